@@ -1,3 +1,4 @@
 #pragma once
 
 #include "unknwn.h"
+#include "libloaderapi.h"

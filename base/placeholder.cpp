@@ -1,0 +1,1 @@
+// The library needs at least one unit until its pieces land.
