@@ -30,3 +30,4 @@ function(tirova_add_gtest)
   set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                                             ENVIRONMENT "TIROVA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()
+include(TirovaResources)

@@ -12,3 +12,4 @@
 #include "objbase.h"
 #include "winuser.h"
 #include "wingdi.h"
+#include "winver.h"

@@ -1,0 +1,170 @@
+#include "base/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <cwctype>
+#include <locale>
+#include <string>
+
+#include "base/decimal_format.h"
+#include "base/locale_info.h"
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == 0x00A0 || c == 0x202F; }
+
+bool IsNumberRunChar(wchar_t c) {
+    return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L'e' || c == L'E' || c == L'.' || c == L',' ||
+           c == L';';
+}
+
+// Reads the number at the start of an ASCII text in the classic form ([sign] digits [. digits] [e [sign]
+// digits]); false when it holds no number. A value beyond the range of double gives +-infinity, one below it 0.
+bool ReadClassicNumber(const std::string& text, double& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t start = i;
+    if (i < text.size() && text[i] == '-')
+        return false; // from_chars would take a second sign
+    double magnitude = 0;
+    const auto result =
+        std::from_chars(text.data() + start, text.data() + text.size(), magnitude, std::chars_format::general);
+    if (result.ptr == text.data() + start)
+        return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Overflow when the number's decimal exponent is positive: leading integer digits plus the exponent.
+        long integerDigits = 0;
+        std::size_t j = start;
+        while (j < text.size() && text[j] == '0')
+            ++j;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+            ++j, ++integerDigits;
+        const char* e = static_cast<const char*>(std::memchr(text.data() + start, 'e', text.size() - start));
+        if (!e)
+            e = static_cast<const char*>(std::memchr(text.data() + start, 'E', text.size() - start));
+        long exponent = 0;
+        if (e && e < result.ptr)
+            exponent = std::strtol(e + 1, nullptr, 10);
+        magnitude = integerDigits + exponent > 0 ? HUGE_VAL : 0.0;
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
+std::wstring IntToWString(int value) {
+    std::wstring text;
+    long long v = value;
+    const bool negative = v < 0;
+    if (negative)
+        v = -v;
+    do {
+        text.insert(text.begin(), wchar_t(L'0' + v % 10));
+        v /= 10;
+    } while (v);
+    if (negative)
+        text.insert(text.begin(), L'-');
+    return text;
+}
+
+std::wstring DoubleToWString(double value, int precision, bool scientific) {
+    if (std::isnan(value))
+        return L"NaN";
+    if (std::isinf(value))
+        return value < 0 ? L"-infinity" : L"infinity";
+    // The user's decimal separator, as the installed global locale writes it; taken from LocaleInfo itself so
+    // that the module's readers (ParseLocaleDouble, LocaleWtof) always agree with it.
+    Qor::DecimalStyle style;
+    style.point = LocaleInfo::Get().DecimalPoint();
+    // p significant digits either way; a precision of 0 or less takes the stream default of 6.
+    if (scientific)
+        return Qor::FormatScientific(value, precision >= 1 ? precision - 1 : 6, style);
+    return Qor::FormatGeneral(value, precision >= 1 ? precision : 6, style);
+}
+
+bool ParseLocaleDouble(const wchar_t* text, double& value) {
+    value = 0;
+    LocaleInfo::Get();
+    if (!text)
+        return false;
+    // Blanks go first (digit groups typed with spaces), then the leading run of number characters.
+    std::wstring run;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (IsBlank(*p))
+            continue;
+        if (!IsNumberRunChar(*p))
+            break;
+        run += *p;
+    }
+    if (run.empty())
+        return false;
+    if (run.size() == 1 && (run[0] == L'e' || run[0] == L'E' || run[0] == L'-' || run[0] == L'+'))
+        return false;
+    int letters = 0;
+    std::size_t lastSeparator = std::wstring::npos;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (run[i] == L'e' || run[i] == L'E')
+            ++letters;
+        if (run[i] == L'.' || run[i] == L',' || run[i] == L';')
+            lastSeparator = i;
+    }
+    if (letters >= 2)
+        return false;
+    // The last separator is the decimal point; earlier ones (digit grouping) are dropped. Read in the classic
+    // form, so that neither the C run time's locale nor the global locale can change the value.
+    std::string classic;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const wchar_t c = run[i];
+        if (c == L'.' || c == L',' || c == L';') {
+            if (i == lastSeparator)
+                classic += '.';
+            continue;
+        }
+        classic += char(c);
+    }
+    return ReadClassicNumber(classic, value);
+}
+
+bool ParseLocaleDouble(const Qor::String& text, double& value) { return ParseLocaleDouble(text.c_str(), value); }
+
+double LocaleWtof(const wchar_t* text) {
+    if (!text)
+        return 0;
+    const wchar_t point = LocaleInfo::Get().DecimalPoint();
+    const wchar_t* p = text;
+    while (*p && std::iswspace(wint_t(*p)))
+        ++p;
+    std::string classic;
+    if (*p == L'+' || *p == L'-')
+        classic += char(*p++);
+    bool seenPoint = false;
+    for (; *p; ++p) {
+        if (*p >= L'0' && *p <= L'9') {
+            classic += char(*p);
+        } else if (*p == point && !seenPoint) {
+            classic += '.';
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (*p == L'e' || *p == L'E') {
+        const wchar_t* q = p + 1;
+        std::string exponent = "e";
+        if (*q == L'+' || *q == L'-')
+            exponent += char(*q++);
+        const std::size_t signLength = exponent.size();
+        while (*q >= L'0' && *q <= L'9')
+            exponent += char(*q++);
+        if (exponent.size() > signLength)
+            classic += exponent;
+    }
+    double value = 0;
+    return ReadClassicNumber(classic, value) ? value : 0;
+}

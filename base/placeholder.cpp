@@ -1,1 +1,0 @@
-// The library needs at least one unit until its pieces land.

@@ -1,0 +1,165 @@
+// IUnknown implementations for classes with one to four interfaces. The count starts at 0 and changes by
+// interlocked operations; the last Release marks the object destroyed (0xC0000001) and deletes it, except in the
+// no-delete variant, whose objects live inside others.
+#pragma once
+
+#include <unknwn.h>
+#include <winbase.h>
+
+namespace QorUnknownDetail {
+
+// The mark a COM object's count takes just before the object deletes itself.
+inline constexpr LONG kDestroyedObjectCount = LONG(0xC0000001u);
+
+// The first interface followed by the reference count, so the count sits right behind the first face.
+template <class I> class FirstFaceWithCount : public I {
+protected:
+    LONG m_refCount = 0;
+};
+
+template <class I> inline bool AnswerFace(REFIID riid, I* face, void** ppv) {
+    if (!IsEqualIID(riid, uuidof<I>()))
+        return false;
+    *ppv = face;
+    return true;
+}
+
+} // namespace QorUnknownDetail
+
+template <class I, int Flag = 0> class SimpleUnknownImp1 : public QorUnknownDetail::FirstFaceWithCount<I> {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (IsEqualIID(riid, IID_IUnknown) || QorUnknownDetail::AnswerFace<I>(riid, this, ppv)) {
+            *ppv = static_cast<I*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
+    ULONG Release() override {
+        const LONG n = InterlockedDecrement(&this->m_refCount);
+        if (n == 0) {
+            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
+            delete this;
+        }
+        return ULONG(n);
+    }
+    LONG GetRefCount() const { return this->m_refCount; }
+
+    virtual ~SimpleUnknownImp1() = default;
+};
+
+template <class I1, class I2, int Flag = 0>
+class SimpleUnknownImp2 : public QorUnknownDetail::FirstFaceWithCount<I1>, public I2 {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        using namespace QorUnknownDetail;
+        if (IsEqualIID(riid, IID_IUnknown) || AnswerFace<I1>(riid, static_cast<I1*>(this), ppv))
+            *ppv = static_cast<I1*>(this);
+        else if (!AnswerFace<I2>(riid, static_cast<I2*>(this), ppv))
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
+    ULONG Release() override {
+        const LONG n = InterlockedDecrement(&this->m_refCount);
+        if (n == 0) {
+            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
+            delete this;
+        }
+        return ULONG(n);
+    }
+    LONG GetRefCount() const { return this->m_refCount; }
+
+    virtual ~SimpleUnknownImp2() = default;
+};
+
+template <class I1, class I2, class I3, int Flag = 0>
+class SimpleUnknownImp3 : public QorUnknownDetail::FirstFaceWithCount<I1>, public I2, public I3 {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        using namespace QorUnknownDetail;
+        if (IsEqualIID(riid, IID_IUnknown) || AnswerFace<I1>(riid, static_cast<I1*>(this), ppv))
+            *ppv = static_cast<I1*>(this);
+        else if (!AnswerFace<I2>(riid, static_cast<I2*>(this), ppv) &&
+                 !AnswerFace<I3>(riid, static_cast<I3*>(this), ppv))
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
+    ULONG Release() override {
+        const LONG n = InterlockedDecrement(&this->m_refCount);
+        if (n == 0) {
+            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
+            delete this;
+        }
+        return ULONG(n);
+    }
+    LONG GetRefCount() const { return this->m_refCount; }
+
+    virtual ~SimpleUnknownImp3() = default;
+};
+
+template <class I1, class I2, class I3, class I4, int Flag = 0>
+class SimpleUnknownImp4 : public QorUnknownDetail::FirstFaceWithCount<I1>, public I2, public I3, public I4 {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        using namespace QorUnknownDetail;
+        if (IsEqualIID(riid, IID_IUnknown) || AnswerFace<I1>(riid, static_cast<I1*>(this), ppv))
+            *ppv = static_cast<I1*>(this);
+        else if (!AnswerFace<I2>(riid, static_cast<I2*>(this), ppv) &&
+                 !AnswerFace<I3>(riid, static_cast<I3*>(this), ppv) &&
+                 !AnswerFace<I4>(riid, static_cast<I4*>(this), ppv))
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
+    ULONG Release() override {
+        const LONG n = InterlockedDecrement(&this->m_refCount);
+        if (n == 0) {
+            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
+            delete this;
+        }
+        return ULONG(n);
+    }
+    LONG GetRefCount() const { return this->m_refCount; }
+
+    virtual ~SimpleUnknownImp4() = default;
+};
+
+// For objects embedded in others: counts, never deletes.
+template <class I> class NoDeleteUnknownImp1 : public QorUnknownDetail::FirstFaceWithCount<I> {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (IsEqualIID(riid, IID_IUnknown) || QorUnknownDetail::AnswerFace<I>(riid, this, ppv)) {
+            *ppv = static_cast<I*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
+    ULONG Release() override { return ULONG(InterlockedDecrement(&this->m_refCount)); }
+    LONG GetRefCount() const { return this->m_refCount; }
+
+    virtual ~NoDeleteUnknownImp1() = default;
+};

@@ -1,0 +1,83 @@
+// Ids built from GUIDs: the host's id registry gives each GUID a 16-bit index; an id is that index shifted left
+// by 16 with a number in the low half. Indexes and ids are fetched once and cached.
+#pragma once
+
+#include <windows.h>
+
+#include "velmora.h"
+
+// The module's GUIDs.
+namespace Tirova {
+DEFINE_GUID_CONST(TirovaDocumentGUID, "{2DE80B99-96E5-4FDA-95CA-A3771949E0C4}");
+DEFINE_GUID_CONST(TirovaTableViewGUID, "{42D75261-FEB2-4EBF-9EBD-D542C4E27B8C}");
+DEFINE_GUID_CONST(TirovaResultsViewGUID, "{083DB1CA-67BF-4E84-B348-816D8DEBE80F}");
+DEFINE_GUID_CONST(TirovaAnalysisViewGUID, "{5D261E67-C6BB-494A-B929-02E2BF9B7389}");
+} // namespace Tirova
+
+namespace MsgIdDetail {
+// Asks the id registry for the index of a GUID. False when there is no registry or it refuses: the caller
+// then caches nothing, so a later call asks again instead of keeping index 0 as if it were valid.
+bool FetchGuidIndex(const GUID& guid, WORD& index);
+// Counts failed fetches; event tables that saw one during their fix-up are fixed up again at their next use.
+unsigned FailedFetches();
+} // namespace MsgIdDetail
+
+// The index of one GUID, fetched at the first successful call.
+template <const GUID* G> struct GuidIndexGetter {
+    static WORD Get() {
+        if (!guard) {
+            WORD fetched = 0;
+            if (!MsgIdDetail::FetchGuidIndex(*G, fetched))
+                return 0;
+            index = fetched;
+            guard = true;
+        }
+        return index;
+    }
+    static bool Resolved() { return guard; }
+    static inline WORD index = 0;
+    static inline bool guard = false;
+};
+
+// The id (index << 16) | N of a GUID and a number, computed at the first call that has the index.
+template <const GUID* G, WORD N> struct MsgIdClass {
+    static DWORD GetId() {
+        if (!guard) {
+            WORD i = GuidIndexGetter<G>::Get();
+            if (!GuidIndexGetter<G>::Resolved())
+                return DWORD(N);
+            id = (DWORD(i) << 16) | N;
+            guard = true;
+        }
+        return id;
+    }
+    static inline DWORD id = 0;
+    static inline bool guard = false;
+};
+
+// The event-table form of the same id: a plain function whose address stands in a table entry until the
+// table's fix-up; it keeps its own cache.
+template <const GUID* G, WORD N> DWORD MsgIdGetter() {
+    static DWORD id = 0;
+    static bool guard = false;
+    if (!guard) {
+        WORD i = GuidIndexGetter<G>::Get();
+        if (!GuidIndexGetter<G>::Resolved())
+            return DWORD(N);
+        id = (DWORD(i) << 16) | N;
+        guard = true;
+    }
+    return id;
+}
+
+// A fixed host id in the event-table form.
+template <DWORD V> DWORD FixedIdGetter() { return V; }
+
+WORD GetDocumentGuidIndex();
+WORD GetTableViewGuidIndex();
+WORD GetResultsViewGuidIndex();
+WORD GetAnalysisViewGuidIndex();
+// Index of the host notification class GUID_3A7D80F0 (the views' notification 8 is built from it).
+WORD GetHostNotifyMsgGuidIndex();
+// Index of GUID_C203FC30: the progress service is (index << 16) | 16, the axis controls' factory | 9.
+WORD GetMsgGuidIndex_C203FC30();

@@ -1,0 +1,54 @@
+// TrazelBuffer: one channel's samples through the host's reader.
+#include "host/trazel_buffer.h"
+
+#include <algorithm>
+
+TrazelBuffer::TrazelBuffer(IUnknown* dataObject, LONG ch, DWORD k) : data(dataObject), kind(k), channel(ch) {}
+
+TrazelBuffer::~TrazelBuffer() {
+    if (reader)
+        reader->Release();
+}
+
+bool TrazelBuffer::Read(std::vector<float>& out, int startSample, int record) {
+    const size_t n = out.size();
+    const size_t lead = startSample < 0 ? size_t(-(long long)startSample) : 0;
+    const LONG from = startSample < 0 ? 0 : startSample;
+    if (n <= lead) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return true;
+    }
+    std::fill(out.begin(), out.begin() + ptrdiff_t(lead), 0.0f);
+
+    ITrazelDataAccess* access = nullptr;
+    if (!data || FAILED(data->QueryInterface(uuidof<ITrazelDataAccess>(), (void**)&access)) || !access) {
+        out.clear();
+        return false;
+    }
+    if (reader) {
+        reader->Release();
+        reader = nullptr;
+    }
+    HRESULT hr = access->OpenReader(kind, channel, from, record, 0x7FFFFFFF, 0, &reader);
+    access->Release();
+    if (hr != S_OK || !reader) {
+        if (reader)
+            reader->Release();
+        reader = nullptr;
+        out.clear();
+        return false;
+    }
+    // A reader may deliver a stretch in pieces; whatever it does not deliver stays zero.
+    size_t filled = lead;
+    while (filled < n) {
+        DWORD got = 0;
+        HRESULT r = reader->Read(DWORD(n - filled), out.data() + filled, &got);
+        if (FAILED(r) || got == 0)
+            break;
+        filled += std::min<size_t>(got, n - filled);
+    }
+    std::fill(out.begin() + ptrdiff_t(filled), out.end(), 0.0f);
+    reader->Release();
+    reader = nullptr;
+    return true;
+}

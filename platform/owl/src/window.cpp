@@ -1,0 +1,719 @@
+#include <owl/applicat.h>
+#include <owl/dc.h>
+#include <owl/scrollba.h>
+#include <owl/control.h>
+#include <owl/window.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace owl {
+
+namespace {
+
+// The process-wide link from window handles to their OWL objects.
+std::unordered_map<HWND, TWindow*>& WindowMap() {
+    static std::unordered_map<HWND, TWindow*> map;
+    return map;
+}
+
+// The object whose window CreateWindowExW is making; its first message attaches it.
+thread_local TWindow* creationWindow = nullptr;
+
+} // namespace
+
+DEFINE_RESPONSE_TABLE1(TWindow, TEventHandler)
+EV_WM_CREATE
+EV_WM_DESTROY
+EV_WM_NCDESTROY
+EV_WM_CLOSE
+EV_WM_PAINT
+EV_WM_ERASEBKGND
+EV_WM_COMMAND
+EV_MESSAGE(WM_COMMAND_ENABLE, HandleCommandEnableMessage)
+EV_WM_HSCROLL
+EV_WM_VSCROLL
+EV_WM_MEASUREITEM
+EV_WM_DRAWITEM
+END_RESPONSE_TABLE;
+
+LRESULT OwlStandardWindowProc(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam) {
+    TWindow* window = TWindow::GetWindowPtr(handle);
+    if (!window)
+        return ::DefWindowProcW(handle, msg, wParam, lParam);
+    return window->ReceiveMessage(msg, wParam, lParam);
+}
+
+LRESULT OwlInitWindowProc(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam) {
+    TWindow* window = creationWindow;
+    if (!window || TWindow::GetWindowPtr(handle))
+        return OwlStandardWindowProc(handle, msg, wParam, lParam);
+    creationWindow = nullptr;
+    window->SetHandle(handle);
+    window->DefaultProc = ::DefWindowProcW;
+    ::SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwlStandardWindowProc));
+    return window->ReceiveMessage(msg, wParam, lParam);
+}
+
+TWindow::TWindow() = default;
+
+TWindow::TWindow(TWindow* parent, LPCWSTR title, TModule* module) { Init(parent, title, module); }
+
+TWindow::TWindow(HWND handle, TModule* module) {
+    Module = module;
+    SetFlag(wfAlias);
+    if (handle) {
+        SetHandle(handle);
+        SubclassWindowFunction();
+        SetFlag(wfFullyCreated);
+        Parent = GetWindowPtr(::GetParent(handle));
+        wchar_t text[512] = {};
+        ::GetWindowTextW(handle, text, 512);
+        Title = text;
+        Attr.Style = static_cast<DWORD>(::GetWindowLongW(handle, GWL_STYLE));
+        Attr.ExStyle = static_cast<DWORD>(::GetWindowLongW(handle, GWL_EXSTYLE));
+        Attr.Id = ::GetDlgCtrlID(handle);
+    }
+}
+
+void TWindow::Init(TWindow* parent, LPCWSTR title, TModule* module) {
+    Title = title ? title : L"";
+    Module = module ? module : (parent ? parent->Module : nullptr);
+    if (!Module)
+        Module = GetApplicationObject();
+    Attr.Style = parent ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPEDWINDOW;
+    Attr.X = Attr.Y = Attr.W = Attr.H = parent ? 0 : static_cast<int>(CW_USEDEFAULT);
+    if (parent) {
+        parent->AddChild(this);
+        SetFlag(wfAutoCreate);
+    }
+}
+
+TWindow::~TWindow() {
+    // Children belong to their parent object.
+    while (!Children.empty()) {
+        TWindow* child = Children.back();
+        delete child;
+    }
+    if (HWindow) {
+        if (IsFlagSet(wfAlias)) {
+            UnsubclassWindowFunction();
+            Detach();
+        } else {
+            HWND handle = HWindow;
+            ::DestroyWindow(handle);
+            Detach();
+        }
+    }
+    if (Parent) {
+        Parent->RemoveChild(this);
+        Parent = nullptr;
+    }
+}
+
+void TWindow::AddChild(TWindow* child) {
+    child->Parent = this;
+    Children.push_back(child);
+}
+
+void TWindow::RemoveChild(TWindow* child) {
+    Children.erase(std::remove(Children.begin(), Children.end(), child), Children.end());
+}
+
+void TWindow::SetParent(TWindow* newParent) {
+    if (Parent == newParent)
+        return;
+    if (Parent)
+        Parent->RemoveChild(this);
+    Parent = nullptr;
+    if (newParent)
+        newParent->AddChild(this);
+    if (HWindow)
+        ::SetParent(HWindow, newParent ? newParent->HWindow : nullptr);
+}
+
+TWindow* TWindow::GetWindowPtr(HWND handle) {
+    if (!handle)
+        return nullptr;
+    auto it = WindowMap().find(handle);
+    return it == WindowMap().end() ? nullptr : it->second;
+}
+
+void TWindow::SetHandle(HWND handle) {
+    if (HWindow)
+        WindowMap().erase(HWindow);
+    HWindow = handle;
+    if (handle)
+        WindowMap()[handle] = this;
+}
+
+void TWindow::Detach() {
+    if (HWindow)
+        WindowMap().erase(HWindow);
+    HWindow = nullptr;
+    DefaultProc = nullptr;
+    ClearFlag(wfFullyCreated);
+}
+
+void TWindow::SubclassWindowFunction() {
+    if (!HWindow)
+        return;
+    LONG_PTR previous = ::SetWindowLongPtrW(HWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwlStandardWindowProc));
+    WNDPROC old = reinterpret_cast<WNDPROC>(previous);
+    DefaultProc = (old && old != &OwlStandardWindowProc && old != &OwlInitWindowProc) ? old : ::DefWindowProcW;
+}
+
+void TWindow::UnsubclassWindowFunction() {
+    if (!HWindow || !DefaultProc)
+        return;
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(HWindow, GWLP_WNDPROC)) == &OwlStandardWindowProc)
+        ::SetWindowLongPtrW(HWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefaultProc));
+}
+
+bool TWindow::IsWindow() const { return HWindow && ::IsWindow(HWindow); }
+
+HWND TWindow::GetParentH() const { return HWindow ? ::GetParent(HWindow) : (Parent ? Parent->HWindow : nullptr); }
+
+TApplication* TWindow::GetApplication() const { return GetApplicationObject(); }
+
+int TWindow::GetId() const { return HWindow ? ::GetDlgCtrlID(HWindow) : Attr.Id; }
+
+TWindow* TWindow::ChildWithId(int id) const {
+    for (TWindow* child : Children)
+        if (child->GetId() == id)
+            return child;
+    return nullptr;
+}
+
+LRESULT TWindow::SendDlgItemMessage(int childId, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return ::SendDlgItemMessageW(HWindow, childId, msg, wParam, lParam);
+}
+
+LPCWSTR TWindow::GetClassName() { return L"OWL_Window"; }
+
+void TWindow::GetWindowClass(WNDCLASSW& wndClass) {
+    wndClass.style = CS_DBLCLKS;
+    wndClass.lpfnWndProc = &OwlInitWindowProc;
+    wndClass.cbClsExtra = 0;
+    wndClass.cbWndExtra = 0;
+    wndClass.hInstance = Module ? Module->GetHandle() : nullptr;
+    wndClass.hIcon = nullptr;
+    wndClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wndClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    wndClass.lpszMenuName = nullptr;
+    wndClass.lpszClassName = GetClassName();
+}
+
+bool TWindow::Register() {
+    LPCWSTR className = GetClassName();
+    HINSTANCE instance = Module ? Module->GetHandle() : nullptr;
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (::GetClassInfoExW(instance, className, &existing))
+        return true;
+    WNDCLASSW wndClass{};
+    GetWindowClass(wndClass);
+    wndClass.lpszClassName = className;
+    wndClass.hInstance = instance;
+    return ::RegisterClassW(&wndClass) != 0;
+}
+
+bool TWindow::Create() {
+    if (HWindow)
+        return true;
+    InstallMessageFilter();
+    bool predefined = IsFlagSet(wfPredefinedClass);
+    if (!predefined && !Register())
+        throw TXWindow("window class could not be registered");
+    HWND parentHandle = Parent ? Parent->HWindow : nullptr;
+    HMENU menuOrId = (Attr.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Attr.Id)) : nullptr;
+    HINSTANCE instance = Module ? Module->GetHandle() : nullptr;
+    TWindow* previousCreation = creationWindow;
+    creationWindow = predefined ? nullptr : this;
+    HWND handle = ::CreateWindowExW(Attr.ExStyle, GetClassName(), Title.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.W,
+                                    Attr.H, parentHandle, menuOrId, instance, Attr.Param);
+    if (creationWindow == this)
+        creationWindow = nullptr;
+    creationWindow = previousCreation == this ? nullptr : previousCreation;
+    if (!handle) {
+        if (HWindow)
+            Detach();
+        throw TXWindow("window could not be created");
+    }
+    if (!HWindow) {
+        SetHandle(handle);
+        SubclassWindowFunction();
+    }
+    SetupWindow();
+    SetFlag(wfFullyCreated);
+    return true;
+}
+
+void TWindow::CreateChildren() {
+    // Copy: SetupWindow of a child may add further children to this window.
+    std::vector<TWindow*> children = Children;
+    for (TWindow* child : children) {
+        if (child->HWindow)
+            continue;
+        if (child->IsFlagSet(wfFromResource)) {
+            HWND handle = ::GetDlgItem(HWindow, child->Attr.Id);
+            if (!handle)
+                throw TXWindow("dialog control not found in the template");
+            child->SetHandle(handle);
+            child->SubclassWindowFunction();
+            child->SetupWindow();
+            child->SetFlag(wfFullyCreated);
+        } else if (child->IsFlagSet(wfAutoCreate)) {
+            child->Create();
+        }
+    }
+}
+
+void TWindow::SetupWindow() { CreateChildren(); }
+
+void TWindow::CleanupWindow() {}
+
+bool TWindow::CanClose() {
+    for (TWindow* child : Children)
+        if (child->HWindow && !child->CanClose())
+            return false;
+    return true;
+}
+
+void TWindow::Destroy(int) {
+    if (HWindow && !IsFlagSet(wfAlias))
+        ::DestroyWindow(HWindow);
+}
+
+UINT TWindow::Transfer(void*, TTransferDirection) { return 0; }
+
+bool TWindow::PreProcessMsg(MSG&) { return false; }
+
+LRESULT TWindow::ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    TCurrentEvent saved = CurrentEvent;
+    CurrentEvent = {msg, wParam, lParam};
+    LRESULT result;
+    try {
+        result = WindowProc(msg, wParam, lParam);
+    } catch (...) {
+        CurrentEvent = saved;
+        throw;
+    }
+    CurrentEvent = saved;
+    if (msg == WM_NCDESTROY) {
+        Detach();
+        if (IsFlagSet(wfDeleteOnClose))
+            delete this;
+    }
+    return result;
+}
+
+LRESULT TWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) { return HandleMessage(msg, wParam, lParam); }
+
+LRESULT TWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    TEventInfo info = TEventInfo::ForMessage(msg);
+    if (Find(info))
+        return Dispatch(info, wParam, lParam);
+    return DefWindowProc(msg, wParam, lParam);
+}
+
+LRESULT TWindow::DefaultProcessing() {
+    return DefWindowProc(CurrentEvent.Msg, CurrentEvent.WParam, CurrentEvent.LParam);
+}
+
+LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!HWindow)
+        return 0;
+    if (DefaultProc && DefaultProc != ::DefWindowProcW)
+        return ::CallWindowProcW(DefaultProc, HWindow, msg, wParam, lParam);
+    return ::DefWindowProcW(HWindow, msg, wParam, lParam);
+}
+
+LRESULT TWindow::HandleCommandEnableMessage(WPARAM, LPARAM lParam) {
+    TCommandEnabler* enabler = reinterpret_cast<TCommandEnabler*>(lParam);
+    if (enabler)
+        EvCommandEnable(*enabler);
+    return 0;
+}
+
+bool TWindow::RouteCommand(UINT id) {
+    for (TWindow* receiver = this; receiver; receiver = receiver->Parent) {
+        TEventInfo info(TResponseTableEntry::Command, 0, id);
+        if (receiver->Find(info)) {
+            Dispatch(info, id, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+LRESULT TWindow::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode) {
+    if (hWndCtl) {
+        // A control's notification: the control's own table first, then this window's child-notify entries.
+        if (TWindow* child = GetWindowPtr(hWndCtl)) {
+            TEventInfo atChild(TResponseTableEntry::NotifyAtChild, 0, 0, notifyCode);
+            if (child->Find(atChild))
+                return Dispatch(atChild, notifyCode, 0);
+        }
+        TEventInfo info(TResponseTableEntry::ChildNotify, 0, id, notifyCode);
+        if (Find(info))
+            return Dispatch(info, notifyCode, 0);
+        // A button click that no notification entry takes is the button's command (IDOK, IDCANCEL, ...).
+        if (notifyCode == BN_CLICKED && RouteCommand(id))
+            return 0;
+        return DefaultProcessing();
+    }
+    if (RouteCommand(id))
+        return 0;
+    return DefaultProcessing();
+}
+
+void TWindow::EvCommandEnable(TCommandEnabler& commandEnabler) {
+    for (TWindow* receiver = this; receiver; receiver = receiver->Parent) {
+        TEventInfo info(TResponseTableEntry::CommandEnable, 0, commandEnabler.GetId());
+        if (receiver->Find(info)) {
+            Dispatch(info, 0, reinterpret_cast<LPARAM>(&commandEnabler));
+            return;
+        }
+    }
+    // Without an enable handler a command is available exactly when some window handles it.
+    for (TWindow* receiver = this; receiver; receiver = receiver->Parent) {
+        TEventInfo info(TResponseTableEntry::Command, 0, commandEnabler.GetId());
+        if (receiver->Find(info)) {
+            commandEnabler.Enable(true);
+            return;
+        }
+    }
+    commandEnabler.Enable(false);
+}
+
+void TWindow::Paint(TDC&, bool, TRect&) {}
+
+// Default handlers.
+LRESULT TWindow::EvCreate(CREATESTRUCTW&) { return DefaultProcessing(); }
+void TWindow::EvDestroy() {
+    CleanupWindow();
+    DefaultProcessing();
+}
+void TWindow::EvNCDestroy() { DefaultProcessing(); }
+void TWindow::EvClose() {
+    if (CanClose())
+        Destroy();
+}
+void TWindow::EvPaint() {
+    // A window made elsewhere paints itself.
+    if (IsFlagSet(wfAlias)) {
+        DefaultProcessing();
+        return;
+    }
+    TPaintDC dc(*this);
+    TRect rect(dc.Ps.rcPaint);
+    Paint(dc, dc.Ps.fErase != 0, rect);
+}
+bool TWindow::EvEraseBkgnd(HDC dc) {
+    if (BkgndColor == NoErase)
+        return true;
+    if (BkgndColor != NoColor) {
+        HBRUSH brush = ::CreateSolidBrush(BkgndColor);
+        RECT rect = GetClientRect();
+        ::FillRect(dc, &rect, brush);
+        ::DeleteObject(brush);
+        return true;
+    }
+    return DefaultProcessing() != 0;
+}
+void TWindow::EvSize(UINT, const TSize&) { DefaultProcessing(); }
+void TWindow::EvMove(const TPoint&) { DefaultProcessing(); }
+void TWindow::EvWindowPosChanged(const WINDOWPOS&) { DefaultProcessing(); }
+void TWindow::EvWindowPosChanging(WINDOWPOS&) { DefaultProcessing(); }
+void TWindow::EvTimer(UINT) { DefaultProcessing(); }
+void TWindow::EvSetFocus(HWND) { DefaultProcessing(); }
+void TWindow::EvKillFocus(HWND) { DefaultProcessing(); }
+void TWindow::EvEnable(bool) { DefaultProcessing(); }
+void TWindow::EvShowWindow(bool, UINT) { DefaultProcessing(); }
+void TWindow::EvSysColorChange() { DefaultProcessing(); }
+void TWindow::EvThemeChanged() { DefaultProcessing(); }
+void TWindow::EvCancelMode() { DefaultProcessing(); }
+void TWindow::EvCaptureChanged(HWND) { DefaultProcessing(); }
+void TWindow::EvActivateApp(bool, DWORD) { DefaultProcessing(); }
+UINT TWindow::EvMouseActivate(HWND, UINT, UINT) { return static_cast<UINT>(DefaultProcessing()); }
+void TWindow::EvMouseMove(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvMouseLeave() { DefaultProcessing(); }
+void TWindow::EvLButtonDown(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvLButtonUp(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvLButtonDblClk(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvRButtonDown(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvRButtonUp(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvRButtonDblClk(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvMButtonDown(UINT, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvMouseWheel(UINT, int, const TPoint&) { DefaultProcessing(); }
+void TWindow::EvKeyDown(UINT, UINT, UINT) { DefaultProcessing(); }
+void TWindow::EvKeyUp(UINT, UINT, UINT) { DefaultProcessing(); }
+void TWindow::EvChar(UINT, UINT, UINT) { DefaultProcessing(); }
+void TWindow::EvSysKeyDown(UINT, UINT, UINT) { DefaultProcessing(); }
+UINT TWindow::EvGetDlgCode(const MSG*) { return static_cast<UINT>(DefaultProcessing()); }
+UINT TWindow::EvNCHitTest(const TPoint&) { return static_cast<UINT>(DefaultProcessing()); }
+UINT TWindow::EvNCCalcSize(bool, NCCALCSIZE_PARAMS&) { return static_cast<UINT>(DefaultProcessing()); }
+void TWindow::EvNCPaint(HRGN) { DefaultProcessing(); }
+bool TWindow::EvSetCursor(HWND, UINT, UINT) { return DefaultProcessing() != 0; }
+void TWindow::EvContextMenu(HWND, int, int) { DefaultProcessing(); }
+void TWindow::EvHelp(const HELPINFO&) { DefaultProcessing(); }
+HBRUSH TWindow::EvCtlColor(HDC, HWND, UINT) { return reinterpret_cast<HBRUSH>(DefaultProcessing()); }
+int TWindow::EvGetText(UINT, LPWSTR) { return static_cast<int>(DefaultProcessing()); }
+UINT TWindow::EvGetTextLength() { return static_cast<UINT>(DefaultProcessing()); }
+void TWindow::EvPrint(HDC, UINT) { DefaultProcessing(); }
+void TWindow::EvPrintClient(HDC, UINT) { DefaultProcessing(); }
+void TWindow::EvChildInvalid(HWND) { DefaultProcessing(); }
+
+void TWindow::EvHScroll(UINT scrollCode, UINT thumbPos, HWND hWndCtl) {
+    if (auto* bar = dynamic_cast<TScrollBar*>(GetWindowPtr(hWndCtl))) {
+        bar->DispatchScroll(scrollCode, thumbPos);
+        return;
+    }
+    DefaultProcessing();
+}
+
+void TWindow::EvVScroll(UINT scrollCode, UINT thumbPos, HWND hWndCtl) {
+    if (auto* bar = dynamic_cast<TScrollBar*>(GetWindowPtr(hWndCtl))) {
+        bar->DispatchScroll(scrollCode, thumbPos);
+        return;
+    }
+    DefaultProcessing();
+}
+
+void TWindow::EvMeasureItem(UINT ctrlId, MEASUREITEMSTRUCT& measureInfo) {
+    if (measureInfo.CtlType != ODT_MENU) {
+        if (auto* control = dynamic_cast<TControl*>(ChildWithId(static_cast<int>(ctrlId)))) {
+            control->MeasureItem(measureInfo);
+            return;
+        }
+    }
+    DefaultProcessing();
+}
+
+void TWindow::EvDrawItem(UINT ctrlId, const DRAWITEMSTRUCT& drawInfo) {
+    if (drawInfo.CtlType != ODT_MENU) {
+        if (auto* control = dynamic_cast<TControl*>(GetWindowPtr(drawInfo.hwndItem))) {
+            control->DrawItem(const_cast<DRAWITEMSTRUCT&>(drawInfo));
+            return;
+        }
+    }
+    (void)ctrlId;
+    DefaultProcessing();
+}
+
+// Window state.
+void TWindow::SetCaption(LPCWSTR title) {
+    Title = title ? title : L"";
+    if (HWindow)
+        ::SetWindowTextW(HWindow, Title.c_str());
+}
+
+int TWindow::GetWindowText(LPWSTR text, int maxCount) const { return ::GetWindowTextW(HWindow, text, maxCount); }
+
+tstring TWindow::GetWindowText() const {
+    int length = ::GetWindowTextLengthW(HWindow);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int got = ::GetWindowTextW(HWindow, text.data(), length + 1);
+    text.resize(static_cast<size_t>(std::max(got, 0)));
+    return text;
+}
+
+int TWindow::GetWindowTextLength() const { return ::GetWindowTextLengthW(HWindow); }
+
+void TWindow::SetWindowText(LPCWSTR text) {
+    if (HWindow)
+        ::SetWindowTextW(HWindow, text);
+    else
+        Title = text ? text : L"";
+}
+
+DWORD TWindow::GetStyle() const {
+    return HWindow ? static_cast<DWORD>(::GetWindowLongW(HWindow, GWL_STYLE)) : Attr.Style;
+}
+
+DWORD TWindow::SetStyle(DWORD style) {
+    DWORD old = GetStyle();
+    Attr.Style = style;
+    if (HWindow)
+        ::SetWindowLongW(HWindow, GWL_STYLE, static_cast<LONG>(style));
+    return old;
+}
+
+bool TWindow::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
+    DWORD old = GetStyle();
+    DWORD style = (old & ~remove) | add;
+    if (style == old)
+        return false;
+    SetStyle(style);
+    if (swpFlags && HWindow)
+        ::SetWindowPos(HWindow, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    return true;
+}
+
+DWORD TWindow::GetExStyle() const {
+    return HWindow ? static_cast<DWORD>(::GetWindowLongW(HWindow, GWL_EXSTYLE)) : Attr.ExStyle;
+}
+
+DWORD TWindow::SetExStyle(DWORD style) {
+    DWORD old = GetExStyle();
+    Attr.ExStyle = style;
+    if (HWindow)
+        ::SetWindowLongW(HWindow, GWL_EXSTYLE, static_cast<LONG>(style));
+    return old;
+}
+
+bool TWindow::ModifyExStyle(DWORD remove, DWORD add, UINT swpFlags) {
+    DWORD old = GetExStyle();
+    DWORD style = (old & ~remove) | add;
+    if (style == old)
+        return false;
+    SetExStyle(style);
+    if (swpFlags && HWindow)
+        ::SetWindowPos(HWindow, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    return true;
+}
+
+bool TWindow::ShowWindow(int cmdShow) {
+    if (!HWindow) {
+        if (cmdShow == SW_HIDE)
+            Attr.Style &= ~WS_VISIBLE;
+        else
+            Attr.Style |= WS_VISIBLE;
+        return false;
+    }
+    return ::ShowWindow(HWindow, cmdShow) != 0;
+}
+
+bool TWindow::IsWindowVisible() const {
+    return HWindow ? ::IsWindowVisible(HWindow) != 0 : (Attr.Style & WS_VISIBLE) != 0;
+}
+
+bool TWindow::EnableWindow(bool enable) {
+    if (!HWindow) {
+        if (enable)
+            Attr.Style &= ~WS_DISABLED;
+        else
+            Attr.Style |= WS_DISABLED;
+        return false;
+    }
+    return ::EnableWindow(HWindow, enable) != 0;
+}
+
+bool TWindow::IsWindowEnabled() const {
+    return HWindow ? ::IsWindowEnabled(HWindow) != 0 : (Attr.Style & WS_DISABLED) == 0;
+}
+
+HWND TWindow::SetFocus() { return ::SetFocus(HWindow); }
+
+bool TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
+    if (!HWindow) {
+        Attr.X = x;
+        Attr.Y = y;
+        Attr.W = w;
+        Attr.H = h;
+        return true;
+    }
+    return ::MoveWindow(HWindow, x, y, w, h, repaint) != 0;
+}
+
+bool TWindow::MoveWindow(const TRect& rect, bool repaint) {
+    return MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint);
+}
+
+bool TWindow::SetWindowPos(HWND insertAfter, int x, int y, int w, int h, UINT flags) {
+    if (!HWindow) {
+        if (!(flags & SWP_NOMOVE)) {
+            Attr.X = x;
+            Attr.Y = y;
+        }
+        if (!(flags & SWP_NOSIZE)) {
+            Attr.W = w;
+            Attr.H = h;
+        }
+        return true;
+    }
+    return ::SetWindowPos(HWindow, insertAfter, x, y, w, h, flags) != 0;
+}
+
+bool TWindow::SetWindowPos(HWND insertAfter, const TRect& rect, UINT flags) {
+    return SetWindowPos(insertAfter, rect.left, rect.top, rect.Width(), rect.Height(), flags);
+}
+
+TRect TWindow::GetWindowRect() const {
+    RECT rect{};
+    if (HWindow)
+        ::GetWindowRect(HWindow, &rect);
+    return TRect(rect);
+}
+
+TRect TWindow::GetClientRect() const {
+    RECT rect{};
+    if (HWindow)
+        ::GetClientRect(HWindow, &rect);
+    return TRect(rect);
+}
+
+void TWindow::ClientToScreen(TPoint& point) const { ::ClientToScreen(HWindow, &point); }
+void TWindow::ScreenToClient(TPoint& point) const { ::ScreenToClient(HWindow, &point); }
+void TWindow::MapWindowPoints(HWND to, TPoint* points, int count) const {
+    ::MapWindowPoints(HWindow, to, points, static_cast<UINT>(count));
+}
+
+void TWindow::Invalidate(bool erase) {
+    if (HWindow)
+        ::InvalidateRect(HWindow, nullptr, erase);
+}
+void TWindow::InvalidateRect(const TRect& rect, bool erase) {
+    if (HWindow)
+        ::InvalidateRect(HWindow, &rect, erase);
+}
+void TWindow::InvalidateRgn(HRGN region, bool erase) {
+    if (HWindow)
+        ::RedrawWindow(HWindow, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
+}
+void TWindow::Validate() {
+    if (HWindow)
+        ::ValidateRect(HWindow, nullptr);
+}
+void TWindow::ValidateRect(const TRect& rect) {
+    if (HWindow)
+        ::ValidateRect(HWindow, &rect);
+}
+void TWindow::UpdateWindow() {
+    if (HWindow)
+        ::UpdateWindow(HWindow);
+}
+HWND TWindow::SetCapture() { return ::SetCapture(HWindow); }
+void TWindow::ReleaseCapture() { ::ReleaseCapture(); }
+UINT_PTR TWindow::SetTimer(UINT_PTR timerId, UINT timeout, TIMERPROC proc) {
+    return ::SetTimer(HWindow, timerId, timeout, proc);
+}
+bool TWindow::KillTimer(UINT_PTR timerId) { return ::KillTimer(HWindow, timerId) != 0; }
+LRESULT TWindow::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    return ::SendMessageW(HWindow, msg, wParam, lParam);
+}
+bool TWindow::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    return ::PostMessageW(HWindow, msg, wParam, lParam) != 0;
+}
+void TWindow::SetWindowFont(HFONT font, bool redraw) {
+    ::SendMessageW(HWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+HFONT TWindow::GetWindowFont() const { return reinterpret_cast<HFONT>(::SendMessageW(HWindow, WM_GETFONT, 0, 0)); }
+int TWindow::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type) const {
+    // Without a caption OWL titles the box with the application's name.
+    if (!caption) {
+        TApplication* app = GetApplicationObject();
+        caption = app ? app->GetName().c_str() : L"";
+    }
+    return ::MessageBoxW(HWindow, text, caption, type);
+}
+bool TWindow::SetCursor(TModule* module, TResId resId) {
+    HCURSOR cursor = ::LoadCursorW(module ? module->GetHandle() : nullptr, resId);
+    ::SetCursor(cursor);
+    return cursor != nullptr;
+}
+
+} // namespace owl

@@ -1,0 +1,227 @@
+// Controls of the stand-in host for the host program and for tests: starting the framework, resetting its
+// state, switching services off, reading its logs, and recordings with the user's actions on them.
+// The services live for the whole process (modules keep their pointers); Reset clears their state only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "velmora.h"
+
+namespace VelmoraTest {
+
+PLATFORM_VISIBLE_BEGIN
+
+// Registers the framework, the application object and the unit-test registry in the COM class table (once;
+// later calls do nothing). Tests that want the framework absent do not call it.
+void StartFramework();
+bool FrameworkStarted();
+// Clears the state of every service: logs, registered objects, switches, settings. Ids keep their indexes.
+void Reset();
+
+// ---- Id registry --------------------------------------------------------------------------------------------
+
+// The index that the registry gives a GUID (assigning one when it has none).
+WORD IndexOf(const GUID& guid);
+DWORD IdOf(const GUID& guid, WORD number);
+// While set, GetGuidIndex fails and leaves the index untouched.
+void SetIdRegistryFailing(bool failing);
+// Number of GetGuidIndex calls since the last Reset.
+int IdRegistryCalls();
+
+// ---- Services ------------------------------------------------------------------------------------------------
+
+// Switches a class-registry service off (GetService answers E_NOINTERFACE) or on again.
+void SetServiceAvailable(DWORD serviceId, bool available);
+int ServiceLookups(DWORD serviceId);
+
+// Class objects registered with the class registry, in order.
+std::vector<IUnknown*> RegisteredClassObjects();
+// Message classes registered with the message factory, in order.
+std::vector<IMsgIdMessageClassObject*> RegisteredMessageClasses();
+std::vector<IUnitTest*> RegisteredUnitTests();
+
+struct RoutedMessage {
+    DWORD id;
+    DWORD flags;
+    ULONG_PTR target;
+    HRESULT result;
+};
+std::vector<RoutedMessage> RoutedMessages();
+// Messages made by the message service, with their data blocks.
+struct CreatedMessage {
+    DWORD id;
+    DWORD flags;
+    std::vector<BYTE> data;
+    bool hasParameter;
+};
+std::vector<CreatedMessage> CreatedMessages();
+
+struct Notification {
+    ISubject* subject;
+    DWORD id;
+    const void* data;
+};
+// Notifications sent through the subject registry (the global subject included), in order.
+std::vector<Notification> Notifications();
+
+// A menu entry or command made by the command factory.
+struct CommandInfo {
+    bool menuItem; // made by the menu-item operation (else by the command operation)
+    std::wstring text;
+    std::wstring name;
+    std::wstring groupText;
+    DWORD kind;
+    DWORD order;
+    DWORD commandId;
+    UINT textId;
+    std::wstring path;
+    std::wstring key;
+    DWORD flags;
+};
+// The commands added to the newest command list of a document or view type.
+std::vector<CommandInfo> CommandListOf(const GUID& type);
+
+// Progress windows: their texts and the positions they were given.
+struct ProgressInfo {
+    std::wstring title;
+    std::wstring text;
+    std::vector<std::wstring> buttonTexts;
+    std::vector<LONG> positions;
+};
+std::vector<ProgressInfo> ProgressWindows();
+// The user presses Stop once a progress window has been given this many positions (-1: never).
+void SetProgressStopAfter(int positions);
+
+struct UnitNameInfo {
+    DWORD prefixCode;
+    std::wstring text;
+};
+std::vector<UnitNameInfo> UnitNamesMade();
+
+// Display properties 0x800C0009..0x800C000E read by the graphs, and the host's palette.
+void SetDisplayProperty(DWORD id, LONG value);
+void SetHostPalette(bool present);
+int ClipboardPreparations();
+
+// ---- Application ---------------------------------------------------------------------------------------------
+
+void SetMainWindow(HWND window);
+void SetUILanguage(LANGID language);
+void SetSetting(const std::wstring& key, bool value);
+void SetBuildQuery(DWORD first, DWORD second);
+struct HelpRequest {
+    std::wstring file;
+    std::wstring topic;
+};
+std::vector<HelpRequest> HelpRequests();
+std::vector<std::wstring> VersionTexts();
+struct PrintRequest {
+    IUnknown* printout;
+    bool preview;
+    DWORD pages;
+    std::wstring title;
+};
+std::vector<PrintRequest> PrintRequests();
+
+// ---- Recordings ----------------------------------------------------------------------------------------------
+
+struct ChannelDesc {
+    std::wstring title;
+    std::wstring units;
+};
+struct RecordDesc {
+    double sampleInterval;                   // seconds per sample
+    std::vector<std::vector<float>> samples; // one vector per channel, all of one length
+};
+struct CommentDesc {
+    LONG record;
+    LONG sample;
+    LONG channel; // -1: every channel
+    std::wstring text;
+    DWORD classId = 0;
+};
+struct RecordingDesc {
+    std::wstring title;
+    std::vector<ChannelDesc> channels;
+    std::vector<RecordDesc> records;
+    std::vector<CommentDesc> comments;
+};
+
+// The built-in sample experiment: several channels, doses with logistic responses plus noise, dose comments.
+RecordingDesc SampleRecording();
+
+class Recording;
+
+// Sees what a recording sends to its documents' observers: every notification with a copy of its data.
+struct ObservedNotification {
+    DWORD id;
+    std::vector<BYTE> data;
+    template <class T> const T& As() const { return *reinterpret_cast<const T*>(data.data()); }
+};
+
+// A Velmora recording document with its frame. Made by OpenRecording; lives until CloseRecording.
+class Recording {
+public:
+    virtual ~Recording() = default;
+
+    // The host object that the framework hands to CreateDocument (IDocumentFrame, ITrazelDocument, ...).
+    virtual IUnknown* HostObject() = 0;
+    virtual ITrazelDocument* Document() = 0;
+    virtual IUnknown* DataObject() = 0;
+    virtual ISubject* Subject() = 0;
+    // The frame's root message handler: documents are its sub-handlers.
+    virtual IMessageHandler* RootHandler() = 0;
+
+    // Contents.
+    virtual LONG ChannelCount() const = 0;
+    virtual LONG RecordCount() const = 0;
+    virtual const std::vector<float>& Samples(LONG record, LONG channel) const = 0;
+    virtual double SampleInterval(LONG record) const = 0;
+    virtual std::vector<CommentDesc> Comments() const = 0;
+    virtual void GetSelection(TrazelPosition& start, TrazelPosition& end) const = 0;
+    virtual TrazelCommentPos ToHostPosition(TrazelPosition position) const = 0;
+
+    // User actions: each changes the recording and notifies the observers as Velmora does.
+    virtual void SelectRange(TrazelPosition start, TrazelPosition end) = 0;
+    virtual void SetActivePoint(TrazelPosition point) = 0;
+    virtual void ClearSelection() = 0;
+    virtual void SetSelectedChannels(const std::vector<LONG>& channels) = 0; // empty: every channel
+    virtual ITrazelComment* AddComment(LONG record, LONG sample, LONG channel, const std::wstring& text) = 0;
+    virtual bool EditCommentText(size_t index, const std::wstring& text) = 0;
+    virtual bool MoveComment(size_t index, TrazelPosition to) = 0;
+    virtual bool DeleteComment(size_t index) = 0;
+    // Replaces samples of one channel from a position; false when an observer vetoed the edit.
+    virtual bool EditData(LONG record, LONG channel, LONG fromSample, const std::vector<float>& values) = 0;
+    virtual void BlockMarking(bool blocked) = 0;
+    virtual void StartSampling() = 0;
+    // Appends samples to the last record while sampling (one vector per channel).
+    virtual void AppendSamples(const std::vector<std::vector<float>>& samples) = 0;
+    virtual void StopSampling() = 0;
+    virtual bool Sampling() const = 0;
+    virtual void OpenComplete() = 0;
+
+    // Module documents opened on this recording through a registered document class.
+    virtual IUnknown* OpenDocument(ICustomDocClass* documentClass) = 0;
+    virtual void CloseDocument(IUnknown* document) = 0;
+
+    // What the recording has seen.
+    virtual std::vector<ObservedNotification> Observed() const = 0;
+    virtual void ClearObserved() = 0;
+    virtual std::vector<std::wstring> StreamChanges() const = 0;
+    virtual int SinkCount() const = 0;
+    virtual int MessageHookCount() const = 0;
+    virtual std::vector<std::vector<std::wstring>> DataPad() const = 0;
+    virtual DWORD HotkeyCode(const std::wstring& category, const std::wstring& name) const = 0;
+};
+
+Recording* OpenRecording(const RecordingDesc& desc);
+void CloseRecording(Recording* recording);
+
+// The id of a recording notification of class A (document) or B (recording).
+DWORD DocumentNotificationId(DWORD number);
+DWORD RecordingNotificationId(DWORD number);
+
+PLATFORM_VISIBLE_END
+
+} // namespace VelmoraTest

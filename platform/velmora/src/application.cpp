@@ -1,0 +1,351 @@
+// Velmora's application object (language, main window, settings store, help, version report, printing), the
+// unit-test registry, and the controls of the test API over the framework's state.
+#include "host_state.h"
+
+namespace Velmora {
+namespace {
+
+class SettingsStoreImpl final : public ITrazelSettingsStore, public HostRefCount {
+public:
+    VELMORA_COM_IMPL(SettingsStoreImpl, ITrazelSettingsStore)
+    HRESULT ReadBool(IQorString* key, bool* value) override {
+        if (!value)
+            return E_POINTER;
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        auto it = State().settings.find(TextOf(key));
+        if (it == State().settings.end())
+            return S_FALSE;
+        *value = it->second;
+        return S_OK;
+    }
+    HRESULT WriteBool(IQorString* key, bool value) override {
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        State().settings[TextOf(key)] = value;
+        return S_OK;
+    }
+};
+
+// Prints by asking the printout for its pages; nothing reaches paper.
+class PrintServiceImpl final : public IVynPrintService, public HostRefCount {
+public:
+    VELMORA_COM_IMPL(PrintServiceImpl, IVynPrintService)
+    HRESULT Print(IVynPrintout* printout, DWORD) override { return Run(printout, false); }
+    HRESULT Preview(IVynPrintout* printout) override { return Run(printout, true); }
+    HRESULT CanPrint(VARIANT_BOOL* possible) override {
+        if (!possible)
+            return E_POINTER;
+        *possible = VARIANT_TRUE;
+        return S_OK;
+    }
+    HRESULT PageSetup() override { return S_OK; }
+
+private:
+    static HRESULT Run(IVynPrintout* printout, bool preview) {
+        if (!printout)
+            return E_POINTER;
+        BSTR title = nullptr;
+        printout->GetTitle(&title);
+        std::wstring titleText = title ? std::wstring(title, SysStringLen(title)) : std::wstring();
+        SysFreeString(title);
+        RECT page{0, 0, 2100, 2970};
+        HDC target = CreateCompatibleDC(nullptr);
+        printout->SetDCs(&page, target, preview ? target : nullptr);
+        DWORD pages = 0;
+        printout->GetPageCount(&pages);
+        for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p)
+            printout->PrintPage(p, 0);
+        DeleteDC(target);
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        State().printRequests.push_back({printout, preview, pages, titleText});
+        return S_OK;
+    }
+};
+
+class ApplicationImpl final : public ITrazelApplication, public HostRefCount {
+public:
+    VELMORA_COM_IMPL(ApplicationImpl, ITrazelApplication)
+    HRESULT GetMainWindow(HWND* window) override {
+        if (!window)
+            return E_POINTER;
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        *window = State().mainWindow;
+        return S_OK;
+    }
+    HRESULT GetPrintQuery(DWORD* answer) override {
+        if (!answer)
+            return E_POINTER;
+        *answer = 1;
+        return S_OK;
+    }
+    HRESULT ShowHelp(IQorString* helpFile, IQorString* topic) override {
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        State().help.push_back({TextOf(helpFile), TextOf(topic)});
+        return S_OK;
+    }
+    HRESULT GetUILanguage(LANGID* language) override {
+        if (!language)
+            return E_POINTER;
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        *language = State().language;
+        return S_OK;
+    }
+    HRESULT GetSettingsStore(ITrazelSettingsStore** store) override {
+        if (!store)
+            return E_POINTER;
+        static auto* settings = new SettingsStoreImpl;
+        settings->AddRef();
+        *store = settings;
+        return S_OK;
+    }
+    HRESULT GetBuildQuery(DWORD, DWORD* first, DWORD* second) override {
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        if (first)
+            *first = State().buildFirst;
+        if (second)
+            *second = State().buildSecond;
+        return S_OK;
+    }
+    HRESULT SetVersionText(DWORD, IQorString* text) override {
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        State().versionTexts.push_back(TextOf(text));
+        return S_OK;
+    }
+    HRESULT GetPrintService(IVynPrintService** service) override {
+        if (!service)
+            return E_POINTER;
+        *service = ThePrintService();
+        (*service)->AddRef();
+        return S_OK;
+    }
+    HRESULT GetDisplaySettings(IVynDisplaySettingsService** settings) override {
+        if (!settings)
+            return E_POINTER;
+        *settings = nullptr;
+        IUnknown* service = ServiceFor(VYN_SERVICE_DISPLAY_SETTINGS);
+        return service ? service->QueryInterface(uuidof<IVynDisplaySettingsService>(), (void**)settings)
+                       : E_NOINTERFACE;
+    }
+
+    static IVynPrintService* ThePrintService() {
+        static auto* service = new PrintServiceImpl;
+        return service;
+    }
+};
+
+class UnitTestRegistryImpl final : public IUnitTestRegistry, public HostRefCount {
+public:
+    VELMORA_COM_IMPL(UnitTestRegistryImpl, IUnitTestRegistry)
+    HRESULT Register(IUnitTest* test) override {
+        if (!test)
+            return E_POINTER;
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        State().unitTests.emplace_back(test);
+        return S_OK;
+    }
+    HRESULT GetCount(LONG* count) override {
+        if (!count)
+            return E_POINTER;
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        *count = LONG(State().unitTests.size());
+        return S_OK;
+    }
+    HRESULT GetItem(LONG index, IUnitTest** test) override {
+        if (!test)
+            return E_POINTER;
+        *test = nullptr;
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        if (index < 0 || size_t(index) >= State().unitTests.size())
+            return E_INVALIDARG;
+        *test = State().unitTests[size_t(index)].get();
+        (*test)->AddRef();
+        return S_OK;
+    }
+};
+
+bool g_started = false;
+
+} // namespace
+
+IUnknown* ApplicationObject() {
+    static auto* object = new ApplicationImpl;
+    return object;
+}
+IUnknown* UnitTestRegistryObject() {
+    static auto* object = new UnitTestRegistryImpl;
+    return object;
+}
+IVynPrintService* HostPrintService() { return ApplicationImpl::ThePrintService(); }
+
+void HostState::ResetState() {
+    idFailing = false;
+    idCalls = 0;
+    classObjects.clear();
+    serviceOff.clear();
+    serviceLookups.clear();
+    messageClasses.clear();
+    unitTests.clear();
+    routed.clear();
+    created.clear();
+    notifications.clear();
+    subjects.clear();
+    commandLists.clear();
+    progress.clear();
+    progressStopAfter = -1;
+    unitNames.clear();
+    displayProperties = {{VYN_PROP_GRID_9, 1}, {VYN_PROP_GRID_A, 3}, {VYN_PROP_GRID_B, 0},
+                         {VYN_PROP_GRID_C, 1}, {VYN_PROP_GRID_D, 0}, {VYN_PROP_GRID_E, 0}};
+    hostPalette = false;
+    clipboardPreparations = 0;
+    mainWindow = nullptr;
+    language = 0x0409;
+    settings.clear();
+    buildFirst = 1;
+    buildSecond = 0;
+    help.clear();
+    versionTexts.clear();
+    printRequests.clear();
+}
+
+} // namespace Velmora
+
+namespace VelmoraTest {
+
+using namespace Velmora;
+
+void StartFramework() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    if (g_started)
+        return;
+    State().ResetState();
+    DWORD cookie = 0;
+    CoRegisterClassObject(CLSID_VynFrameWork, FrameworkClassObject(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                          &cookie);
+    CoRegisterClassObject(CLSID_TrazelApplication, ApplicationObject(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                          &cookie);
+    CoRegisterClassObject(CLSID_VynUnitTestRegistry, UnitTestRegistryObject(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                          &cookie);
+    g_started = true;
+}
+
+bool FrameworkStarted() { return g_started; }
+
+void Reset() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().ResetState();
+}
+
+WORD IndexOf(const GUID& guid) { return IndexOfGuid(guid); }
+DWORD IdOf(const GUID& guid, WORD number) { return (DWORD(IndexOfGuid(guid)) << 16) | number; }
+void SetIdRegistryFailing(bool failing) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().idFailing = failing;
+}
+int IdRegistryCalls() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().idCalls;
+}
+
+void SetServiceAvailable(DWORD serviceId, bool available) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().serviceOff[serviceId] = !available;
+}
+int ServiceLookups(DWORD serviceId) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().serviceLookups[serviceId];
+}
+
+std::vector<IUnknown*> RegisteredClassObjects() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    std::vector<IUnknown*> out;
+    for (auto& r : State().classObjects)
+        out.push_back(r.get());
+    return out;
+}
+std::vector<IMsgIdMessageClassObject*> RegisteredMessageClasses() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    std::vector<IMsgIdMessageClassObject*> out;
+    for (auto& r : State().messageClasses)
+        out.push_back(r.get());
+    return out;
+}
+std::vector<IUnitTest*> RegisteredUnitTests() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    std::vector<IUnitTest*> out;
+    for (auto& r : State().unitTests)
+        out.push_back(r.get());
+    return out;
+}
+std::vector<RoutedMessage> RoutedMessages() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().routed;
+}
+std::vector<CreatedMessage> CreatedMessages() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().created;
+}
+std::vector<Notification> Notifications() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().notifications;
+}
+std::vector<CommandInfo> CommandListOf(const GUID& type) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    auto it = State().commandLists.find(type);
+    return it == State().commandLists.end() ? std::vector<CommandInfo>() : it->second;
+}
+std::vector<ProgressInfo> ProgressWindows() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().progress;
+}
+void SetProgressStopAfter(int positions) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().progressStopAfter = positions;
+}
+std::vector<UnitNameInfo> UnitNamesMade() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().unitNames;
+}
+void SetDisplayProperty(DWORD id, LONG value) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().displayProperties[id] = value;
+}
+void SetHostPalette(bool present) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().hostPalette = present;
+}
+int ClipboardPreparations() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().clipboardPreparations;
+}
+void SetMainWindow(HWND window) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().mainWindow = window;
+}
+void SetUILanguage(LANGID language) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().language = language;
+}
+void SetSetting(const std::wstring& key, bool value) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().settings[key] = value;
+}
+void SetBuildQuery(DWORD first, DWORD second) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    State().buildFirst = first;
+    State().buildSecond = second;
+}
+std::vector<HelpRequest> HelpRequests() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().help;
+}
+std::vector<std::wstring> VersionTexts() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().versionTexts;
+}
+std::vector<PrintRequest> PrintRequests() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().printRequests;
+}
+DWORD DocumentNotificationId(DWORD number) { return IdOf(GUID_4EC14960, WORD(number)); }
+DWORD RecordingNotificationId(DWORD number) { return IdOf(GUID_3A7D80F0, WORD(number)); }
+
+} // namespace VelmoraTest

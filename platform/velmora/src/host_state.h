@@ -1,0 +1,81 @@
+// The process-wide state of the stand-in host: the service objects (made once, never replaced) and what they
+// keep between resets.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "host_com.h"
+#include "velmora_test.h"
+
+namespace Velmora {
+
+// Service objects, each made once for the life of the process.
+IUnknown* FrameworkClassObject();
+IVynClassRegistry* ClassRegistry();
+IVynIdRegistry* IdRegistry();
+IVynSubjectRegistry* SubjectRegistry();
+ISubject* GlobalSubject();
+IMessageFactory* MessageFactory();
+IVynMessageRouter* MessageRouter();
+IVynMessageService* MessageService();
+IUnknown* ApplicationObject();
+IUnknown* UnitTestRegistryObject();
+// The service for a class-registry id, or null (services switched off answer null too).
+IUnknown* ServiceFor(DWORD serviceId);
+
+WORD IndexOfGuid(const GUID& guid);
+
+struct HostState {
+    std::recursive_mutex lock;
+
+    // Id registry.
+    bool idFailing = false;
+    int idCalls = 0;
+
+    // Class registry.
+    std::vector<Ref<IUnknown>> classObjects;
+    std::map<DWORD, bool> serviceOff;
+    std::map<DWORD, int> serviceLookups;
+
+    std::vector<Ref<IMsgIdMessageClassObject>> messageClasses;
+    std::vector<Ref<IUnitTest>> unitTests;
+    std::vector<VelmoraTest::RoutedMessage> routed;
+    std::vector<VelmoraTest::CreatedMessage> created;
+    std::vector<VelmoraTest::Notification> notifications;
+
+    // Subject registry: observers of each subject, for every id (id 0 with all = true) or for one id.
+    struct Attachment {
+        IObserver* observer;
+        bool all;
+        DWORD id;
+    };
+    std::map<ISubject*, std::vector<Attachment>> subjects;
+
+    std::map<GUID, std::vector<VelmoraTest::CommandInfo>, bool (*)(const GUID&, const GUID&)> commandLists{
+        [](const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }};
+
+    std::vector<VelmoraTest::ProgressInfo> progress;
+    int progressStopAfter = -1;
+    std::vector<VelmoraTest::UnitNameInfo> unitNames;
+    std::map<DWORD, LONG> displayProperties;
+    bool hostPalette = false;
+    int clipboardPreparations = 0;
+
+    // Application.
+    HWND mainWindow = nullptr;
+    LANGID language = 0x0409;
+    std::map<std::wstring, bool> settings;
+    DWORD buildFirst = 1;
+    DWORD buildSecond = 0;
+    std::vector<VelmoraTest::HelpRequest> help;
+    std::vector<std::wstring> versionTexts;
+    std::vector<VelmoraTest::PrintRequest> printRequests;
+
+    void ResetState();
+};
+
+HostState& State();
+
+} // namespace Velmora

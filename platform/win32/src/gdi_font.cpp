@@ -1,0 +1,191 @@
+// Fonts: every face maps to a DejaVu file found through fontconfig; sizes, metrics and advances come from the
+// font tables through FreeType in whole device pixels, so measurement is deterministic and equals what is drawn.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cwctype>
+#include <map>
+#include <tuple>
+
+#include "gdi_objects.h"
+
+namespace Win32Gdi {
+
+struct FontInstance {
+    FT_Face face = nullptr;
+    cairo_scaled_font_t* scaled = nullptr;
+    int ppem = 0;
+    int escapement = 0;
+    bool underline = false, strike = false;
+    FontMetrics metrics{};
+    ~FontInstance() {
+        if (scaled)
+            cairo_scaled_font_destroy(scaled);
+    }
+};
+
+namespace {
+
+struct FaceEntry {
+    FT_Face face = nullptr;
+    cairo_font_face_t* cairoFace = nullptr;
+};
+
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        FT_Init_FreeType(&l);
+        return l;
+    }();
+    return lib;
+}
+
+std::string FindFile(bool mono, bool bold, bool italic) {
+    std::string fallback = std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans") + (mono ? "Mono" : "") +
+                           (bold || italic ? "-" : "") + (bold ? "Bold" : "") + (italic ? "Oblique" : "") + ".ttf";
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return fallback;
+    std::string pattern =
+        std::string(mono ? "DejaVu Sans Mono" : "DejaVu Sans") + (bold ? ":bold" : "") + (italic ? ":oblique" : "");
+    FcPattern* pat = FcNameParse((const FcChar8*)pattern.c_str());
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(config, pat, &result);
+    std::string file = fallback;
+    if (match) {
+        FcChar8* f = nullptr;
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch &&
+            FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+            std::string((const char*)family).find("DejaVu") != std::string::npos)
+            file = (const char*)f;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    FcConfigDestroy(config);
+    return file;
+}
+
+const FaceEntry* Face(bool mono, bool bold, bool italic) {
+    static auto* cache = new std::map<std::tuple<bool, bool, bool>, FaceEntry>;
+    auto key = std::make_tuple(mono, bold, italic);
+    auto it = cache->find(key);
+    if (it != cache->end())
+        return it->second.face ? &it->second : nullptr;
+    FaceEntry e;
+    std::string file = FindFile(mono, bold, italic);
+    if (FT_New_Face(Library(), file.c_str(), 0, &e.face) != 0)
+        e.face = nullptr;
+    if (e.face)
+        e.cairoFace = cairo_ft_font_face_create_for_ft_face(e.face, 0);
+    auto& slot = (*cache)[key] = e;
+    return slot.face ? &slot : nullptr;
+}
+
+bool IsMonoFace(const LOGFONTW& lf) {
+    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
+        return true;
+    std::wstring name;
+    for (const wchar_t* p = lf.lfFaceName; *p; ++p)
+        name += (wchar_t)std::towlower(*p);
+    return name.find(L"courier") != std::wstring::npos || name.find(L"mono") != std::wstring::npos ||
+           name.find(L"fixedsys") != std::wstring::npos || name.find(L"consol") != std::wstring::npos;
+}
+
+} // namespace
+
+std::shared_ptr<FontInstance> FontFor(const DcObject& dc) {
+    const LOGFONTW& lf = dc.s.font->lf;
+    bool mono = IsMonoFace(lf), bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
+    const FaceEntry* fe = Face(mono, bold, italic);
+    if (!fe)
+        fe = Face(false, false, false);
+    if (!fe)
+        return nullptr;
+    FT_Face face = fe->face;
+    TT_OS2* os2 = (TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+    double upem = face->units_per_EM;
+    double winAsc = os2 ? os2->usWinAscent : face->ascender;
+    double winDesc = os2 ? os2->usWinDescent : -face->descender;
+    double sy = ScaleY(dc);
+    double ppemD;
+    if (lf.lfHeight < 0)
+        ppemD = -lf.lfHeight * sy;
+    else if (lf.lfHeight > 0)
+        ppemD = lf.lfHeight * sy * upem / (winAsc + winDesc);
+    else
+        ppemD = 16 * upem / (winAsc + winDesc);
+    int ppem = std::max(1, (int)std::lround(ppemD));
+
+    using Key = std::tuple<const void*, int, int, bool, bool, bool>;
+    static auto* cache = new std::map<Key, std::shared_ptr<FontInstance>>;
+    bool aliased = lf.lfQuality == NONANTIALIASED_QUALITY;
+    Key key{face, ppem, (int)lf.lfEscapement, lf.lfUnderline != 0, lf.lfStrikeOut != 0, aliased};
+    auto it = cache->find(key);
+    if (it != cache->end())
+        return it->second;
+
+    auto fi = std::make_shared<FontInstance>();
+    fi->face = face;
+    fi->ppem = ppem;
+    fi->escapement = lf.lfEscapement;
+    fi->underline = lf.lfUnderline != 0;
+    fi->strike = lf.lfStrikeOut != 0;
+    double scale = ppem / upem;
+    FontMetrics& m = fi->metrics;
+    m.emSize = ppem;
+    m.ascent = (int)std::lround(winAsc * scale);
+    m.descent = (int)std::lround(winDesc * scale);
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - ppem);
+    TT_HoriHeader* hhea = (TT_HoriHeader*)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
+    double lineGap = hhea ? hhea->Line_Gap - ((winAsc + winDesc) - (hhea->Ascender - hhea->Descender)) : 0;
+    m.externalLeading = std::max(0, (int)std::lround(lineGap * scale));
+    m.aveCharWidth = (int)std::lround((os2 ? os2->xAvgCharWidth : upem / 2) * scale);
+    m.maxCharWidth = (int)std::lround((face->bbox.xMax - face->bbox.xMin) * scale);
+
+    cairo_matrix_t fm, ctm;
+    cairo_matrix_init_scale(&fm, ppem, ppem);
+    if (lf.lfEscapement)
+        cairo_matrix_rotate(&fm, -lf.lfEscapement * M_PI / 1800.0);
+    cairo_matrix_init_identity(&ctm);
+    cairo_font_options_t* opts = cairo_font_options_create();
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(opts, aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    fi->scaled = cairo_scaled_font_create(fe->cairoFace, &fm, &ctm, opts);
+    cairo_font_options_destroy(opts);
+    (*cache)[key] = fi;
+    return fi;
+}
+
+FontMetrics MetricsOf(const FontInstance& f) { return f.metrics; }
+
+ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra) {
+    ShapedText st;
+    double scale = (double)f.ppem / f.face->units_per_EM;
+    for (wchar_t ch : text) {
+        FT_UInt gi = FT_Get_Char_Index(f.face, (FT_ULong)ch);
+        FT_Fixed adv = 0;
+        FT_Get_Advance(f.face, gi, FT_LOAD_NO_SCALE, &adv);
+        int a = (int)std::lround(adv * scale) + charExtra;
+        st.glyphs.push_back(gi);
+        st.advances.push_back(a);
+        st.width += a;
+    }
+    return st;
+}
+
+cairo_scaled_font_t* ScaledFontOf(const FontInstance& f) { return f.scaled; }
+bool IsUnderline(const FontInstance& f) { return f.underline; }
+bool IsStrikeOut(const FontInstance& f) { return f.strike; }
+int EscapementOf(const FontInstance& f) { return f.escapement; }
+
+} // namespace Win32Gdi

@@ -1,0 +1,801 @@
+// The painter: every GDI pixel rule in one place. Drawing is done in device pixels with anti-aliasing off, so
+// cairo fills sample pixel centres (right and bottom edges excluded). Cosmetic lines are rasterised here with
+// Bresenham's rule and the last point of each line left out; styled cosmetic pens follow fixed on/off patterns
+// (PS_DOT 3 on 3 off, PS_DASH 18/6, PS_DASHDOT 9/6/3/6, PS_DASHDOTDOT 9/3/3/3/3/3, PS_ALTERNATE 1/1) that
+// continue from segment to segment; pens wider than one pixel are stroked solid with round caps and joins.
+// Binary and ternary raster operations other than plain copies are applied per pixel on image surfaces.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gdi_objects.h"
+#include "gdi_settings.h"
+
+namespace Win32Gdi {
+namespace {
+
+void SetColor(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+void ClipTo(cairo_t* cr, const RegionData& clip) {
+    for (auto& b : clip.bands)
+        for (auto& s : b.spans)
+            cairo_rectangle(cr, s.first, b.top, s.second - s.first, b.bottom - b.top);
+    cairo_clip(cr);
+}
+
+cairo_t* Begin(DcObject& dc, cairo_surface_t* target = nullptr) {
+    dc.Sync(false);
+    cairo_surface_t* t = target ? target : dc.Target();
+    if (!t)
+        return nullptr;
+    RegionData clip = EffectiveClip(dc);
+    if (clip.Empty())
+        return nullptr;
+    cairo_t* cr = cairo_create(t);
+    cairo_translate(cr, dc.originX, dc.originY);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    ClipTo(cr, clip);
+    return cr;
+}
+
+void End(DcObject& dc, cairo_t* cr) {
+    cairo_destroy(cr);
+    dc.Sync(true);
+}
+
+// Truth tables: a binary raster operation R2_x has the table x - 1 over (pen, dest); a ternary one has the
+// table (rop >> 16) & 0xFF over (pattern, source, dest).
+uint32_t Rop2Value(int rop2, uint32_t p, uint32_t d) {
+    uint32_t t = (uint32_t)(rop2 - 1), r = 0;
+    if (t & 1)
+        r |= ~p & ~d;
+    if (t & 2)
+        r |= ~p & d;
+    if (t & 4)
+        r |= p & ~d;
+    if (t & 8)
+        r |= p & d;
+    return r;
+}
+
+uint32_t Rop3Value(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
+    uint32_t t = (rop >> 16) & 0xFF, r = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(t & (1u << i)))
+            continue;
+        uint32_t term = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        r |= term;
+    }
+    return r;
+}
+
+uint32_t Pixel(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+COLORREF Colorref(uint32_t px) { return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF); }
+
+// Visits every pixel of the target inside the clip and the device rectangle `d`.
+template <class F> void ForEachPixel(DcObject& dc, RECT d, F fn) {
+    cairo_surface_t* t = dc.Target();
+    if (!t || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE)
+        return;
+    dc.Sync(false);
+    RegionData area =
+        RegionData::Combine(EffectiveClip(dc), RegionData::FromRect(d.left, d.top, d.right, d.bottom), RGN_AND);
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    int stride = cairo_image_surface_get_stride(t);
+    for (auto& b : area.bands)
+        for (int y = b.top; y < b.bottom; ++y) {
+            auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
+            for (auto& s : b.spans)
+                for (int x = s.first; x < s.second; ++x)
+                    fn(row[x + dc.originX], x, y);
+        }
+    cairo_surface_mark_dirty(t);
+    dc.Sync(true);
+}
+
+cairo_pattern_t* HatchPattern(const BrushObject& b, POINT org) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    std::memset(data, 0, (size_t)stride * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool on = false;
+            switch (b.hatch) {
+            case HS_HORIZONTAL:
+                on = y == 7;
+                break;
+            case HS_VERTICAL:
+                on = x == 7;
+                break;
+            case HS_FDIAGONAL:
+                on = x == y;
+                break;
+            case HS_BDIAGONAL:
+                on = x == 7 - y;
+                break;
+            case HS_CROSS:
+                on = x == 7 || y == 7;
+                break;
+            case HS_DIAGCROSS:
+                on = x == y || x == 7 - y;
+                break;
+            }
+            if (on)
+                ((uint32_t*)(data + y * stride))[x] = Pixel(b.color);
+        }
+    cairo_surface_mark_dirty(s);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    cairo_surface_destroy(s);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, -org.x, -org.y);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    return p;
+}
+
+// Draws `op` (which builds a path and fills or strokes it) with a colour or a brush under a binary raster
+// operation.
+void PaintShape(DcObject& dc, const std::function<void(cairo_t*)>& op, COLORREF color, const BrushObject* brush,
+                int rop2) {
+    if (rop2 == R2_NOP || (brush && brush->style == BS_NULL))
+        return;
+    if (brush && brush->style == BS_SOLID)
+        color = brush->color;
+    if (brush && brush->style == BS_HATCHED)
+        color = brush->color;
+    if (rop2 != R2_COPYPEN && dc.TargetIsImage()) {
+        cairo_surface_t* t = dc.Target();
+        int w = cairo_image_surface_get_width(t), h = cairo_image_surface_get_height(t);
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* m = Begin(dc, mask);
+        if (!m) {
+            cairo_surface_destroy(mask);
+            return;
+        }
+        cairo_set_source_rgba(m, 0, 0, 0, 1);
+        op(m);
+        cairo_destroy(m);
+        cairo_surface_flush(mask);
+        const unsigned char* md = cairo_image_surface_get_data(mask);
+        int ms = cairo_image_surface_get_stride(mask);
+        uint32_t p = Pixel(color);
+        ForEachPixel(dc, TargetBounds(dc), [&](uint32_t& px, int x, int y) {
+            if (md[(size_t)(y + dc.originY) * ms + x + dc.originX] >= 128)
+                px = 0xFF000000u | (Rop2Value(rop2, p, px) & 0x00FFFFFFu);
+        });
+        cairo_surface_destroy(mask);
+        return;
+    }
+    cairo_t* cr = Begin(dc);
+    if (!cr)
+        return;
+    switch (rop2) {
+    case R2_BLACK:
+        color = RGB(0, 0, 0);
+        brush = nullptr;
+        break;
+    case R2_WHITE:
+        color = RGB(255, 255, 255);
+        brush = nullptr;
+        break;
+    case R2_NOTCOPYPEN:
+        color = ~color & 0x00FFFFFF;
+        brush = nullptr;
+        break;
+    default:
+        break;
+    }
+    if (brush && brush->style == BS_HATCHED) {
+        if (dc.s.bkMode == OPAQUE) {
+            SetColor(cr, dc.s.bkColor);
+            op(cr);
+        }
+        cairo_pattern_t* p = HatchPattern(*brush, dc.s.brushOrg);
+        cairo_set_source(cr, p);
+        op(cr);
+        cairo_pattern_destroy(p);
+    } else if (brush && brush->style == BS_PATTERN && brush->pattern) {
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(brush->pattern->surface);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+        cairo_matrix_t mm;
+        cairo_matrix_init_translate(&mm, -dc.s.brushOrg.x, -dc.s.brushOrg.y);
+        cairo_pattern_set_matrix(p, &mm);
+        cairo_set_source(cr, p);
+        op(cr);
+        cairo_pattern_destroy(p);
+    } else {
+        SetColor(cr, color);
+        op(cr);
+    }
+    End(dc, cr);
+}
+
+void RegionPath(cairo_t* cr, const RegionData& rgn) {
+    for (auto& b : rgn.bands)
+        for (auto& s : b.spans)
+            cairo_rectangle(cr, s.first, b.top, s.second - s.first, b.bottom - b.top);
+}
+
+void PixelsPath(cairo_t* cr, std::vector<POINT>& px) {
+    std::sort(px.begin(), px.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    px.erase(std::unique(px.begin(), px.end(), [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
+             px.end());
+    size_t i = 0;
+    while (i < px.size()) {
+        size_t j = i + 1;
+        while (j < px.size() && px[j].y == px[i].y && px[j].x == px[j - 1].x + 1)
+            ++j;
+        cairo_rectangle(cr, px[i].x, px[i].y, (double)(px[j - 1].x - px[i].x + 1), 1);
+        i = j;
+    }
+}
+
+std::vector<DWORD> CosmeticPattern(const PenObject& pen) {
+    switch (pen.Style()) {
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASH:
+        return {18, 6};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE:
+        return {1, 1};
+    case PS_USERSTYLE:
+        return pen.userStyle;
+    default:
+        return {};
+    }
+}
+
+// Sets device pixels of an image target, inside the clip, under a binary raster operation.
+void PlotPixels(DcObject& dc, const std::vector<POINT>& px, COLORREF color, int rop2) {
+    if (px.empty() || rop2 == R2_NOP)
+        return;
+    cairo_surface_t* t = dc.Target();
+    RegionData clip = EffectiveClip(dc);
+    if (clip.Empty())
+        return;
+    dc.Sync(false);
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    int stride = cairo_image_surface_get_stride(t);
+    bool simple = clip.Complexity() == SIMPLEREGION;
+    RECT box = clip.Box();
+    uint32_t p = Pixel(color);
+    for (const POINT& q : px) {
+        if (q.x < box.left || q.y < box.top || q.x >= box.right || q.y >= box.bottom)
+            continue;
+        if (!simple && !clip.Contains(q.x, q.y))
+            continue;
+        uint32_t& d = ((uint32_t*)(data + (size_t)(q.y + dc.originY) * stride))[q.x + dc.originX];
+        d = rop2 == R2_COPYPEN ? p : 0xFF000000u | (Rop2Value(rop2, p, d) & 0x00FFFFFFu);
+    }
+    cairo_surface_mark_dirty(t);
+    dc.Sync(true);
+}
+
+// Bresenham from a to b, leaving out b.
+template <class F> void LinePixels(POINT a, POINT b, F plot) {
+    int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int x = a.x, y = a.y;
+    if (dx >= dy) {
+        int err = 2 * dy - dx;
+        for (int i = 0; i < dx; ++i) {
+            plot(x, y);
+            if (err > 0 || (err == 0 && sx < 0)) {
+                y += sy;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+            x += sx;
+        }
+    } else {
+        int err = 2 * dx - dy;
+        for (int i = 0; i < dy; ++i) {
+            plot(x, y);
+            if (err > 0 || (err == 0 && sy < 0)) {
+                x += sx;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+            y += sy;
+        }
+    }
+}
+
+} // namespace
+
+namespace Painter {
+
+void Lines(DcObject& dc, const std::vector<POINT>& pts, bool closed) {
+    const PenObject& pen = *dc.s.pen;
+    if (pen.Style() == PS_NULL || pts.size() < 2)
+        return;
+    int w = DeviceWidth(dc, pen.width);
+    if (w <= 1) {
+        std::vector<DWORD> pattern = CosmeticPattern(pen);
+        std::vector<POINT> on, off;
+        size_t idx = 0;
+        DWORD left = pattern.empty() ? 0 : pattern[0];
+        auto plot = [&](int x, int y) {
+            if (pattern.empty()) {
+                on.push_back({x, y});
+                return;
+            }
+            while (left == 0) {
+                idx = (idx + 1) % pattern.size();
+                left = pattern[idx];
+            }
+            (idx % 2 == 0 ? on : off).push_back({x, y});
+            --left;
+        };
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            LinePixels(pts[i], pts[i + 1], plot);
+        if (closed)
+            LinePixels(pts.back(), pts.front(), plot);
+        bool gaps = dc.s.bkMode == OPAQUE && !off.empty();
+        if (dc.TargetIsImage()) {
+            // Straight into the pixels: the common case, and far cheaper than a path of unit squares.
+            PlotPixels(dc, on, pen.color, dc.s.rop2);
+            if (gaps)
+                PlotPixels(dc, off, dc.s.bkColor, dc.s.rop2);
+            return;
+        }
+        if (!on.empty())
+            PaintShape(
+                dc, [&](cairo_t* cr) { PixelsPath(cr, on), cairo_fill(cr); }, pen.color, nullptr, dc.s.rop2);
+        if (gaps)
+            PaintShape(
+                dc, [&](cairo_t* cr) { PixelsPath(cr, off), cairo_fill(cr); }, dc.s.bkColor, nullptr, dc.s.rop2);
+        return;
+    }
+    DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
+    PaintShape(
+        dc,
+        [&](cairo_t* cr) {
+            cairo_set_line_width(cr, w);
+            cairo_set_line_cap(cr, cap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
+                                   : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                             : CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
+                                    : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                            : CAIRO_LINE_JOIN_ROUND);
+            cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
+            for (size_t i = 1; i < pts.size(); ++i)
+                cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+            if (closed)
+                cairo_close_path(cr);
+            cairo_stroke(cr);
+        },
+        pen.color, nullptr, dc.s.rop2);
+}
+
+void FillRegion(DcObject& dc, const RegionData& rgn, const BrushObject* brush, int rop2) {
+    if (rgn.Empty() || !brush)
+        return;
+    PaintShape(
+        dc, [&](cairo_t* cr) { RegionPath(cr, rgn), cairo_fill(cr); }, brush->color, brush, rop2);
+}
+
+void InvertRegion(DcObject& dc, const RegionData& rgn) {
+    if (rgn.Empty())
+        return;
+    PaintShape(
+        dc, [&](cairo_t* cr) { RegionPath(cr, rgn), cairo_fill(cr); }, RGB(0, 0, 0), nullptr, R2_NOT);
+}
+
+void Polygon(DcObject& dc, const std::vector<std::vector<POINT>>& polys, int fillMode) {
+    std::vector<std::pair<double, double>> pts;
+    std::vector<int> counts;
+    for (auto& p : polys) {
+        for (auto& q : p)
+            pts.push_back({(double)q.x, (double)q.y});
+        counts.push_back((int)p.size());
+    }
+    FillRegion(dc, PolygonRegion(pts, counts, fillMode), dc.s.brush.get(),
+               R2_COPYPEN == dc.s.rop2 ? R2_COPYPEN : dc.s.rop2);
+    for (auto& p : polys)
+        Lines(dc, p, true);
+}
+
+void Rectangle(DcObject& dc, RECT r) {
+    if (r.right - r.left < 1 || r.bottom - r.top < 1)
+        return;
+    const PenObject& pen = *dc.s.pen;
+    if (pen.Style() == PS_NULL) {
+        // Without a pen the figure is one pixel smaller to the right and bottom, as on Windows.
+        FillRegion(dc, RegionData::FromRect(r.left, r.top, r.right - 1, r.bottom - 1), dc.s.brush.get(), dc.s.rop2);
+        return;
+    }
+    int w = DeviceWidth(dc, pen.width);
+    if (w <= 1)
+        FillRegion(dc, RegionData::FromRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1), dc.s.brush.get(),
+                   dc.s.rop2);
+    else
+        FillRegion(dc, RegionData::FromRect(r.left, r.top, r.right, r.bottom), dc.s.brush.get(), dc.s.rop2);
+    Lines(dc, {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}, true);
+}
+
+namespace {
+void RoundShape(DcObject& dc, RECT r, int cw, int ch, bool ellipse) {
+    if (r.right - r.left < 1 || r.bottom - r.top < 1)
+        return;
+    auto shape = [&](int l, int t, int rr, int b) {
+        return ellipse ? EllipseRegion(l, t, rr, b) : RoundRectRegion(l, t, rr, b, cw, ch);
+    };
+    const PenObject& pen = *dc.s.pen;
+    if (pen.Style() == PS_NULL) {
+        FillRegion(dc, shape(r.left, r.top, r.right - 1, r.bottom - 1), dc.s.brush.get(), dc.s.rop2);
+        return;
+    }
+    int w = std::max(1, DeviceWidth(dc, pen.width));
+    RegionData outer = shape(r.left, r.top, r.right, r.bottom);
+    RegionData inner = shape(r.left + w, r.top + w, r.right - w, r.bottom - w);
+    FillRegion(dc, inner, dc.s.brush.get(), dc.s.rop2);
+    RegionData ring = RegionData::Combine(outer, inner, RGN_DIFF);
+    PaintShape(
+        dc, [&](cairo_t* cr) { RegionPath(cr, ring), cairo_fill(cr); }, pen.color, nullptr, dc.s.rop2);
+}
+} // namespace
+
+void Ellipse(DcObject& dc, RECT r) { RoundShape(dc, r, 0, 0, true); }
+void RoundRect(DcObject& dc, RECT r, int w, int h) { RoundShape(dc, r, w, h, false); }
+
+void SetPixel(DcObject& dc, POINT p, COLORREF c) {
+    PaintShape(
+        dc, [&](cairo_t* cr) { cairo_rectangle(cr, p.x, p.y, 1, 1), cairo_fill(cr); }, c, nullptr, R2_COPYPEN);
+}
+
+COLORREF GetPixel(DcObject& dc, POINT p) {
+    cairo_surface_t* t = dc.Target();
+    if (!t || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE || !EffectiveClip(dc).Contains(p.x, p.y))
+        return CLR_INVALID;
+    dc.Sync(false);
+    cairo_surface_flush(t);
+    const unsigned char* data = cairo_image_surface_get_data(t);
+    int stride = cairo_image_surface_get_stride(t);
+    uint32_t px = ((const uint32_t*)(data + (size_t)(p.y + dc.originY) * stride))[p.x + dc.originX];
+    return Colorref(px);
+}
+
+void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, double x, double y, int escapement,
+          const RECT* opaque, const RECT* clip) {
+    cairo_t* cr = Begin(dc);
+    if (!cr)
+        return;
+    if (clip) {
+        cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+        cairo_clip(cr);
+    }
+    FontMetrics m = MetricsOf(font);
+    double angle = escapement * M_PI / 1800.0;
+    double ux = std::cos(angle), uy = -std::sin(angle); // along the baseline
+    double vx = -uy, vy = ux;                           // down the cell
+    if (opaque) {
+        SetColor(cr, dc.s.bkColor);
+        cairo_rectangle(cr, opaque->left, opaque->top, opaque->right - opaque->left, opaque->bottom - opaque->top);
+        cairo_fill(cr);
+    } else if (dc.s.bkMode == OPAQUE && shaped.width > 0) {
+        SetColor(cr, dc.s.bkColor);
+        double tx = x - vx * m.ascent, ty = y - vy * m.ascent;
+        cairo_move_to(cr, tx, ty);
+        cairo_line_to(cr, tx + ux * shaped.width, ty + uy * shaped.width);
+        cairo_line_to(cr, tx + ux * shaped.width + vx * m.height, ty + uy * shaped.width + vy * m.height);
+        cairo_line_to(cr, tx + vx * m.height, ty + vy * m.height);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    std::vector<cairo_glyph_t> glyphs;
+    double pen = 0;
+    for (size_t i = 0; i < shaped.glyphs.size(); ++i) {
+        glyphs.push_back({shaped.glyphs[i], x + ux * pen, y + uy * pen});
+        pen += shaped.advances[i];
+    }
+    SetColor(cr, dc.s.textColor);
+    cairo_set_scaled_font(cr, ScaledFontOf(font));
+    cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    auto bar = [&](double offset, double thickness) {
+        double tx = x + vx * offset, ty = y + vy * offset;
+        cairo_move_to(cr, tx, ty);
+        cairo_line_to(cr, tx + ux * pen, ty + uy * pen);
+        cairo_line_to(cr, tx + ux * pen + vx * thickness, ty + uy * pen + vy * thickness);
+        cairo_line_to(cr, tx + vx * thickness, ty + vy * thickness);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+    double thick = std::max(1.0, std::round(m.emSize / 14.0));
+    if (IsUnderline(font))
+        bar(std::max(1.0, std::round(m.descent / 2.0)), thick);
+    if (IsStrikeOut(font))
+        bar(-std::round(m.ascent / 3.0), thick);
+    End(dc, cr);
+}
+
+namespace {
+
+// Reads source pixels by nearest neighbour: raw 32-bit words for image sources (alpha included), a rendering
+// for recorded ones.
+struct SourceSampler {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    bool ok = false;
+    SourceSampler(DcObject& src, RECT s, int dw, int dh) {
+        w = std::abs(dw);
+        h = std::abs(dh);
+        if (w == 0 || h == 0)
+            return;
+        px.assign((size_t)w * h, 0);
+        cairo_surface_t* t = src.Target();
+        if (!t)
+            return;
+        src.Sync(false);
+        int sw = s.right - s.left, sh = s.bottom - s.top;
+        if (cairo_surface_get_type(t) == CAIRO_SURFACE_TYPE_IMAGE) {
+            cairo_surface_flush(t);
+            const unsigned char* data = cairo_image_surface_get_data(t);
+            int stride = cairo_image_surface_get_stride(t);
+            int tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    int sx = s.left + (int)(((long long)x * sw) / w) + src.originX;
+                    int sy = s.top + (int)(((long long)y * sh) / h) + src.originY;
+                    if (sx >= 0 && sy >= 0 && sx < tw && sy < th)
+                        px[(size_t)y * w + x] = ((const uint32_t*)(data + (size_t)sy * stride))[sx];
+                }
+        } else {
+            cairo_surface_t* tmp =
+                cairo_image_surface_create_for_data((unsigned char*)px.data(), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+            cairo_t* cr = cairo_create(tmp);
+            cairo_scale(cr, (double)w / sw, (double)h / sh);
+            cairo_set_source_surface(cr, t, -(s.left + src.originX), -(s.top + src.originY));
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(tmp);
+        }
+        // Negative destination extents mirror.
+        if (dw < 0)
+            for (int y = 0; y < h; ++y)
+                std::reverse(px.begin() + (size_t)y * w, px.begin() + (size_t)(y + 1) * w);
+        if (dh < 0)
+            for (int y = 0; y < h / 2; ++y)
+                std::swap_ranges(px.begin() + (size_t)y * w, px.begin() + (size_t)(y + 1) * w,
+                                 px.begin() + (size_t)(h - 1 - y) * w);
+        ok = true;
+    }
+    uint32_t At(int x, int y) const { return px[(size_t)y * w + x]; }
+};
+
+RECT Normal(RECT r) {
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+} // namespace
+
+bool Blt(DcObject& dst, RECT d, DcObject* src, RECT s, DWORD rop) {
+    rop &= 0x00FFFFFF;
+    unsigned table = (rop >> 16) & 0xFF;
+    bool usesSource = ((table >> 2) & 0x33) != (table & 0x33);
+    RECT nd = Normal(d);
+    if (nd.right == nd.left || nd.bottom == nd.top)
+        return true;
+    if (usesSource && !src)
+        return false;
+    const BrushObject* brush = dst.s.brush.get();
+    uint32_t pat = Pixel(brush->color);
+    switch (rop) {
+    case BLACKNESS:
+    case WHITENESS: {
+        BrushObject b;
+        b.color = rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255);
+        FillRegion(dst, RegionData::FromRect(nd.left, nd.top, nd.right, nd.bottom), &b, R2_COPYPEN);
+        return true;
+    }
+    case PATCOPY:
+        FillRegion(dst, RegionData::FromRect(nd.left, nd.top, nd.right, nd.bottom), brush, R2_COPYPEN);
+        return true;
+    case DSTINVERT:
+        InvertRegion(dst, RegionData::FromRect(nd.left, nd.top, nd.right, nd.bottom));
+        return true;
+    default:
+        break;
+    }
+    if (rop == SRCCOPY) {
+        cairo_surface_t* st = src->Target();
+        if (!st)
+            return false;
+        src->Sync(false);
+        int sw = s.right - s.left, sh = s.bottom - s.top;
+        if (sw == 0 || sh == 0)
+            return true;
+        cairo_surface_t* source = st;
+        bool copied = false;
+        if (st == dst.Target()) {
+            // Overlapping copy within one surface: take the source pixels first.
+            source = cairo_surface_create_similar_image(st, CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(st),
+                                                        cairo_image_surface_get_height(st));
+            cairo_t* c = cairo_create(source);
+            cairo_set_source_surface(c, st, 0, 0);
+            cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(c);
+            cairo_destroy(c);
+            copied = true;
+        }
+        cairo_t* cr = Begin(dst);
+        if (cr) {
+            cairo_rectangle(cr, nd.left, nd.top, nd.right - nd.left, nd.bottom - nd.top);
+            cairo_clip(cr);
+            cairo_translate(cr, d.left, d.top);
+            cairo_scale(cr, (double)(d.right - d.left) / sw, (double)(d.bottom - d.top) / sh);
+            cairo_set_source_surface(cr, source, -(s.left + src->originX), -(s.top + src->originY));
+            bool stretched = (d.right - d.left) != sw || (d.bottom - d.top) != sh;
+            cairo_pattern_set_filter(cairo_get_source(cr), stretched && dst.s.stretchMode == HALFTONE
+                                                               ? CAIRO_FILTER_GOOD
+                                                               : CAIRO_FILTER_NEAREST);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            End(dst, cr);
+        }
+        if (copied)
+            cairo_surface_destroy(source);
+        return true;
+    }
+    if (!dst.TargetIsImage())
+        return false; // other raster operations need pixels
+    std::unique_ptr<SourceSampler> sampler;
+    if (usesSource) {
+        sampler = std::make_unique<SourceSampler>(*src, s, d.right - d.left, d.bottom - d.top);
+        if (!sampler->ok)
+            return false;
+    }
+    ForEachPixel(dst, nd, [&](uint32_t& px, int x, int y) {
+        uint32_t sp = sampler ? sampler->At(x - nd.left, y - nd.top) : 0;
+        px = 0xFF000000u | (Rop3Value(rop, pat, sp, px) & 0x00FFFFFFu);
+    });
+    return true;
+}
+
+bool Transparent(DcObject& dst, RECT d, DcObject& src, RECT s, COLORREF key) {
+    if (Settings().transparentBltFails)
+        return false;
+    if (d.right <= d.left || d.bottom <= d.top || s.right <= s.left || s.bottom <= s.top)
+        return false;
+    SourceSampler sampler(src, s, d.right - d.left, d.bottom - d.top);
+    if (!sampler.ok)
+        return false;
+    uint32_t k = Pixel(key) & 0x00FFFFFF;
+    if (!dst.TargetIsImage()) {
+        // Vector targets get the kept pixels as an image with the key colour cleared.
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sampler.w, sampler.h);
+        cairo_surface_flush(img);
+        unsigned char* data = cairo_image_surface_get_data(img);
+        int stride = cairo_image_surface_get_stride(img);
+        for (int y = 0; y < sampler.h; ++y)
+            for (int x = 0; x < sampler.w; ++x) {
+                uint32_t p = sampler.At(x, y);
+                ((uint32_t*)(data + (size_t)y * stride))[x] = (p & 0x00FFFFFF) == k ? 0 : (0xFF000000u | p);
+            }
+        cairo_surface_mark_dirty(img);
+        Image(dst, d, img, 0, 0, sampler.w, sampler.h, false);
+        cairo_surface_destroy(img);
+        return true;
+    }
+    ForEachPixel(dst, d, [&](uint32_t& px, int x, int y) {
+        uint32_t p = sampler.At(x - d.left, y - d.top);
+        if ((p & 0x00FFFFFF) != k)
+            px = 0xFF000000u | (p & 0x00FFFFFF);
+    });
+    return true;
+}
+
+bool Alpha(DcObject& dst, RECT d, DcObject& src, RECT s, BLENDFUNCTION bf) {
+    if (!Settings().alphaBlendAvailable || bf.BlendOp != AC_SRC_OVER)
+        return false;
+    if (d.right <= d.left || d.bottom <= d.top || s.right <= s.left || s.bottom <= s.top)
+        return false;
+    RECT sb = TargetBounds(src);
+    if (src.TargetIsImage() && (s.left < sb.left || s.top < sb.top || s.right > sb.right || s.bottom > sb.bottom))
+        return false; // the source rectangle must lie inside the source surface
+    SourceSampler sampler(src, s, d.right - d.left, d.bottom - d.top);
+    if (!sampler.ok)
+        return false;
+    unsigned ca = bf.SourceConstantAlpha;
+    bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) != 0;
+    auto blend = [&](uint32_t sp, uint32_t dp) {
+        unsigned sa = perPixel ? (sp >> 24) : 255;
+        unsigned k = (sa * ca + 127) / 255; // effective source alpha
+        uint32_t out = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+            unsigned sc = (sp >> sh) & 0xFF, dc = (dp >> sh) & 0xFF;
+            if (sh == 24 && !perPixel)
+                sc = 255;
+            unsigned v = (sc * ca + 127) / 255 + (dc * (255 - k) + 127) / 255;
+            out |= (std::min(v, 255u)) << sh;
+        }
+        return out;
+    };
+    if (!dst.TargetIsImage()) {
+        // Vector targets: premultiplied source image painted over with the constant alpha.
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sampler.w, sampler.h);
+        cairo_surface_flush(img);
+        unsigned char* data = cairo_image_surface_get_data(img);
+        int stride = cairo_image_surface_get_stride(img);
+        for (int y = 0; y < sampler.h; ++y)
+            for (int x = 0; x < sampler.w; ++x) {
+                uint32_t p = sampler.At(x, y);
+                ((uint32_t*)(data + (size_t)y * stride))[x] = perPixel ? p : (p | 0xFF000000u);
+            }
+        cairo_surface_mark_dirty(img);
+        cairo_t* cr = Begin(dst);
+        if (cr) {
+            cairo_translate(cr, d.left, d.top);
+            cairo_set_source_surface(cr, img, 0, 0);
+            cairo_paint_with_alpha(cr, ca / 255.0);
+            End(dst, cr);
+        }
+        cairo_surface_destroy(img);
+        return true;
+    }
+    ForEachPixel(dst, d, [&](uint32_t& px, int x, int y) { px = blend(sampler.At(x - d.left, y - d.top), px); });
+    return true;
+}
+
+void Gradient(DcObject& dst, RECT d, const TRIVERTEX& a, const TRIVERTEX& b, bool vertical) {
+    int n = vertical ? d.bottom - d.top : d.right - d.left;
+    if (n <= 0 || d.right <= d.left || d.bottom <= d.top)
+        return;
+    for (int i = 0; i < n; ++i) {
+        auto mix = [&](COLOR16 p, COLOR16 q) { return (BYTE)(((p >> 8) * (n - i) + (q >> 8) * i) / n); };
+        COLORREF c = RGB(mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue));
+        RECT r = vertical ? RECT{d.left, d.top + i, d.right, d.top + i + 1}
+                          : RECT{d.left + i, d.top, d.left + i + 1, d.bottom};
+        BrushObject br;
+        br.color = c;
+        FillRegion(dst, RegionData::FromRect(r.left, r.top, r.right, r.bottom), &br, R2_COPYPEN);
+    }
+}
+
+void Image(DcObject& dst, RECT d, cairo_surface_t* img, double sx, double sy, double sw, double sh, bool smooth) {
+    if (sw <= 0 || sh <= 0 || d.right == d.left || d.bottom == d.top)
+        return;
+    cairo_t* cr = Begin(dst);
+    if (!cr)
+        return;
+    RECT nd = Normal(d);
+    cairo_rectangle(cr, nd.left, nd.top, nd.right - nd.left, nd.bottom - nd.top);
+    cairo_clip(cr);
+    cairo_translate(cr, d.left, d.top);
+    cairo_scale(cr, (d.right - d.left) / sw, (d.bottom - d.top) / sh);
+    cairo_set_source_surface(cr, img, -sx, -sy);
+    cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    End(dst, cr);
+}
+
+void Picture(DcObject& dst, cairo_surface_t* recording, double srcX, double srcY, double srcW, double srcH, RECT d) {
+    if (srcW <= 0 || srcH <= 0)
+        return;
+    cairo_t* cr = Begin(dst);
+    if (!cr)
+        return;
+    cairo_translate(cr, d.left, d.top);
+    cairo_scale(cr, (d.right - d.left) / srcW, (d.bottom - d.top) / srcH);
+    cairo_set_source_surface(cr, recording, -srcX, -srcY);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    End(dst, cr);
+}
+
+} // namespace Painter
+} // namespace Win32Gdi

@@ -1,0 +1,296 @@
+// LoadLibraryW, GetProcAddress, FreeLibrary and GetModuleFileNameW over dlopen. Handles are ELF load bases, so
+// they agree with GetModuleHandleW and the resource tables.
+#include <windows.h>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef BOOL (*DllMainProc)(HINSTANCE, DWORD, LPVOID);
+
+struct LoadedLibrary {
+    HMODULE base;
+    void* handle;
+    unsigned refs;
+};
+
+std::recursive_mutex& LoaderLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::vector<LoadedLibrary>& Loaded() {
+    static std::vector<LoadedLibrary> loaded;
+    return loaded;
+}
+
+std::string ToUtf8(const wchar_t* text) {
+    std::string out;
+    for (; text && *text; ++text) {
+        uint32_t c = uint32_t(*text);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        uint32_t cp;
+        int extra;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else {
+            cp = c & 0x07;
+            extra = 3;
+        }
+        ++i;
+        for (int k = 0; k < extra && i < text.size(); ++k, ++i)
+            cp = (cp << 6) | ((unsigned char)text[i] & 0x3F);
+        out += wchar_t(cp);
+    }
+    return out;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string ExecutableDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buf, size_t(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The file name of libwin32.so itself, which also carries the visual-styles entry points.
+std::string OwnFileName() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LoadLibraryW), &info) && info.dli_fname)
+        return info.dli_fname;
+    return "libwin32.so";
+}
+
+// The shared-object file names to try for a Windows library name, in order.
+std::vector<std::string> CandidateFiles(const std::string& requested) {
+    size_t slash = requested.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : requested.substr(0, slash + 1);
+    std::string file = slash == std::string::npos ? requested : requested.substr(slash + 1);
+    std::string lower = Lower(file);
+
+    std::string mapped;
+    if (lower == "vyn.dll" || lower == "vyn")
+        mapped = "libvelmora.so";
+    else if (lower == "uxtheme.dll" || lower == "uxtheme")
+        return {OwnFileName()};
+    else if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".dll") == 0)
+        mapped = "lib" + lower.substr(0, lower.size() - 4) + ".so";
+    else
+        mapped = file;
+
+    std::vector<std::string> out;
+    if (!dir.empty()) {
+        out.push_back(dir + mapped);
+        if (mapped.find(".so") == std::string::npos)
+            return out;
+    }
+    out.push_back(ExecutableDir() + "/" + mapped);
+    if (const char* path = std::getenv("LD_LIBRARY_PATH")) {
+        std::string all(path);
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t end = all.find(':', start);
+            if (end == std::string::npos)
+                end = all.size();
+            if (end > start)
+                out.push_back(all.substr(start, end - start) + "/" + mapped);
+            start = end + 1;
+        }
+    }
+    // A bare name also finds an object already in the process (matched by its soname) and the system's path.
+    out.push_back(mapped);
+    return out;
+}
+
+HMODULE BaseOfHandle(void* handle) {
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map)
+        return nullptr;
+    Dl_info info{};
+    if (!dladdr(map->l_ld, &info))
+        return nullptr;
+    return reinterpret_cast<HMODULE>(info.dli_fbase);
+}
+
+LoadedLibrary* FindLoaded(HMODULE base) {
+    for (LoadedLibrary& lib : Loaded())
+        if (lib.base == base)
+            return &lib;
+    return nullptr;
+}
+
+// The library's own DllMain, not one that the dynamic linker finds in a library it depends on.
+DllMainProc FindDllMain(void* handle, HMODULE base) {
+    void* sym = dlsym(handle, "DllMain");
+    if (!sym)
+        return nullptr;
+    Dl_info info{};
+    if (!dladdr(sym, &info) || reinterpret_cast<HMODULE>(info.dli_fbase) != base)
+        return nullptr;
+    return reinterpret_cast<DllMainProc>(sym);
+}
+
+} // namespace
+
+HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
+    if (!lpLibFileName || !*lpLibFileName)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(LoaderLock());
+    void* handle = nullptr;
+    for (const std::string& candidate : CandidateFiles(ToUtf8(lpLibFileName))) {
+        bool pathLike = candidate.find('/') != std::string::npos;
+        if (pathLike && access(candidate.c_str(), F_OK) != 0)
+            continue;
+        handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle)
+            break;
+    }
+    if (!handle)
+        return nullptr;
+    HMODULE base = BaseOfHandle(handle);
+    if (!base) {
+        dlclose(handle);
+        return nullptr;
+    }
+    if (LoadedLibrary* lib = FindLoaded(base)) {
+        ++lib->refs;
+        dlclose(handle); // the entry keeps its own handle
+        return base;
+    }
+    Loaded().push_back({base, handle, 1});
+    if (DllMainProc entry = FindDllMain(handle, base)) {
+        if (!entry(reinterpret_cast<HINSTANCE>(base), DLL_PROCESS_ATTACH, nullptr)) {
+            entry(reinterpret_cast<HINSTANCE>(base), DLL_PROCESS_DETACH, nullptr);
+            if (LoadedLibrary* lib = FindLoaded(base)) {
+                void* h = lib->handle;
+                Loaded().erase(Loaded().begin() + (lib - Loaded().data()));
+                dlclose(h);
+            }
+            return nullptr;
+        }
+    }
+    return base;
+}
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+    if (!lpProcName || IS_INTRESOURCE(lpProcName))
+        return nullptr;
+    void* handle = nullptr;
+    bool temporary = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(LoaderLock());
+        if (!hModule) {
+            handle = dlopen(nullptr, RTLD_NOW);
+            temporary = true;
+        } else if (LoadedLibrary* lib = FindLoaded(hModule)) {
+            handle = lib->handle;
+        } else {
+            // A module that is in the process without LoadLibraryW (the executable, a linked library).
+            Dl_info info{};
+            if (!dladdr(reinterpret_cast<void*>(hModule), &info) || info.dli_fbase != reinterpret_cast<void*>(hModule))
+                return nullptr;
+            handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+            temporary = true;
+        }
+    }
+    if (!handle)
+        return nullptr;
+    void* sym = dlsym(handle, lpProcName);
+    if (temporary)
+        dlclose(handle);
+    return reinterpret_cast<FARPROC>(sym);
+}
+
+BOOL FreeLibrary(HMODULE hLibModule) {
+    std::unique_lock<std::recursive_mutex> guard(LoaderLock());
+    LoadedLibrary* lib = FindLoaded(hLibModule);
+    if (!lib)
+        return FALSE;
+    if (--lib->refs > 0)
+        return TRUE;
+    void* handle = lib->handle;
+    Loaded().erase(Loaded().begin() + (lib - Loaded().data()));
+    if (DllMainProc entry = FindDllMain(handle, hLibModule))
+        entry(reinterpret_cast<HINSTANCE>(hLibModule), DLL_PROCESS_DETACH, nullptr);
+    dlclose(handle);
+    return TRUE;
+}
+
+DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+    std::string path;
+    if (!hModule) {
+        char buf[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n > 0)
+            path.assign(buf, size_t(n));
+    } else {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(hModule), &info) && info.dli_fname &&
+            info.dli_fbase == reinterpret_cast<void*>(hModule)) {
+            char resolved[PATH_MAX];
+            path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+        }
+    }
+    if (path.empty() || !lpFilename || nSize == 0)
+        return 0;
+    std::wstring wide = FromUtf8(path);
+    if (wide.size() < nSize) {
+        wide.copy(lpFilename, wide.size());
+        lpFilename[wide.size()] = 0;
+        return DWORD(wide.size());
+    }
+    wide.copy(lpFilename, nSize - 1);
+    lpFilename[nSize - 1] = 0;
+    return nSize;
+}
+
+BOOL DisableThreadLibraryCalls(HMODULE) {
+    // Threads never notify libraries here.
+    return TRUE;
+}

@@ -1,0 +1,175 @@
+// Gadget windows: layout from the gadgets' desired sizes, wide-as-possible gadgets, shrink-wrap, clicks on
+// button gadgets (commands, exclusive groups), text gadgets and command enabling.
+#include "owl_fixture.h"
+
+#include <owl/btntextg.h>
+#include <owl/gadgetwi.h>
+
+#include <vector>
+
+namespace {
+
+class FixedGadget : public owl::TGadget {
+public:
+    FixedGadget(int id, int w, int h) : TGadget(id, None), W(w), H(h) {}
+    void GetDesiredSize(owl::TSize& size) override {
+        TGadget::GetDesiredSize(size);
+        size.cx += W;
+        size.cy += H;
+    }
+    int W, H;
+};
+
+class CommandSink : public owl::TWindow {
+public:
+    using TWindow::TWindow;
+    std::vector<UINT> Commands;
+    void CmOne() { Commands.push_back(1); }
+    void CmTwo() { Commands.push_back(2); }
+    void CmThree() { Commands.push_back(3); }
+    void CeTwo(owl::TCommandEnabler& enabler) { enabler.Enable(false); }
+    void CeThree(owl::TCommandEnabler& enabler) {
+        enabler.Enable(true);
+        enabler.SetText(L"Three!");
+        enabler.SetCheck(owl::TCommandEnabler::Checked);
+    }
+    DECLARE_RESPONSE_TABLE(CommandSink);
+};
+DEFINE_RESPONSE_TABLE1(CommandSink, owl::TWindow)
+EV_COMMAND(1, CmOne)
+EV_COMMAND(2, CmTwo)
+EV_COMMAND(3, CmThree)
+EV_COMMAND_ENABLE(2, CeTwo)
+EV_COMMAND_ENABLE(3, CeThree)
+END_RESPONSE_TABLE;
+
+class GadgetWindows : public OwlTestBase {
+protected:
+    void SetUp() override {
+        OwlTestBase::SetUp();
+        sink = new CommandSink(static_cast<owl::TWindow*>(nullptr), L"sink");
+        sink->Attr.Style = WS_POPUP | WS_VISIBLE;
+        sink->Attr.W = 400;
+        sink->Attr.H = 200;
+        window = new owl::TGadgetWindow(sink);
+        window->Attr.W = 300;
+        window->Attr.H = 40;
+    }
+    void TearDown() override {
+        delete sink;
+        OwlTestBase::TearDown();
+    }
+    CommandSink* sink = nullptr;
+    owl::TGadgetWindow* window = nullptr;
+};
+
+TEST_F(GadgetWindows, GadgetsAreLaidOutInARowFromTheirDesiredSizes) {
+    auto* a = new FixedGadget(1, 30, 10);
+    auto* b = new FixedGadget(2, 20, 16);
+    auto* wide = new FixedGadget(3, 5, 5);
+    wide->WideAsPossible = true;
+    auto* c = new FixedGadget(4, 40, 8);
+    window->Insert(*a);
+    window->Insert(*b);
+    window->Insert(*wide);
+    window->Insert(*c);
+    window->SetShrinkWrap(false, true);
+    sink->Create();
+    ASSERT_EQ(window->GetNumGadgets(), 4u);
+
+    const owl::TGadget::TMargins& m = window->GetMargins();
+    // Shrink-wrapped height: the tallest gadget plus the margins.
+    EXPECT_EQ(window->GetClientRect().Height(), 16 + m.Top + m.Bottom);
+    EXPECT_EQ(a->GetBounds(), owl::TRect(m.Left, m.Top, m.Left + 30, m.Top + 16));
+    EXPECT_EQ(b->GetBounds().left, a->GetBounds().right);
+    EXPECT_EQ(b->GetBounds().Width(), 20);
+    // The wide gadget takes what the fixed ones leave.
+    int inner = window->GetClientRect().Width() - m.Left - m.Right;
+    EXPECT_EQ(wide->GetBounds().Width(), inner - 30 - 20 - 40);
+    EXPECT_EQ(c->GetBounds().right, m.Left + inner);
+    EXPECT_EQ(window->GadgetFromPoint(owl::TPoint(m.Left + 31, m.Top + 1)), b);
+    EXPECT_EQ(window->GadgetWithId(4), c);
+
+    // An invisible gadget takes no room.
+    b->SetVisible(false);
+    EXPECT_EQ(wide->GetBounds().left, a->GetBounds().right);
+    delete window->Remove(*a);
+    EXPECT_EQ(window->GetNumGadgets(), 3u);
+}
+
+TEST_F(GadgetWindows, ButtonClicksSendCommandsAndFollowTheirType) {
+    auto* command =
+        new owl::TButtonTextGadget(1, owl::TResId(), owl::TButtonTextGadget::sText, owl::TButtonGadget::Command, true);
+    command->SetText(L"One");
+    auto* first = new owl::TButtonTextGadget(2, owl::TResId(), owl::TButtonTextGadget::sText,
+                                             owl::TButtonGadget::Exclusive, true, owl::TButtonGadget::Down);
+    auto* second = new owl::TButtonTextGadget(3, owl::TResId(), owl::TButtonTextGadget::sText,
+                                              owl::TButtonGadget::Exclusive, true);
+    window->Insert(*command);
+    window->Insert(*first);
+    window->Insert(*second);
+    sink->Create();
+
+    auto clickAt = [&](owl::TGadget* g) {
+        owl::TPoint centre((g->GetBounds().left + g->GetBounds().right) / 2,
+                           (g->GetBounds().top + g->GetBounds().bottom) / 2);
+        Win32Test::Click(window->GetHandle(), centre.x, centre.y);
+    };
+    clickAt(command);
+    clickAt(second);
+    EXPECT_EQ(sink->Commands, (std::vector<UINT>{1, 3}));
+    EXPECT_EQ(second->GetButtonState(), owl::TButtonGadget::Down);
+    EXPECT_EQ(first->GetButtonState(), owl::TButtonGadget::Up); // released by its group
+    EXPECT_FALSE(second->IsPressed());
+
+    // A press released outside the gadget sends nothing.
+    owl::TRect b = command->GetBounds();
+    POINT inside{b.left + 2, b.top + 2};
+    ::ClientToScreen(window->GetHandle(), &inside);
+    Win32Test::MoveMouse(inside);
+    Win32Test::MouseDown();
+    EXPECT_TRUE(command->IsPressed());
+    POINT outside{b.right + 200, b.bottom + 50};
+    ::ClientToScreen(window->GetHandle(), &outside);
+    Win32Test::MoveMouse(outside);
+    EXPECT_FALSE(command->IsPressed());
+    Win32Test::MouseUp();
+    EXPECT_EQ(sink->Commands.size(), 2u);
+}
+
+TEST_F(GadgetWindows, CommandEnablingReachesTheGadgets) {
+    auto* one =
+        new owl::TButtonTextGadget(1, owl::TResId(), owl::TButtonTextGadget::sText, owl::TButtonGadget::Command, false);
+    auto* two =
+        new owl::TButtonTextGadget(2, owl::TResId(), owl::TButtonTextGadget::sText, owl::TButtonGadget::Command, true);
+    auto* three = new owl::TButtonTextGadget(3, owl::TResId(), owl::TButtonTextGadget::sText,
+                                             owl::TButtonGadget::NonExclusive, false);
+    window->Insert(*one);
+    window->Insert(*two);
+    window->Insert(*three);
+    sink->Create();
+    OwlTest::RunIdleActions();
+    EXPECT_TRUE(one->GetEnabled()); // a handler exists
+    EXPECT_FALSE(two->GetEnabled());
+    EXPECT_TRUE(three->GetEnabled());
+    EXPECT_EQ(std::wstring(three->GetText()), L"Three!");
+    EXPECT_EQ(three->GetButtonState(), owl::TButtonGadget::Down);
+}
+
+TEST_F(GadgetWindows, TextGadgetWidthAndText) {
+    auto* text = new owl::TTextGadget(0, owl::TGadget::Recessed, owl::TTextGadget::Left, 10);
+    window->Insert(*text);
+    sink->Create();
+    owl::TScreenDC dc;
+    dc.SelectObject(window->GetFont());
+    TEXTMETRICW tm{};
+    dc.GetTextMetrics(tm);
+    const auto& borders = text->GetBorders();
+    EXPECT_EQ(text->GetBounds().Width(), 10 * tm.tmAveCharWidth + int(borders.Left + borders.Right) +
+                                             text->GetMargins().Left + text->GetMargins().Right);
+    text->SetText(L"Ready");
+    EXPECT_EQ(std::wstring(text->GetText()), L"Ready");
+    Win32Test::PumpUntilIdle();
+}
+
+} // namespace

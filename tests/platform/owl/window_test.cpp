@@ -1,0 +1,212 @@
+// TWindow: creation with its children, set-up and clean-up, aliases of windows made elsewhere, default
+// processing by the previous window procedure, and teardown.
+#include "owl_fixture.h"
+
+#include <owl/dc.h>
+#include <owl/static.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingWindow : public owl::TWindow {
+public:
+    RecordingWindow(owl::TWindow* parent, std::vector<std::string>& log, const char* name)
+        : TWindow(parent, L"rec"), Log(log), Name(name) {}
+    ~RecordingWindow() override { Log.push_back(Name + " deleted"); }
+    void SetupWindow() override {
+        Log.push_back(Name + " setup (handle " + (GetHandle() ? "set" : "none") + ")");
+        TWindow::SetupWindow();
+    }
+    void CleanupWindow() override {
+        Log.push_back(Name + " cleanup");
+        TWindow::CleanupWindow();
+    }
+    void Paint(owl::TDC& dc, bool, owl::TRect&) override {
+        owl::TBrush red(owl::TColor(255, 0, 0));
+        dc.FillRect(GetClientRect(), red);
+        Log.push_back(Name + " paint");
+    }
+
+    std::vector<std::string>& Log;
+    std::string Name;
+};
+
+using Windows = OwlTestBase;
+
+TEST_F(Windows, CreateSetsUpParentThenChildrenAndDestroysInReverse) {
+    std::vector<std::string> log;
+    auto* top = new RecordingWindow(nullptr, log, "top");
+    top->Attr.Style = WS_POPUP | WS_VISIBLE;
+    top->Attr.W = 100;
+    top->Attr.H = 80;
+    auto* child = new RecordingWindow(top, log, "child");
+    child->Attr.X = 10;
+    child->Attr.Y = 10;
+    child->Attr.W = 30;
+    child->Attr.H = 20;
+    ASSERT_TRUE(top->Create());
+    EXPECT_EQ(log, (std::vector<std::string>{"top setup (handle set)", "child setup (handle set)"}));
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(child->GetHandle()), child);
+    EXPECT_EQ(::GetParent(child->GetHandle()), top->GetHandle());
+    EXPECT_EQ(child->GetParent(), top);
+
+    // Destroying the window cleans up both objects while they are whole; they stay, detached.
+    HWND childHandle = child->GetHandle();
+    log.clear();
+    top->Destroy();
+    EXPECT_FALSE(::IsWindow(childHandle));
+    EXPECT_EQ(top->GetHandle(), nullptr);
+    EXPECT_EQ(child->GetHandle(), nullptr);
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(childHandle), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"top cleanup", "child cleanup"}));
+
+    // The parent object owns its children.
+    log.clear();
+    delete top;
+    EXPECT_EQ(log, (std::vector<std::string>{"top deleted", "child deleted"}));
+}
+
+TEST_F(Windows, DeletingAWindowObjectDestroysItsWindows) {
+    std::vector<std::string> log;
+    auto* top = new RecordingWindow(nullptr, log, "top");
+    top->Attr.Style = WS_POPUP;
+    auto* child = new RecordingWindow(top, log, "child");
+    top->Create();
+    HWND topHandle = top->GetHandle(), childHandle = child->GetHandle();
+    delete top;
+    EXPECT_FALSE(::IsWindow(topHandle));
+    EXPECT_FALSE(::IsWindow(childHandle));
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(topHandle), nullptr);
+}
+
+TEST_F(Windows, PaintGoesThroughBeginPaintAndPaint) {
+    std::vector<std::string> log;
+    RecordingWindow window(nullptr, log, "w");
+    window.Attr.Style = WS_POPUP | WS_VISIBLE;
+    window.Attr.W = 40;
+    window.Attr.H = 30;
+    window.Create();
+    log.clear();
+    window.Invalidate();
+    Win32Test::PumpUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"w paint"}));
+    EXPECT_EQ(Win32Test::WindowPixel(window.GetHandle(), 5, 5), RGB(255, 0, 0));
+}
+
+LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_USER + 1)
+        return 77;
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+class AliasWithHandler : public owl::TWindow {
+public:
+    using TWindow::TWindow;
+    LRESULT OnUser2(WPARAM, LPARAM) { return 5; }
+    DECLARE_RESPONSE_TABLE(AliasWithHandler);
+};
+DEFINE_RESPONSE_TABLE1(AliasWithHandler, owl::TWindow)
+EV_MESSAGE(WM_USER + 2, OnUser2)
+END_RESPONSE_TABLE;
+
+TEST_F(Windows, AliasSeesMessagesFirstAndLeavesTheWindowAlive) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &CountingProc;
+    wc.lpszClassName = L"ForeignClass";
+    ASSERT_NE(::RegisterClassExW(&wc), 0);
+    HWND foreign = ::CreateWindowExW(0, L"ForeignClass", L"made elsewhere", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                     nullptr, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    {
+        AliasWithHandler alias(foreign);
+        EXPECT_TRUE(alias.IsFlagSet(owl::wfAlias));
+        EXPECT_EQ(alias.GetHandle(), foreign);
+        EXPECT_EQ(owl::TWindow::GetWindowPtr(foreign), &alias);
+        EXPECT_EQ(std::wstring(alias.GetCaption()), L"made elsewhere");
+        EXPECT_EQ(::SendMessageW(foreign, WM_USER + 2, 0, 0), 5);  // the alias's table
+        EXPECT_EQ(::SendMessageW(foreign, WM_USER + 1, 0, 0), 77); // default processing: the old procedure
+    }
+    EXPECT_TRUE(::IsWindow(foreign));
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(foreign), nullptr);
+    EXPECT_EQ(::GetWindowLongPtrW(foreign, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&CountingProc));
+    ::DestroyWindow(foreign);
+
+    owl::TWindow none(static_cast<HWND>(nullptr));
+    EXPECT_EQ(none.GetHandle(), nullptr);
+}
+
+TEST_F(Windows, DestroyingTheWindowElsewhereDetachesTheObject) {
+    owl::TWindow window(static_cast<owl::TWindow*>(nullptr), L"x");
+    window.Attr.Style = WS_POPUP;
+    window.Create();
+    HWND handle = window.GetHandle();
+    ::DestroyWindow(handle);
+    EXPECT_EQ(window.GetHandle(), nullptr);
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(handle), nullptr);
+}
+
+TEST_F(Windows, StateCallsGoToTheWindow) {
+    std::unique_ptr<owl::TWindow> frame(MakeFrame());
+    auto* child = new owl::TStatic(frame.get(), 7, L"text", 5, 6, 50, 20);
+    child->Create();
+    EXPECT_EQ(child->GetId(), 7);
+    EXPECT_EQ(frame->ChildWithId(7), child);
+    EXPECT_EQ(child->GetText(), L"text");
+    child->SetText(L"other");
+    EXPECT_EQ(child->GetWindowTextLength(), 5);
+    EXPECT_TRUE(child->ModifyStyle(0, SS_NOTIFY));
+    EXPECT_TRUE(child->GetStyle() & SS_NOTIFY);
+    EXPECT_FALSE(child->ModifyStyle(0, SS_NOTIFY)); // no change
+    child->MoveWindow(owl::TRect(1, 2, 41, 22));
+    EXPECT_EQ(child->GetClientRect(), owl::TRect(0, 0, 40, 20));
+    child->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(child->IsWindowVisible());
+    child->EnableWindow(false);
+    EXPECT_FALSE(child->IsWindowEnabled());
+}
+
+class KeyFilter : public owl::TWindow {
+public:
+    KeyFilter(owl::TWindow* parent, std::vector<std::string>& log, const char* name, bool takes)
+        : TWindow(parent, L"filter"), Log(log), Name(name), Takes(takes) {}
+    bool PreProcessMsg(MSG& msg) override {
+        if (msg.message != WM_KEYDOWN)
+            return false;
+        Log.push_back(Name + " offered");
+        return Takes;
+    }
+    std::vector<std::string>& Log;
+    std::string Name;
+    bool Takes;
+};
+
+TEST_F(Windows, QueuedMessagesAreOfferedToTheTargetThenItsParents) {
+    std::vector<std::string> log;
+    auto* top = new KeyFilter(nullptr, log, "top", true);
+    top->Attr.Style = WS_POPUP | WS_VISIBLE;
+    top->Attr.W = 100;
+    top->Attr.H = 100;
+    auto* middle = new KeyFilter(top, log, "middle", false);
+    middle->Attr.W = 80;
+    middle->Attr.H = 80;
+    auto* inner = new KeyFilter(middle, log, "inner", false);
+    inner->Attr.W = 40;
+    inner->Attr.H = 40;
+    top->Create();
+    ::PostMessageW(inner->GetHandle(), WM_KEYDOWN, VK_DELETE, 0);
+    Win32Test::PumpUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"inner offered", "middle offered", "top offered"}));
+
+    // A window that takes the message stops the walk.
+    log.clear();
+    middle->Takes = true;
+    EXPECT_EQ(::PostMessageW(inner->GetHandle(), WM_KEYDOWN, VK_DELETE, 0), TRUE);
+    EXPECT_EQ(OwlTest::PumpMessages(), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner offered", "middle offered"}));
+    delete top;
+}
+
+} // namespace
