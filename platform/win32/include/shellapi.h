@@ -10,8 +10,7 @@
 #define SE_ERR_NOASSOC 31
 
 PLATFORM_VISIBLE_BEGIN
-HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
-                        INT showCmd);
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT showCmd);
 PLATFORM_VISIBLE_END
 
 #define ShellExecute ShellExecuteW

@@ -90,7 +90,7 @@ void SetDocumentsFolder(const std::wstring& folder);
 std::vector<MenuItemRecord> MenuItems(HMENU menu);
 
 // ---- Controls, as a user drives them (each pumps until idle) ----------------------------------------------------
-void ChooseComboItem(HWND combo, int index);                            // CBN_SELCHANGE as a user's choice would
+void ChooseComboItem(HWND combo, int index); // CBN_SELCHANGE as a user's choice would
 void SelectListItems(HWND list, const std::vector<int>& items, bool extend = false); // LBN_SELCHANGE
 void ScrollBarAction(HWND bar, int code, int pos = 0); // WM_VSCROLL/WM_HSCROLL to the owner as the OS would
 void UpDownStep(HWND updown, int delta);

@@ -13,3 +13,6 @@
 #include "winuser.h"
 #include "wingdi.h"
 #include "winver.h"
+// As on Windows, the umbrella also brings the common dialogs and the shell API.
+#include "commdlg.h"
+#include "shellapi.h"

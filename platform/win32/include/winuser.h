@@ -257,8 +257,7 @@ typedef LPCDLGTEMPLATEW LPCDLGTEMPLATE;
 #define WS_MAXIMIZEBOX 0x00010000L
 #define WS_SIZEBOX WS_THICKFRAME
 #define WS_CHILDWINDOW WS_CHILD
-#define WS_OVERLAPPEDWINDOW                                                                                            \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
@@ -1447,6 +1446,9 @@ int SetWindowTextW(HWND hwnd, LPCWSTR text);
 int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount);
 int GetWindowTextLengthW(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data);
+HANDLE GetPropW(HWND hwnd, LPCWSTR name);
+HANDLE RemovePropW(HWND hwnd, LPCWSTR name);
 
 // Tree
 HWND GetParent(HWND hwnd);
@@ -1591,11 +1593,9 @@ BOOL MessageBeep(UINT type);
 
 // Dialogs
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam);
-HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND parent, DLGPROC proc,
-                                LPARAM initParam);
+HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND parent, DLGPROC proc, LPARAM initParam);
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam);
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND parent, DLGPROC proc,
-                                LPARAM initParam);
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND parent, DLGPROC proc, LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
@@ -1651,7 +1651,6 @@ UINT EnumClipboardFormats(UINT format);
 int CountClipboardFormats(void);
 HWND GetClipboardOwner(void);
 
-
 PLATFORM_VISIBLE_END
 
 // Pointer-width aliases and the suffixless names, as the Windows headers give them with UNICODE.
@@ -1662,7 +1661,7 @@ PLATFORM_VISIBLE_END
 #define GetClassLongPtr GetClassLongPtrW
 #define SetClassLongPtr SetClassLongPtrW
 #define CreateWindowEx CreateWindowExW
-#define CreateWindowW(cls, name, style, x, y, w, h, parent, menu, inst, param)                                        \
+#define CreateWindowW(cls, name, style, x, y, w, h, parent, menu, inst, param)                                         \
     CreateWindowExW(0L, cls, name, style, x, y, w, h, parent, menu, inst, param)
 #define CreateWindow CreateWindowW
 #define DefWindowProc DefWindowProcW
@@ -1674,6 +1673,9 @@ PLATFORM_VISIBLE_END
 #define SetWindowText SetWindowTextW
 #define GetWindowText GetWindowTextW
 #define GetWindowTextLength GetWindowTextLengthW
+#define SetProp SetPropW
+#define GetProp GetPropW
+#define RemoveProp RemovePropW
 #define FindWindow FindWindowW
 #define SendMessage SendMessageW
 #define PostMessage PostMessageW

@@ -79,7 +79,8 @@ HBITMAP ToDib(HDC ref, cairo_surface_t* img, COLORREF bk, bool mask) {
         return dib;
     cairo_surface_flush(img);
     auto* out = (uint32_t*)bits;
-    uint32_t bkPixel = bk == CLR_NONE ? 0 : (0xFF000000u | (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk));
+    uint32_t bkPixel =
+        bk == CLR_NONE ? 0 : (0xFF000000u | (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t p = Pixel(img, x, y);

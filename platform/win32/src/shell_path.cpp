@@ -9,9 +9,7 @@ namespace {
 
 bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool IsAbsolute(const std::wstring& p) {
-    return (!p.empty() && IsSep(p[0])) || (p.size() >= 2 && p[1] == L':');
-}
+bool IsAbsolute(const std::wstring& p) { return (!p.empty() && IsSep(p[0])) || (p.size() >= 2 && p[1] == L':'); }
 
 wchar_t SeparatorFor(const std::wstring& a, const std::wstring& b) {
     bool slash = a.find(L'/') != std::wstring::npos || b.find(L'/') != std::wstring::npos;

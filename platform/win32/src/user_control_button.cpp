@@ -8,7 +8,7 @@ namespace {
 
 struct ButtonState : ControlState {
     UINT check = BST_UNCHECKED;
-    bool pushed = false;   // drawn pressed
+    bool pushed = false; // drawn pressed
     bool focused = false;
     bool tracking = false; // the mouse is down on it
     bool spaceDown = false;
@@ -18,9 +18,7 @@ struct ButtonState : ControlState {
 
 UINT Type(Window* w) { return w->style & BS_TYPEMASK; }
 
-bool IsCheck(UINT t) {
-    return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
-}
+bool IsCheck(UINT t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
 bool IsRadio(UINT t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
 
 void Paint(Window* w, HDC dc) {
@@ -109,8 +107,9 @@ void Paint(Window* w, HDC dc) {
         DeleteObject(pen);
     } else {
         DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-        FillRect(dc, &inner, GetSysColorBrush(s->pushed || disabled || s->check == BST_INDETERMINATE ? COLOR_3DFACE
-                                                                                                      : COLOR_WINDOW));
+        FillRect(
+            dc, &inner,
+            GetSysColorBrush(s->pushed || disabled || s->check == BST_INDETERMINATE ? COLOR_3DFACE : COLOR_WINDOW));
         if (s->check != BST_UNCHECKED) {
             HPEN pen = CreatePen(PS_SOLID, 1, s->check == BST_INDETERMINATE ? GetSysColor(COLOR_GRAYTEXT) : textColor);
             HGDIOBJ op = SelectObject(dc, pen);

@@ -97,7 +97,14 @@ void Paint(Window* w, HDC dc) {
     if (OwnerDraw(w)) {
         UINT state = ODS_COMBOBOXEDIT | (s->focused && !s->dropped ? ODS_SELECTED | ODS_FOCUS : 0) |
                      ((w->style & WS_DISABLED) ? ODS_DISABLED : 0);
-        DRAWITEMSTRUCT dis{ODT_COMBOBOX, (UINT)w->id, (UINT)s->cur, ODA_DRAWENTIRE, state, w->handle, dc, field,
+        DRAWITEMSTRUCT dis{ODT_COMBOBOX,
+                           (UINT)w->id,
+                           (UINT)s->cur,
+                           ODA_DRAWENTIRE,
+                           state,
+                           w->handle,
+                           dc,
+                           field,
                            s->list.Valid(s->cur) ? s->list.items[s->cur].data : 0};
         if (w->parent)
             Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
@@ -108,8 +115,8 @@ void Paint(Window* w, HDC dc) {
         FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor((w->style & WS_DISABLED) ? COLOR_GRAYTEXT
-                                 : hi                      ? COLOR_HIGHLIGHTTEXT
-                                                           : COLOR_WINDOWTEXT));
+                                 : hi                     ? COLOR_HIGHLIGHTTEXT
+                                                          : COLOR_WINDOWTEXT));
     std::wstring t = ItemText(s, s->cur);
     RECT tr = field;
     tr.left += 2;

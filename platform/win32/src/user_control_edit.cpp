@@ -196,9 +196,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
         w->text = lParam ? (LPCWSTR)lParam : L"";
         if (!(w->style & ES_MULTILINE))
-            w->text.erase(std::remove_if(w->text.begin(), w->text.end(),
-                                         [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
-                          w->text.end());
+            w->text.erase(
+                std::remove_if(w->text.begin(), w->text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
+                w->text.end());
         s->selStart = s->selEnd = 0;
         s->modified = false;
         if (!(w->style & ES_MULTILINE))

@@ -57,16 +57,16 @@ void Paint(Window* w, HDC dc) {
     int h = ItemHeight(w);
     if (OwnerDraw(w)) {
         if (s->list.Count() == 0 && s->focused && w->parent) {
-            DRAWITEMSTRUCT dis{ODT_LISTBOX, (UINT)w->id, (UINT)-1, ODA_FOCUS, ODS_FOCUS, w->handle, dc,
-                               {0, 0, rc.right, h}, 0};
+            DRAWITEMSTRUCT dis{ODT_LISTBOX, (UINT)w->id,         (UINT)-1, ODA_FOCUS, ODS_FOCUS, w->handle,
+                               dc,          {0, 0, rc.right, h}, 0};
             Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
         }
         for (int i = s->top; i < s->list.Count() && (i - s->top) * h < rc.bottom; ++i) {
             RECT ir{0, (i - s->top) * h, rc.right, (i - s->top + 1) * h};
             UINT state = (IsSelected(w, i) ? ODS_SELECTED : 0) | (s->focused && s->caret == i ? ODS_FOCUS : 0) |
                          ((w->style & WS_DISABLED) ? ODS_DISABLED : 0);
-            DRAWITEMSTRUCT dis{ODT_LISTBOX, (UINT)w->id, (UINT)i, ODA_DRAWENTIRE, state, w->handle, dc, ir,
-                               s->list.items[i].data};
+            DRAWITEMSTRUCT dis{ODT_LISTBOX, (UINT)w->id, (UINT)i, ODA_DRAWENTIRE,       state,
+                               w->handle,   dc,          ir,      s->list.items[i].data};
             if (w->parent)
                 Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
         }
@@ -79,8 +79,8 @@ void Paint(Window* w, HDC dc) {
         if (sel)
             FillRect(dc, &ir, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor((w->style & WS_DISABLED) ? COLOR_GRAYTEXT
-                                     : sel                     ? COLOR_HIGHLIGHTTEXT
-                                                               : COLOR_WINDOWTEXT));
+                                     : sel                    ? COLOR_HIGHLIGHTTEXT
+                                                              : COLOR_WINDOWTEXT));
         RECT tr = ir;
         tr.left += 2;
         const std::wstring& t = s->list.items[i].text;

@@ -281,7 +281,8 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
     DWORD style = show ? (w->style | bits) : (w->style & ~bits);
     if (style != w->style) {
         w->style = style;
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
     }
     return TRUE;
 }

@@ -44,15 +44,17 @@ void Paint(Window* w, HDC dc) {
     case SS_GRAYRECT:
     case SS_WHITERECT:
         FillRect(dc, &rc,
-                 GetSysColorBrush(t == SS_BLACKRECT ? COLOR_3DDKSHADOW : t == SS_GRAYRECT ? COLOR_3DSHADOW
-                                                                                         : COLOR_3DHILIGHT));
+                 GetSysColorBrush(t == SS_BLACKRECT  ? COLOR_3DDKSHADOW
+                                  : t == SS_GRAYRECT ? COLOR_3DSHADOW
+                                                     : COLOR_3DHILIGHT));
         return;
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
     case SS_WHITEFRAME:
         FrameRect(dc, &rc,
-                  GetSysColorBrush(t == SS_BLACKFRAME ? COLOR_3DDKSHADOW : t == SS_GRAYFRAME ? COLOR_3DSHADOW
-                                                                                            : COLOR_3DHILIGHT));
+                  GetSysColorBrush(t == SS_BLACKFRAME  ? COLOR_3DDKSHADOW
+                                   : t == SS_GRAYFRAME ? COLOR_3DSHADOW
+                                                       : COLOR_3DHILIGHT));
         return;
     case SS_ETCHEDHORZ:
         DrawEdge(dc, &rc, EDGE_ETCHED, BF_TOP);

@@ -82,7 +82,8 @@ SIZE Measure(Window* w, const std::wstring& text) {
     DrawTextW(dc, text.c_str(), (int)text.size(), &r, fmt);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return {r.right - r.left + 8 + s->margin.left + s->margin.right, r.bottom - r.top + 4 + s->margin.top + s->margin.bottom};
+    return {r.right - r.left + 8 + s->margin.left + s->margin.right,
+            r.bottom - r.top + 4 + s->margin.top + s->margin.bottom};
 }
 
 void Show(Window* w, int index) {
@@ -108,7 +109,7 @@ void Show(Window* w, int index) {
     }
     // Kept inside the monitor's work area.
     MONITORINFO mi{};
-        mi.cbSize = sizeof mi;
+    mi.cbSize = sizeof mi;
     GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
     p.x = std::min(p.x, mi.rcWork.right - sz.cx);
     p.y = std::min(p.y, mi.rcWork.bottom - sz.cy);

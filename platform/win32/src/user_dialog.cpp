@@ -191,9 +191,7 @@ DialogState* Dlg(Window* w) {
     return w->dialog.get();
 }
 
-UINT DlgCode(HWND h, MSG* m = nullptr) {
-    return (UINT)SendMessageW(h, WM_GETDLGCODE, m ? m->wParam : 0, (LPARAM)m);
-}
+UINT DlgCode(HWND h, MSG* m = nullptr) { return (UINT)SendMessageW(h, WM_GETDLGCODE, m ? m->wParam : 0, (LPARAM)m); }
 
 bool IsPushButton(HWND h) { return (DlgCode(h) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
@@ -324,7 +322,7 @@ HWND Create(HINSTANCE instance, const BYTE* data, size_t size, HWND owner, DLGPR
     if (!(style & WS_CHILD)) {
         if (style & DS_CENTER) {
             MONITORINFO mi{};
-        mi.cbSize = sizeof mi;
+            mi.cbSize = sizeof mi;
             GetMonitorInfoW(ownerWin ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
                                      : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY),
                             &mi);
@@ -337,8 +335,8 @@ HWND Create(HINSTANCE instance, const BYTE* data, size_t size, HWND owner, DLGPR
         }
     }
     LPCWSTR cls = t.clsOrdinal ? MAKEINTRESOURCEW(t.clsOrdinal) : !t.cls.empty() ? t.cls.c_str() : WC_DIALOG;
-    HWND dlg = CreateWindowExW(ex, cls, t.title.c_str(), style, x, y, w, h, owner,
-                               t.menuOrdinal ? nullptr : nullptr, instance, nullptr);
+    HWND dlg = CreateWindowExW(ex, cls, t.title.c_str(), style, x, y, w, h, owner, t.menuOrdinal ? nullptr : nullptr,
+                               instance, nullptr);
     if (!dlg) {
         if (ownsFont)
             DeleteObject(font);
@@ -458,7 +456,9 @@ INT_PTR RunModal(HINSTANCE instance, const BYTE* data, size_t size, HWND ownerAr
 
 } // namespace
 
-LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefDlgProcW(hwnd, msg, wParam, lParam); }
+LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefDlgProcW(hwnd, msg, wParam, lParam);
+}
 
 } // namespace Win32User
 
@@ -560,7 +560,7 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         [[fallthrough]];
     case WM_SETFOCUS: {
         HWND target = IsWindow(d->lastFocus) && IsChild(hwnd, d->lastFocus) ? d->lastFocus
-                                                                             : GetNextDlgTabItem(hwnd, nullptr, FALSE);
+                                                                            : GetNextDlgTabItem(hwnd, nullptr, FALSE);
         if (target && GetFocus() != target)
             DialogSetFocus(target);
         return 0;

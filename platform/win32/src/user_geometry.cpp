@@ -401,8 +401,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         return FALSE;
     bool wasVisible = w->Visible();
     bool show = cmd != SW_HIDE;
-    bool activate = !w->parent && (cmd == SW_SHOW || cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED ||
-                                   cmd == SW_RESTORE || cmd == SW_SHOWDEFAULT) &&
+    bool activate = !w->parent &&
+                    (cmd == SW_SHOW || cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED || cmd == SW_RESTORE ||
+                     cmd == SW_SHOWDEFAULT) &&
                     !(w->exStyle & WS_EX_NOACTIVATE);
     UINT swp = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
     RECT target = w->rect;
@@ -415,7 +416,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                       w->parent->client.bottom - w->parent->client.top};
         } else {
             MONITORINFO mi{};
-        mi.cbSize = sizeof mi;
+            mi.cbSize = sizeof mi;
             GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
             target = mi.rcWork;
         }
@@ -441,8 +442,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     swp |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     HWND oldActive = GetActiveWindow();
-    SetWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 swp);
+    SetWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top, swp);
     if (!(w = FromHandle(hwnd)))
         return wasVisible;
     if (w->maximized && !(swp & SWP_NOSIZE))

@@ -143,7 +143,7 @@ void SetBoth(BYTE* s, int specific, bool down) {
     int g = Generic(specific);
     if (g != specific) {
         // The generic key is down while either side is.
-        int other = specific == VK_LSHIFT    ? VK_RSHIFT
+        int other = specific == VK_LSHIFT     ? VK_RSHIFT
                     : specific == VK_RSHIFT   ? VK_LSHIFT
                     : specific == VK_LCONTROL ? VK_RCONTROL
                     : specific == VK_RCONTROL ? VK_LCONTROL
@@ -242,8 +242,9 @@ void PostMouse(Window* target, UINT msg, WPARAM keys) {
 }
 
 UINT DownMessage(Win32Test::Button b) {
-    return b == Win32Test::Button::Left ? WM_LBUTTONDOWN : b == Win32Test::Button::Right ? WM_RBUTTONDOWN
-                                                                                        : WM_MBUTTONDOWN;
+    return b == Win32Test::Button::Left    ? WM_LBUTTONDOWN
+           : b == Win32Test::Button::Right ? WM_RBUTTONDOWN
+                                           : WM_MBUTTONDOWN;
 }
 
 int ButtonKey(Win32Test::Button b) {
@@ -283,7 +284,7 @@ void NoteKeyMessageRetrieved(const MSG& m) {
     int vk = (int)m.wParam;
     UINT scan = (UINT)((m.lParam >> 16) & 0xFF);
     bool ext = (m.lParam >> 24) & 1;
-    int specific = vk == VK_SHIFT ? (scan == 0x36 ? VK_RSHIFT : VK_LSHIFT)
+    int specific = vk == VK_SHIFT     ? (scan == 0x36 ? VK_RSHIFT : VK_LSHIFT)
                    : vk == VK_CONTROL ? (ext ? VK_RCONTROL : VK_LCONTROL)
                    : vk == VK_MENU    ? (ext ? VK_RMENU : VK_LMENU)
                                       : vk;
@@ -445,7 +446,8 @@ BOOL GetCursorPos(LPPOINT pt) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-    Win32Test::MoveMouse({x, y});
+    // The pointer jumps; the mouse move it causes arrives through the queue, as on Windows.
+    MoveCursor({x, y}, false);
     return TRUE;
 }
 
@@ -460,7 +462,14 @@ HWND WindowFromPoint(POINT pt) {
 // ---------------------------------------------------------------------------------------------------------------
 namespace Win32Test {
 
-void MoveMouse(POINT screen) {
+void MoveMouse(POINT screen) { MoveCursor(screen, true); }
+
+} // namespace Win32Test
+
+namespace Win32User {
+
+void MoveCursor(POINT screen, bool pump) {
+    using Win32Test::PumpUntilIdle;
     I().cursor = screen;
     Tracking& t = I().tracking;
     if (t.hwnd && (t.flags & TME_HOVER)) {
@@ -488,10 +497,16 @@ void MoveMouse(POINT screen) {
         else
             PostMessageW(target->handle, WM_NCMOUSEMOVE, (WPARAM)hit, MAKELPARAM(screen.x, screen.y));
     }
+    if (!pump)
+        return;
     PumpUntilIdle();
     CheckLeave();
     PumpUntilIdle();
 }
+
+} // namespace Win32User
+
+namespace Win32Test {
 
 void MouseDown(Button button) {
     UINT msg = DownMessage(button);
@@ -615,10 +630,10 @@ void TypeText(const std::wstring& text) {
     static const struct {
         wchar_t plain, shift;
         int vk;
-    } oem[] = {{L';', L':', VK_OEM_1},  {L'=', L'+', VK_OEM_PLUS},   {L',', L'<', VK_OEM_COMMA},
+    } oem[] = {{L';', L':', VK_OEM_1},     {L'=', L'+', VK_OEM_PLUS},   {L',', L'<', VK_OEM_COMMA},
                {L'-', L'_', VK_OEM_MINUS}, {L'.', L'>', VK_OEM_PERIOD}, {L'/', L'?', VK_OEM_2},
-               {L'`', L'~', VK_OEM_3},  {L'[', L'{', VK_OEM_4},      {L'\\', L'|', VK_OEM_5},
-               {L']', L'}', VK_OEM_6},  {L'\'', L'"', VK_OEM_7}};
+               {L'`', L'~', VK_OEM_3},     {L'[', L'{', VK_OEM_4},      {L'\\', L'|', VK_OEM_5},
+               {L']', L'}', VK_OEM_6},     {L'\'', L'"', VK_OEM_7}};
     for (wchar_t ch : text) {
         int vk = 0;
         bool shift = false;
@@ -683,16 +698,10 @@ void DeactivateApp() {
     std::vector<HWND> tops;
     for (Window* t : TopLevelWindows())
         tops.push_back(t->handle);
-    HWND active = GetActiveWindow();
-    if (Window* a = FromHandle(active)) {
-        Send(a, WM_NCACTIVATE, FALSE, 0);
-        if ((a = FromHandle(active)))
-            Send(a, WM_ACTIVATE, WA_INACTIVE, 0);
-    }
     for (HWND h : tops)
         if (Window* t = FromHandle(h))
             Send(t, WM_ACTIVATEAPP, FALSE, 0);
-    SetActiveWindow(nullptr);
+    Activate(nullptr, false);
     PumpUntilIdle();
 }
 

@@ -46,11 +46,11 @@ struct Window {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    Window* parent = nullptr; // null for a top-level window
-    Window* owner = nullptr;  // top-level windows only
+    Window* parent = nullptr;      // null for a top-level window
+    Window* owner = nullptr;       // top-level windows only
     std::vector<Window*> children; // z-order, top first
-    RECT rect{};   // window rectangle in the parent's client coordinates (screen for top-level windows)
-    RECT client{}; // client rectangle relative to the window's top-left corner
+    RECT rect{};                   // window rectangle in the parent's client coordinates (screen for top-level windows)
+    RECT client{};                 // client rectangle relative to the window's top-left corner
     std::wstring text;
     LONG_PTR id = 0; // GWLP_ID
     HINSTANCE instance = nullptr;
@@ -96,7 +96,7 @@ struct DialogState {
 };
 
 // ---- Registry ------------------------------------------------------------------------------------------------
-Window* FromHandle(HWND hwnd); // null for an invalid or destroyed window
+Window* FromHandle(HWND hwnd);           // null for an invalid or destroyed window
 std::vector<Window*>& TopLevelWindows(); // z-order, top first
 WindowClass* FindClass(LPCWSTR name, HINSTANCE instance);
 void RegisterSystemClass(LPCWSTR name, UINT style, WNDPROC proc, int wndExtra, HCURSOR cursor, HBRUSH background);
@@ -143,7 +143,7 @@ HBRUSH BackgroundBrush(Window* w);
 // ---- Timers and input -----------------------------------------------------------------------------------------
 DWORD Clock();
 void DropTimers(HWND hwnd);
-void OnWindowHiddenOrGone(Window* w); // mouse tracking
+void OnWindowHiddenOrGone(Window* w);  // mouse tracking
 bool RunKeyboardHooks(const MSG& msg); // true when a hook swallowed the key
 void NoteKeyMessageRetrieved(const MSG& msg);
 void ResetInput();
@@ -157,11 +157,12 @@ void ResetScrollBars();
 void ResetFocus();
 void ResetDrawLog();
 SHORT SyncKeyState(int vk);
+// Moves the pointer: WM_SETCURSOR and the mouse move; with `pump`, delivered and leave tracking checked.
+void MoveCursor(POINT screen, bool pump);
 
 // ---- Prompts (for modal dialogs) ----------------------------------------------------------------------------
 // Takes the next dialog script, or null when none is queued (then the dialog is logged as unexpected).
-std::function<void(HWND)> TakeDialogScript(const std::wstring& caption, HWND owner, DWORD style,
-                                           size_t* logIndex);
+std::function<void(HWND)> TakeDialogScript(const std::wstring& caption, HWND owner, DWORD style, size_t* logIndex);
 void SetPromptResult(size_t logIndex, INT_PTR result, bool unexpected);
 
 // ---- Controls ------------------------------------------------------------------------------------------------

@@ -397,7 +397,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wp && !(wp->flags & SWP_NOMOVE))
             Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
         if (wp && !(wp->flags & SWP_NOSIZE) && (w = FromHandle(hwnd)))
-            Send(w, WM_SIZE, w->maximized ? SIZE_MAXIMIZED : w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+            Send(w, WM_SIZE,
+                 w->maximized   ? SIZE_MAXIMIZED
+                 : w->minimized ? SIZE_MINIMIZED
+                                : SIZE_RESTORED,
                  MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
         return 0;
     }

@@ -572,7 +572,8 @@ static cairo_surface_t* CropWindow(HWND hwnd) {
     if (!(w = FromHandle(hwnd)))
         return nullptr;
     RECT r = WindowInTop(w);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, w->Width()), std::max(1, w->Height()));
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, w->Width()), std::max(1, w->Height()));
     cairo_t* c = cairo_create(s);
     cairo_set_source_surface(c, SurfaceOf(w), -r.left, -r.top);
     cairo_paint(c);

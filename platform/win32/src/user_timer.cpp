@@ -10,7 +10,7 @@ void CheckHover();
 
 namespace {
 
-constexpr UINT kMinimumPeriod = 10;     // USER_TIMER_MINIMUM
+constexpr UINT kMinimumPeriod = 10; // USER_TIMER_MINIMUM
 constexpr UINT kMaximumPeriod = 0x7FFFFFFF;
 
 struct Timer {

@@ -232,9 +232,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
 ATOM RegisterClassW(const WNDCLASSW* wc) {
     if (!wc)
         return 0;
-    WNDCLASSEXW ex{sizeof(ex),         wc->style,         wc->lpfnWndProc,   wc->cbClsExtra,
-                   wc->cbWndExtra,     wc->hInstance,     wc->hIcon,         wc->hCursor,
-                   wc->hbrBackground,  wc->lpszMenuName,  wc->lpszClassName, nullptr};
+    WNDCLASSEXW ex{sizeof(ex), wc->style,   wc->lpfnWndProc,   wc->cbClsExtra,   wc->cbWndExtra,    wc->hInstance,
+                   wc->hIcon,  wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassExW(&ex);
 }
 
@@ -380,8 +379,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     LinkChild(parent, w, parent != nullptr);
 
     HWND hwnd = w->handle;
-    CREATESTRUCTW cs{param, instance, menu, parentHandle, height, width, y, x, (LONG)style, windowName, className,
-                     exStyle};
+    CREATESTRUCTW cs{param, instance, menu,        parentHandle, height,    width,
+                     y,     x,        (LONG)style, windowName,   className, exStyle};
     if (!Send(w, WM_NCCREATE, 0, (LPARAM)&cs)) {
         if (FromHandle(hwnd))
             DestroyWindow(hwnd);
@@ -561,6 +560,37 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     if (processId)
         *processId = (DWORD)getpid();
     return threadOf(w);
+}
+
+// Properties are named by a string or by an atom (an integer name).
+static std::wstring PropKey(LPCWSTR name) { return NameOf(name); }
+
+BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
+    Window* w = FromHandle(hwnd);
+    if (!w || !name)
+        return FALSE;
+    w->props[PropKey(name)] = data;
+    return TRUE;
+}
+
+HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
+    Window* w = FromHandle(hwnd);
+    if (!w || !name)
+        return nullptr;
+    auto it = w->props.find(PropKey(name));
+    return it == w->props.end() ? nullptr : it->second;
+}
+
+HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
+    Window* w = FromHandle(hwnd);
+    if (!w || !name)
+        return nullptr;
+    auto it = w->props.find(PropKey(name));
+    if (it == w->props.end())
+        return nullptr;
+    HANDLE h = it->second;
+    w->props.erase(it);
+    return h;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -87,8 +87,8 @@ TEST_F(Clipboard, OpeningFailsWhileOpenOrWhenToldTo) {
 
 TEST_F(Clipboard, EditCopiesAndPastesThroughIt) {
     HWND top = TopLevel();
-    HWND a = CreateWindowExW(0, L"Edit", L"1.5e-3", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, (HMENU)1, nullptr,
-                             nullptr);
+    HWND a =
+        CreateWindowExW(0, L"Edit", L"1.5e-3", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, (HMENU)1, nullptr, nullptr);
     HWND b = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 0, 30, 100, 20, top, (HMENU)2, nullptr, nullptr);
     SendMessageW(a, EM_SETSEL, 0, -1);
     SendMessageW(a, WM_COPY, 0, 0);

@@ -21,9 +21,7 @@ protected:
         return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, top, (HMENU)(INT_PTR)id,
                                nullptr, nullptr);
     }
-    int Count(int id, int code) {
-        return (int)std::count(commands.begin(), commands.end(), std::make_pair(id, code));
-    }
+    int Count(int id, int code) { return (int)std::count(commands.begin(), commands.end(), std::make_pair(id, code)); }
     std::wstring Text(HWND h) {
         wchar_t b[256];
         GetWindowTextW(h, b, 256);
@@ -213,8 +211,8 @@ TEST_F(Controls, ExtendedListBoxSelectsRangesAndNotifiesTheUsersChanges) {
 
 TEST_F(Controls, UpDownStepsWithinItsRangeAndWritesItsBuddy) {
     HWND e = Control(L"Edit", ES_NUMBER, 1193, L"", 10, 10, 60, 22);
-    HWND ud = Control(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY, 1084, L"",
-                      0, 0, 16, 22);
+    HWND ud = Control(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY, 1084, L"", 0, 0,
+                      16, 22);
     EXPECT_EQ((HWND)SendMessageW(ud, UDM_GETBUDDY, 0, 0), e);
     RECT er, ur;
     GetWindowRect(e, &er);

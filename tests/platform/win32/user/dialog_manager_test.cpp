@@ -121,11 +121,14 @@ TEST_F(Dialogs, TabAndArrowsMoveThroughTabStopsAndGroups) {
 TEST_F(Dialogs, EnterPressesTheDefaultButtonOrTheFocusedOneAndEscapeCancels) {
     HWND owner = TopLevel(0, 0, 640, 480);
     auto t = SampleTemplate(WS_VISIBLE);
-    HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), owner, [](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-        if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED)
-            g_commands.push_back(LOWORD(w));
-        return m == WM_INITDIALOG;
-    }, 0);
+    HWND dlg = CreateDialogIndirectParamW(
+        nullptr, t.Get(), owner,
+        [](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+            if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED)
+                g_commands.push_back(LOWORD(w));
+            return m == WM_INITDIALOG;
+        },
+        0);
     Win32Test::SetPreTranslateHook([dlg](MSG& m) { return IsDialogMessageW(dlg, &m) != FALSE; });
     // In the edit, Enter means the default button.
     Win32Test::PressKey(VK_RETURN);

@@ -28,15 +28,16 @@ TEST_F(DialogResources, TheCompiledTemplateBuildsTheDialogWithItsControlsAndImag
         Win32Test::PressKey(VK_RETURN);
         Win32Test::SetPreTranslateHook(nullptr);
     });
-    INT_PTR r = DialogBoxParamW(self, MAKEINTRESOURCEW(111), owner,
-                                [](HWND d, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-                                    if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
-                                        EndDialog(d, LOWORD(w));
-                                        return TRUE;
-                                    }
-                                    return m == WM_INITDIALOG;
-                                },
-                                0);
+    INT_PTR r = DialogBoxParamW(
+        self, MAKEINTRESOURCEW(111), owner,
+        [](HWND d, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+            if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+                EndDialog(d, LOWORD(w));
+                return TRUE;
+            }
+            return m == WM_INITDIALOG;
+        },
+        0);
     EXPECT_EQ(r, IDOK);
     EXPECT_EQ(caption, L"Auto-Analyze Selection");
     EXPECT_EQ(groupText, L"Analysis time range");
@@ -48,8 +49,9 @@ TEST_F(DialogResources, TheCompiledTemplateBuildsTheDialogWithItsControlsAndImag
 TEST_F(DialogResources, AnImageStaticLoadsItsBitmapAndTakesItsSize) {
     HINSTANCE self = GetModuleHandleW(nullptr);
     HWND owner = TopLevel(0, 0, 800, 600);
-    HWND dlg = CreateDialogParamW(self, MAKEINTRESOURCEW(111), owner,
-                                  [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
+    HWND dlg = CreateDialogParamW(
+        self, MAKEINTRESOURCEW(111), owner, [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; },
+        0);
     ASSERT_TRUE(dlg);
     HWND marker = GetDlgItem(dlg, 1194);
     HBITMAP bm = (HBITMAP)SendMessageW(marker, STM_GETIMAGE, IMAGE_BITMAP, 0);

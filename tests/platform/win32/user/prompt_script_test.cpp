@@ -32,8 +32,12 @@ TEST_F(Prompts, UnexpectedMessageBoxesGetTheSafeAnswerForTheirButtons) {
     struct Case {
         UINT type;
         int answer;
-    } cases[] = {{MB_OK, IDOK},         {MB_OKCANCEL, IDCANCEL},    {MB_YESNO, IDNO},
-                 {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
+    } cases[] = {{MB_OK, IDOK},
+                 {MB_OKCANCEL, IDCANCEL},
+                 {MB_YESNO, IDNO},
+                 {MB_YESNOCANCEL, IDCANCEL},
+                 {MB_RETRYCANCEL, IDCANCEL},
+                 {MB_ABORTRETRYIGNORE, IDABORT}};
     for (auto& c : cases)
         EXPECT_EQ(MessageBoxW(nullptr, L"?", nullptr, c.type | MB_ICONQUESTION), c.answer) << c.type;
     EXPECT_EQ(Win32Test::UnexpectedPromptCount(), std::size(cases));
@@ -147,10 +151,10 @@ TEST(Paths, CombineAndAppendJoinCanonicallyAndRefuseTooLongResults) {
     struct Case {
         const wchar_t *dir, *file, *out;
     } cases[] = {
-        {L"C:\\data", L"a.txt", L"C:\\data\\a.txt"},   {L"C:\\data\\", L"a.txt", L"C:\\data\\a.txt"},
-        {L"C:\\data", L"..\\b.txt", L"C:\\b.txt"},     {L"C:\\data", L"\\root.txt", L"C:\\root.txt"},
-        {L"C:\\data", L"D:\\x", L"D:\\x"},             {L"/home/u", L"./f.csv", L"/home/u/f.csv"},
-        {L"/home/u/", L"../v/f", L"/home/v/f"},        {L"C:\\data", L"", L"C:\\data"},
+        {L"C:\\data", L"a.txt", L"C:\\data\\a.txt"}, {L"C:\\data\\", L"a.txt", L"C:\\data\\a.txt"},
+        {L"C:\\data", L"..\\b.txt", L"C:\\b.txt"},   {L"C:\\data", L"\\root.txt", L"C:\\root.txt"},
+        {L"C:\\data", L"D:\\x", L"D:\\x"},           {L"/home/u", L"./f.csv", L"/home/u/f.csv"},
+        {L"/home/u/", L"../v/f", L"/home/v/f"},      {L"C:\\data", L"", L"C:\\data"},
     };
     for (auto& c : cases) {
         wchar_t out[MAX_PATH];

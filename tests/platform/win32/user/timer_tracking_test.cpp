@@ -29,9 +29,8 @@ TEST_F(Timers, WindowTimersFireInDueOrderAtTheirDueTimes) {
     record(a);
     record(b);
     Win32Test::AdvanceTime(60);
-    std::vector<std::tuple<HWND, UINT_PTR, DWORD>> expected{{b, 7, 20}, {a, 2, 20}, {a, 1, 30},
-                                                            {b, 7, 40}, {a, 2, 40}, {a, 1, 60},
-                                                            {b, 7, 60}, {a, 2, 60}};
+    std::vector<std::tuple<HWND, UINT_PTR, DWORD>> expected{{b, 7, 20}, {a, 2, 20}, {a, 1, 30}, {b, 7, 40},
+                                                            {a, 2, 40}, {a, 1, 60}, {b, 7, 60}, {a, 2, 60}};
     EXPECT_EQ(fired, expected);
     EXPECT_EQ(GetTickCount() - start, 60u);
 }

@@ -12,7 +12,7 @@ TEST_F(WindowMessages, CreationSendsTheWindowsSequenceAndTheVisibleBitComesLast)
     HWND top = TopLevel(10, 10, 200, 100, WS_POPUP | WS_VISIBLE);
     std::vector<UINT> order = Messages(top, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
                                              WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE, WM_SETFOCUS});
-    std::vector<UINT> expected{WM_NCCREATE, WM_NCCALCSIZE,      WM_CREATE,           WM_SIZE,     WM_MOVE,
+    std::vector<UINT> expected{WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,           WM_SIZE,     WM_MOVE,
                                WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE, WM_SETFOCUS};
     EXPECT_EQ(order, expected);
 
@@ -46,7 +46,7 @@ TEST_F(WindowMessages, CreationSendsTheWindowsSequenceAndTheVisibleBitComesLast)
 TEST_F(WindowMessages, CreateRefusedByNcCreateOrCreateGivesNoWindow) {
     for (UINT refuse : {(UINT)WM_NCCREATE, (UINT)WM_CREATE}) {
         WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
+        wc.cbSize = sizeof wc;
         static UINT which;
         which = refuse;
         wc.lpszClassName = refuse == WM_NCCREATE ? L"RefuseNc" : L"RefuseCreate";
@@ -71,7 +71,7 @@ TEST_F(WindowMessages, DestroyTellsParentsFirstAndFinishesChildrenFirst) {
     for (auto& m : Log())
         if (m.msg == WM_DESTROY || m.msg == WM_NCDESTROY)
             seq.push_back({m.hwnd, m.msg});
-    std::vector<std::pair<HWND, UINT>> expected{{top, WM_DESTROY}, {a, WM_DESTROY},    {b, WM_DESTROY},
+    std::vector<std::pair<HWND, UINT>> expected{{top, WM_DESTROY}, {a, WM_DESTROY},   {b, WM_DESTROY},
                                                 {b, WM_NCDESTROY}, {a, WM_NCDESTROY}, {top, WM_NCDESTROY}};
     EXPECT_EQ(seq, expected);
     EXPECT_FALSE(IsWindow(top));
@@ -246,12 +246,13 @@ TEST_F(WindowMessages, SubclassingSeesMessagesFirstAndPassesTheRestOn) {
     static WNDPROC original;
     static std::vector<UINT> seen;
     seen.clear();
-    original = (WNDPROC)SetWindowLongPtrW(top, GWLP_WNDPROC, (LONG_PTR)+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        seen.push_back(m);
-        if (m == WM_USER + 1)
-            return 42;
-        return CallWindowProcW(original, h, m, w, l);
-    });
+    original = (WNDPROC)SetWindowLongPtrW(
+        top, GWLP_WNDPROC, (LONG_PTR) + [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            seen.push_back(m);
+            if (m == WM_USER + 1)
+                return 42;
+            return CallWindowProcW(original, h, m, w, l);
+        });
     EXPECT_EQ(original, (WNDPROC)RecorderProc);
     Log().clear();
     EXPECT_EQ(SendMessageW(top, WM_USER + 1, 0, 0), 42);
