@@ -50,6 +50,7 @@ BitsetRep* BitsetRep::Copy(const BitsetRep& other, unsigned minWords) {
 HRESULT BitsetRep::Destroy() {
     if (m_refCount != 0)
         return E_FAIL;
+    m_refCount = QorUnknownDetail::kDestroyedObjectCount;
     delete this;
     return S_OK;
 }

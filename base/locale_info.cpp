@@ -80,6 +80,8 @@ void LocaleInfo::Build() {
     }
     if (!ReadFormats())
         return;
+    // The C run time's own numeric locale is left alone: it cannot take an arbitrary separator here, and the
+    // module's number texts are read by its own readers (ParseLocaleDouble, LocaleWtof), never by the run time.
     if (RunTimeNumbersAreClassic()) {
         Install();
         CheckSeparators();

@@ -222,7 +222,10 @@ HRESULT StringRepBase::GetVariant(VARIANT* variant) {
 
 ULONG StringRepBase::Length() { return m_length - 1; }
 
-void StringRepBase::Destroy() { delete Self(this); }
+void StringRepBase::Destroy() {
+    m_refs = kDestroyedMark;
+    delete Self(this);
+}
 
 HRESULT StringRepBase::Reserved() { return S_OK; }
 

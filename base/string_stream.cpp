@@ -63,10 +63,13 @@ void StringStreamBuf::Reclaim(std::size_t minFree) {
     const std::size_t capacity = m_string.Capacity();
     const std::size_t freeChars = capacity - 1 - written;
     const std::size_t wanted = freeChars < minFree ? std::min(2 * capacity, kMaxCapacity) : capacity;
-    // The handed-out copy keeps the old representation; a unique one of the wanted capacity stays as it is.
-    QorString::StringRep* rep = RepOf(m_string);
-    rep->CharArray()[written] = 0;
-    rep->m_length = uint32_t(written + 1);
+    // The handed-out copy keeps the old representation untouched (its length and terminator are the hand-out's,
+    // which already cover the written characters); a unique one of the wanted capacity stays as it is.
+    if (!m_string.IsShared()) {
+        QorString::StringRep* rep = RepOf(m_string);
+        rep->CharArray()[written] = 0;
+        rep->m_length = uint32_t(written + 1);
+    }
     if (m_string.IsShared() || m_string.Capacity() != wanted)
         m_string.SetCapacity(int(wanted));
     else

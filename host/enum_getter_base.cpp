@@ -241,7 +241,7 @@ HRESULT EnumGetterBase::GetSinkInfo(DWORD* flags, VARIANT_BOOL* wantsData) {
     return S_OK;
 }
 
-HRESULT EnumGetterBase::StopSampling(DWORD) {
+HRESULT EnumGetterBase::StopSampling(DWORD*) {
     if (hasCallback && callback)
         callback();
     Stop();

@@ -56,9 +56,12 @@ public:
     // IOnlineDataSink
     HRESULT GetSinkInfo(DWORD* flags, VARIANT_BOOL* wantsData) override;
     HRESULT PrepareSampling(DWORD) override { return S_OK; }
-    HRESULT StartSampling(DWORD) override { return S_OK; }
+    HRESULT StartSampling(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                          VARIANT_BOOL) override {
+        return S_OK;
+    }
     HRESULT DataAvailable(LONG, LONG) override { return S_OK; }
-    HRESULT StopSampling(DWORD) override;
+    HRESULT StopSampling(DWORD*) override;
     HRESULT FinishSampling(DWORD) override { return S_OK; }
     HRESULT RecordStarted(LONG) override { return S_OK; }
     HRESULT GetSinkData(DWORD, void*) override { return E_NOTIMPL; }

@@ -345,8 +345,8 @@ void LoadHostGraphColours(HostGraphColours& record) {
     index = ReadProperty(record, service, VYN_PROP_GRID_A, &IVynPropertyReader::ReadNumber, 0);
     SetupDisplayPalette(record.palette == nullptr);
     if (record.palette) {
-        if (LONG(index) >= 0)
-            record.colour0A = record.palette->ColourOfIndex(WORD(index));
+        // The host's palette takes any 16-bit index; only the module's own tables need a range check.
+        record.colour0A = record.palette->ColourOfIndex(WORD(index));
     } else {
         PaletteEntry(LONG(index), g_palette.count2, g_palette.offset, record.colour0A);
     }

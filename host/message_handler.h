@@ -41,8 +41,19 @@ public:
     bool enabled = true;
 };
 
+// A message handler that implements nothing: the base of the handlers that override what they answer.
+class UnimplementedIMessageHandler : public IMessageHandler {
+public:
+    ULONG Handle(IMessage*) override { return 0; }
+    HRESULT AddSubHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT RemoveSubHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT SetParent(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT GetTarget(IMessageHandler**) override { return E_NOTIMPL; }
+    BOOL AcceptMessage(IMessage*) override { return FALSE; }
+};
+
 // Message handler with sub-handlers; IUnknown comes from the class that embeds it.
-class VynMessageHandler : public IMessageHandler {
+class VynMessageHandler : public UnimplementedIMessageHandler {
 public:
     VynMessageHandler();
     VynMessageHandler(const VynMessageHandler&) = delete;

@@ -96,6 +96,16 @@ TEST(StringStreamTest, HandOutSharesTheTextAndLaterWritesCopyIt) {
     EXPECT_EQ(L"first second", b.wstr());
     EXPECT_NE(a.c_str(), b.c_str());
     EXPECT_STREQ(L"first second", stream.c_str());
+
+    // A text that ends with a written 0 (std::ends) counts that 0 as its terminator; writing on must not
+    // change the handed-out copy.
+    Qor::OStringStream ended;
+    ended << L"ab" << std::ends;
+    const String c = ended.str();
+    EXPECT_EQ(2u, c.Length());
+    ended << L"cd";
+    EXPECT_EQ(2u, c.Length());
+    EXPECT_EQ(L"ab", c.wstr());
 }
 
 TEST(StringStreamTest, WriteAfterHandOutGrowsWhenFewFreeCharactersRemain) {

@@ -250,6 +250,19 @@ TEST_F(NumberTextTest, ParseIgnoresTheRunTimesLocale) {
     }
 }
 
+TEST_F(NumberTextTest, OwnNumberTextsDoNotDependOnTheGlobalLocale) {
+    // As when the record could not install its locale: the writer and the readers still take the user's
+    // separator from LocaleInfo, so a cell text written by the module reads back whole.
+    UseLocale(L"de-DE");
+    const std::locale installed = std::locale::global(std::locale::classic());
+    EXPECT_EQ(L"0,25", D(0.25, 6));
+    double value = 0;
+    EXPECT_TRUE(ParseLocaleDouble(String(D(0.25, 6).c_str()), value));
+    EXPECT_EQ(0.25, value);
+    EXPECT_EQ(0.25, LocaleWtof(D(0.25, 6).c_str()));
+    std::locale::global(installed);
+}
+
 TEST_F(NumberTextTest, WtofReadsTheUsersDecimalSeparator) {
     EXPECT_EQ(2.5, LocaleWtof(L"2.5"));
     EXPECT_EQ(2, LocaleWtof(L"2,5"));

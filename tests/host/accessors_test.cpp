@@ -111,6 +111,9 @@ TEST_F(Accessors, GraphColoursFromTheDisplaySettings) {
     colours.palette = palette;
     LoadHostGraphColours(colours);
     EXPECT_EQ(colours.colour0A, palette->ColourOfIndex(2));
+    VelmoraTest::SetDisplayProperty(VYN_PROP_GRID_A, -1);
+    LoadHostGraphColours(colours);
+    EXPECT_EQ(colours.colour0A, palette->ColourOfIndex(0xFFFF)) << "the host's palette gets the 16-bit index";
     EXPECT_EQ(GetDisplayPalette().count1, 37u);
     EXPECT_EQ(GetDisplayPalette().offset, 18u);
     palette->Release();
@@ -129,6 +132,8 @@ TEST_F(Accessors, OwnerWindowIsTheHostsMainWindow) {
     HWND main = reinterpret_cast<HWND>(0x4242);
     VelmoraTest::SetMainWindow(main);
     EXPECT_EQ(FindOwnerWindow(), main);
+    VelmoraTest::SetMainWindow(nullptr);
+    EXPECT_EQ(FindOwnerWindow(), nullptr) << "no main window and no top-level window of the process";
 }
 
 TEST_F(Accessors, FinitenessLooksAtTheExponent) {

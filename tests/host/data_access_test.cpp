@@ -147,7 +147,7 @@ TEST_F(DataAccess, EnumerationOpensOneEnumeratorPerReference) {
         ex->Release();
 
         // The host reports the stop: the callback runs, then the enumeration ends.
-        getter.StopSampling(0);
+        getter.StopSampling(nullptr);
         EXPECT_EQ(stops, 1);
         EXPECT_FALSE(getter.active);
         EXPECT_EQ(getter.items.GetCount(), 0u);
@@ -175,6 +175,43 @@ TEST_F(DataAccess, ARetryAfterAPartialFailureHandsOverOnlyItsOwnEnumerators) {
     ex->Next(1, &item, &fetched);
     EXPECT_EQ(item, 2002.0f) << "channel 3, not a stale reader of channel 1";
     ex->Release();
+}
+
+// The combined enumerator hands out frames: one sample of every referenced channel, in the order of the text.
+TEST_F(DataAccess, CombinedEnumerationInterleavesEveryChannelUpToTheEndTime) {
+    const DWORD service = CompositeCalcEnumTypeId::GetId();
+    auto frames = [&](bool withoutSource, double endTime, DWORD room) {
+        ExtLib::EnumGetterBase getter(access, 1);
+        EXPECT_TRUE(getter.ParseChannelSpec(service, withoutSource, L"ch2 rch1 ch3"));
+        EXPECT_TRUE(getter.BeginEnumeration(30, 0, endTime));
+        IVynEnumeratorEx* ex = nullptr;
+        getter.GetEnumeratorEx(&ex);
+        std::vector<float> all;
+        std::vector<DWORD> counts;
+        std::vector<float> items(room);
+        DWORD fetched = 0;
+        while (ex->Next(room, items.data(), &fetched) == S_OK && fetched) {
+            counts.push_back(fetched);
+            all.insert(all.end(), items.begin(), items.begin() + fetched);
+        }
+        LONG sample = 0, record = -1;
+        ex->GetPosition(&sample, &record);
+        EXPECT_EQ(record, 0);
+        EXPECT_EQ(sample, LONG(30 + all.size() / 3)) << "the position follows what was handed out";
+        ex->Release();
+        return std::make_pair(all, counts);
+    };
+    // Samples 30 to 34 lie before 0.035 s at 1 ms a sample.
+    auto [items, counts] = frames(false, 0.035, 7);
+    EXPECT_EQ(counts, (std::vector<DWORD>{6, 6, 3})) << "whole frames only";
+    ASSERT_EQ(items.size(), 15u);
+    EXPECT_EQ(std::vector<float>(items.begin(), items.begin() + 6),
+              (std::vector<float>{1030, 30, 2030, 1031, 31, 2031}));
+    EXPECT_EQ(items.back(), 2034.0f);
+    // Without the source the combined enumerator cannot tell times: it runs to the end of the record.
+    auto [rest, restCounts] = frames(true, 0.035, 300);
+    EXPECT_EQ(rest.size(), 21u);
+    EXPECT_EQ(rest.back(), 2036.0f);
 }
 
 TEST_F(DataAccess, EnumerationWithoutTheFactoryService) {
@@ -251,6 +288,57 @@ TEST_F(DataAccess, CommentCursorFetchesBatchesOfAtMostSixteen) {
     EXPECT_FALSE(bounded.Fetch(5)) << "the stop flag keeps the host from being asked";
     EXPECT_EQ(host.asked.size(), 2u);
     bounded.enumerator = nullptr;
+}
+
+// Items that count their references, from an enumerator that never runs dry.
+struct CountedComment : ITrazelComment {
+    HRESULT QueryInterface(REFIID, void** out) override {
+        *out = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return ULONG(++refs); }
+    ULONG Release() override { return ULONG(--refs); }
+    HRESULT Read(TrazelCommentPos*, LONG*, DWORD*, IQorString**) override { return S_OK; }
+    int refs = 0;
+};
+struct EndlessComments : ITrazelCommentBatchEnum {
+    HRESULT QueryInterface(REFIID, void** out) override {
+        *out = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT Next(DWORD count, ITrazelComment** out, DWORD* fetched) override {
+        for (DWORD i = 0; i < count; ++i) {
+            items[next % 40].AddRef();
+            out[i] = &items[next++ % 40];
+        }
+        *fetched = count;
+        return S_OK;
+    }
+    CountedComment items[40];
+    DWORD next = 0;
+};
+
+TEST_F(DataAccess, CursorResetGivesBackTheUntakenItemsBeforeTheNextBatch) {
+    EndlessComments host;
+    {
+        HostEnumCursor cursor;
+        cursor.enumerator = &host;
+        cursor.Reset();
+        EXPECT_EQ(cursor.fetched, 16u);
+        ITrazelComment* taken = cursor.Take();
+        cursor.Reset();
+        EXPECT_EQ(cursor.total, 16u) << "the count starts again";
+        EXPECT_EQ(host.items[0].refs, 1) << "the taken item is the caller's";
+        for (int i = 1; i < 16; ++i)
+            EXPECT_EQ(host.items[i].refs, 0) << i;
+        EXPECT_EQ(host.items[16].refs, 1) << "the new batch holds its items";
+        taken->Release();
+        cursor.enumerator = nullptr;
+    }
+    for (const CountedComment& c : host.items)
+        EXPECT_EQ(c.refs, 0) << "the cursor gives back what it holds when it goes";
 }
 
 TEST_F(DataAccess, CommentsBothWaysAndPositionConversion) {

@@ -2,6 +2,7 @@
 // that the recording's user actions bring to a document's event table.
 #include "host_fixture.h"
 
+#include "base/xqor.h"
 #include "host/msg_id.h"
 #include "host/host_accessors.h"
 #include "host/vyn_document.h"
@@ -23,8 +24,12 @@ struct Seen {
     TrazelPosition from{}, to{};
     DWORD removedCount = 0;
     std::wstring newText;
-    int blocked = -1;
+    int markingActive = -1;
     int openComplete = 0;
+    ITrazelComment* offered = nullptr;
+    std::wstring removedText;
+    std::vector<std::wstring> edits;
+    bool refuseEdit = false;
 };
 
 class TestDoc : public TrazelChildDocument {
@@ -37,13 +42,29 @@ public:
         seen.from = from;
         seen.to = to;
     }
-    void OnRemoved(DWORD count, ITrazelComment**, DWORD) { seen.removedCount = count; }
+    void OnRemoved(DWORD count, ITrazelComment** comments, DWORD) {
+        seen.removedCount = count;
+        IQorString* text = nullptr;
+        if (count)
+            comments[0]->Read(nullptr, nullptr, nullptr, &text);
+        seen.removedText = TextOf(text);
+    }
+    void OnOffer(DWORD, DWORD, DWORD, DWORD, DWORD, ITrazelComment* comment, DWORD, DWORD) { seen.offered = comment; }
+    // The edit pair as the document's handlers take it: a position (sample, record) and the words after it.
+    void OnBeginEdit(TrazelPosition at, DWORD, DWORD) {
+        seen.edits.push_back(L"begin " + std::to_wstring(at.sample) + L"/" + std::to_wstring(at.record));
+        if (seen.refuseEdit)
+            throw XQor(HRESULT(0xA004820F));
+    }
+    void OnAfterEdit(TrazelPosition at, DWORD, DWORD) { seen.edits.push_back(L"after " + std::to_wstring(at.sample)); }
+    void OnFinishEdit(DWORD, DWORD, DWORD, DWORD) { seen.edits.push_back(L"finish"); }
+    void OnEditDone() { seen.edits.push_back(L"done"); }
     void OnTextChanging(ITrazelComment*, IQorString* text, DWORD) {
         Qor::String t;
         t.Assign(text);
         seen.newText = t.wstr();
     }
-    void OnMarkingBlock(bool active) { seen.blocked = active; }
+    void OnMarkingBlock(bool active) { seen.markingActive = active; }
     void OnOpenComplete(DWORD, DWORD) { ++seen.openComplete; }
     DWORD OnSettings() { return 0; }
     Seen seen;
@@ -57,6 +78,11 @@ EventTableEntry TestDoc::s_eventTable[] = {
     VynNotifyEntry<TestDoc>(&MsgIdGetter<&GUID_3A7D80F0, 9>, &TestDoc::OnTextChanging),
     VynNotifyEntry<TestDoc>(&MsgIdGetter<&GUID_4EC14960, 2>, &TestDoc::OnMarkingBlock),
     VynNotifyEntry<TestDoc>(&FixedIdGetter<VYN_NOTIFY_OPEN_COMPLETE>, &TestDoc::OnOpenComplete),
+    VynNotifyEntry<TestDoc>(&MsgIdGetter<&GUID_3A7D80F0, 31>, &TestDoc::OnOffer),
+    VynNotifyEntry<TestDoc>(&MsgIdGetter<&GUID_3A7D80F0, 13>, &TestDoc::OnBeginEdit),
+    VynNotifyEntry<TestDoc>(&MsgIdGetter<&GUID_3A7D80F0, 16>, &TestDoc::OnAfterEdit),
+    VynNotifyEntry<TestDoc>(&MsgIdGetter<&GUID_3A7D80F0, 14>, &TestDoc::OnFinishEdit),
+    VynNotifyEntry<TestDoc>(&MsgIdGetter<&GUID_3A7D80F0, 4>, &TestDoc::OnEditDone),
     VynMessageEntry<TestDoc>(&MsgIdGetter<&Tirova::TirovaDocumentGUID, 0>, &TestDoc::OnSettings),
     VynTableEnd(),
 };
@@ -162,12 +188,30 @@ TEST_F(Documents, UserActionsReachTheDocumentsHandlersWithTheirData) {
     EXPECT_EQ(doc->seen.newText, L"QZ: <3e-6> <Run 1>");
     rec->DeleteComment(1);
     EXPECT_EQ(doc->seen.removedCount, 1u);
+    EXPECT_EQ(doc->seen.removedText, L"wash") << "the handler reads the comments while they are reported";
+
+    ITrazelComment* added = rec->AddComment(0, 70, 1, L"QZ: <1e-5> <Run 1>");
+    EXPECT_EQ(doc->seen.offered, added) << "the sixth word of the offer is the comment";
     rec->BlockMarking(true);
-    EXPECT_EQ(doc->seen.blocked, 1);
+    EXPECT_EQ(doc->seen.markingActive, 0) << "the notification's flag says whether marking is possible";
     rec->BlockMarking(false);
-    EXPECT_EQ(doc->seen.blocked, 0);
+    EXPECT_EQ(doc->seen.markingActive, 1);
     rec->OpenComplete();
     EXPECT_EQ(doc->seen.openComplete, 1);
+}
+
+TEST_F(Documents, DataEditsComeInPairsAndTheDocumentCanRefuseThem) {
+    ASSERT_EQ(rec->Subject()->Attach(static_cast<IObserver*>(doc)), S_OK);
+    ASSERT_TRUE(rec->EditData(0, 1, 25, {5.0f}));
+    EXPECT_EQ(doc->seen.edits, (std::vector<std::wstring>{L"begin 25/0", L"after 25", L"finish", L"done"}));
+    EXPECT_EQ(rec->Samples(0, 1)[25], 5.0f);
+
+    // The module's cancel code out of the before notification keeps the data as it was.
+    doc->seen.edits.clear();
+    doc->seen.refuseEdit = true;
+    EXPECT_FALSE(rec->EditData(0, 1, 26, {7.0f}));
+    EXPECT_EQ(rec->Samples(0, 1)[26], 2.0f);
+    EXPECT_EQ(doc->seen.edits, (std::vector<std::wstring>{L"begin 26/0", L"done"}));
 }
 
 TEST_F(Documents, ReleasingHostLinksLetsGoOfTheRecording) {

@@ -124,6 +124,16 @@ void TButtonGadget::GetDesiredSize(TSize& size) {
         size.cy += glyphSize.cy;
 }
 
+void TButtonGadget::SetBounds(const TRect& rect) {
+    TGadget::SetBounds(rect);
+    if (!CelArray)
+        return;
+    TRect inner;
+    GetInnerRect(inner);
+    TSize size = CelArray->CelSize();
+    BitmapOrigin = TPoint(inner.left + (inner.Width() - size.cx) / 2, inner.top + (inner.Height() - size.cy) / 2);
+}
+
 void TButtonGadget::Paint(TDC& dc) {
     TRect face(0, 0, Bounds.Width(), Bounds.Height());
     bool down = Pressed || State == Down;
@@ -310,59 +320,72 @@ void TButtonTextGadget::GetDesiredSize(TSize& size) {
     }
 }
 
-void TButtonTextGadget::Layout(TRect& srcRect, TRect& textRect, TRect& btnRect) {
+void TButtonTextGadget::Layout(TRect& faceRect, TRect& textRect, TRect& btnRect) {
     TSize glyphSize(0, 0);
     if ((Style & sBitmap) && CelArray)
         glyphSize = CelArray->CelSize();
-    textRect = btnRect;
-    srcRect = TRect(0, 0, 0, 0);
+    textRect = (Style & sText) ? faceRect : TRect(0, 0, 0, 0);
+    btnRect = TRect(0, 0, 0, 0);
     if (!(Style & sBitmap) || !glyphSize.cx)
         return;
     if (!(Style & sText)) {
-        srcRect = TRect(TPoint(btnRect.left + (btnRect.Width() - glyphSize.cx) / 2,
-                               btnRect.top + (btnRect.Height() - glyphSize.cy) / 2),
+        btnRect = TRect(TPoint(faceRect.left + (faceRect.Width() - glyphSize.cx) / 2,
+                               faceRect.top + (faceRect.Height() - glyphSize.cy) / 2),
                         glyphSize);
-        textRect = TRect(0, 0, 0, 0);
         return;
     }
     switch (LayoutStyle) {
     case lTextLeft:
-        srcRect =
-            TRect(TPoint(btnRect.right - glyphSize.cx, btnRect.top + (btnRect.Height() - glyphSize.cy) / 2), glyphSize);
-        textRect.right = srcRect.left - 2;
+        btnRect = TRect(TPoint(faceRect.right - glyphSize.cx, faceRect.top + (faceRect.Height() - glyphSize.cy) / 2),
+                        glyphSize);
+        textRect.right = btnRect.left - 2;
         break;
     case lTextRight:
-        srcRect = TRect(TPoint(btnRect.left, btnRect.top + (btnRect.Height() - glyphSize.cy) / 2), glyphSize);
-        textRect.left = srcRect.right + 2;
+        btnRect = TRect(TPoint(faceRect.left, faceRect.top + (faceRect.Height() - glyphSize.cy) / 2), glyphSize);
+        textRect.left = btnRect.right + 2;
         break;
     case lTextTop:
-        srcRect = TRect(TPoint(btnRect.left + (btnRect.Width() - glyphSize.cx) / 2, btnRect.bottom - glyphSize.cy),
+        btnRect = TRect(TPoint(faceRect.left + (faceRect.Width() - glyphSize.cx) / 2, faceRect.bottom - glyphSize.cy),
                         glyphSize);
-        textRect.bottom = srcRect.top - 2;
+        textRect.bottom = btnRect.top - 2;
         break;
     case lTextBottom:
-        srcRect = TRect(TPoint(btnRect.left + (btnRect.Width() - glyphSize.cx) / 2, btnRect.top), glyphSize);
-        textRect.top = srcRect.bottom + 2;
+        btnRect = TRect(TPoint(faceRect.left + (faceRect.Width() - glyphSize.cx) / 2, faceRect.top), glyphSize);
+        textRect.top = btnRect.bottom + 2;
         break;
     }
 }
 
+void TButtonTextGadget::SetBounds(const TRect& rect) {
+    TButtonGadget::SetBounds(rect);
+    if (!(Style & sBitmap))
+        return;
+    TRect inner, textRect, glyphRect;
+    GetInnerRect(inner);
+    Layout(inner, textRect, glyphRect);
+    if (!glyphRect.IsEmpty())
+        BitmapOrigin = glyphRect.TopLeft();
+}
+
+void TButtonTextGadget::PaintText(TDC& dc, TRect& rect, const tstring& text) {
+    dc.SelectObject(GetFont());
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                  (Align == aLeft    ? DT_LEFT
+                   : Align == aRight ? DT_RIGHT
+                                     : DT_CENTER);
+    TUIFace::PaintText(dc, rect, text, Enabled ? TUIFace::Normal : TUIFace::Disabled, format);
+    dc.RestoreFont();
+}
+
 void TButtonTextGadget::PaintFace(TDC& dc, const TRect& rect) {
     TRect glyphRect, textRect, face(rect);
-    Layout(glyphRect, textRect, face);
+    Layout(face, textRect, glyphRect);
     if ((Style & sBitmap) && CelArray && !glyphRect.IsEmpty()) {
         TUIFace uiFace(CelArray->CelRect(0), CelArray->GetBitmap());
         uiFace.Paint(dc, glyphRect.TopLeft(), Enabled ? TUIFace::Normal : TUIFace::Disabled, false, false);
     }
-    if ((Style & sText) && !Text.empty() && !textRect.IsEmpty()) {
-        dc.SelectObject(GetFont());
-        UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
-                      (Align == aLeft    ? DT_LEFT
-                       : Align == aRight ? DT_RIGHT
-                                         : DT_CENTER);
-        TUIFace::PaintText(dc, textRect, Text, Enabled ? TUIFace::Normal : TUIFace::Disabled, format);
-        dc.RestoreFont();
-    }
+    if ((Style & sText) && !Text.empty() && !textRect.IsEmpty())
+        PaintText(dc, textRect, Text);
 }
 
 void TButtonTextGadget::CommandEnable() { TButtonGadget::CommandEnable(); }

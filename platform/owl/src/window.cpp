@@ -73,6 +73,7 @@ TWindow::TWindow(HWND handle, TModule* module) {
         Attr.Style = static_cast<DWORD>(::GetWindowLongW(handle, GWL_STYLE));
         Attr.ExStyle = static_cast<DWORD>(::GetWindowLongW(handle, GWL_EXSTYLE));
         Attr.Id = ::GetDlgCtrlID(handle);
+        SyncAttrWithWindow();
     }
 }
 
@@ -87,6 +88,18 @@ void TWindow::Init(TWindow* parent, LPCWSTR title, TModule* module) {
         parent->AddChild(this);
         SetFlag(wfAutoCreate);
     }
+}
+
+void TWindow::operator delete(TWindow* window, std::destroying_delete_t) {
+    void* memory = dynamic_cast<void*>(window);
+    // A modal dialog is ended by its own destructor; an alias's window is not ours to destroy.
+    if (window->HWindow && !window->IsFlagSet(wfAlias) && !window->IsFlagSet(wfModalWindow) &&
+        ::IsWindow(window->HWindow)) {
+        window->ClearFlag(wfDeleteOnClose); // the object goes away here, not in its WM_NCDESTROY
+        ::DestroyWindow(window->HWindow);
+    }
+    window->~TWindow();
+    ::operator delete(memory);
 }
 
 TWindow::~TWindow() {
@@ -244,6 +257,7 @@ bool TWindow::Create() {
         SetHandle(handle);
         SubclassWindowFunction();
     }
+    SyncAttrWithWindow(); // a default place or size becomes the one the window got
     SetupWindow();
     SetFlag(wfFullyCreated);
     return true;
@@ -261,6 +275,7 @@ void TWindow::CreateChildren() {
                 throw TXWindow("dialog control not found in the template");
             child->SetHandle(handle);
             child->SubclassWindowFunction();
+            child->SyncAttrWithWindow();
             child->SetupWindow();
             child->SetFlag(wfFullyCreated);
         } else if (child->IsFlagSet(wfAutoCreate)) {
@@ -289,7 +304,27 @@ UINT TWindow::Transfer(void*, TTransferDirection) { return 0; }
 
 bool TWindow::PreProcessMsg(MSG&) { return false; }
 
+void TWindow::SyncAttrWithWindow() {
+    RECT rect{};
+    if (!HWindow || !::GetWindowRect(HWindow, &rect))
+        return;
+    HWND parent = (GetStyle() & WS_CHILD) ? ::GetParent(HWindow) : nullptr;
+    if (parent) {
+        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        ::ScreenToClient(parent, &corners[0]);
+        ::ScreenToClient(parent, &corners[1]);
+        rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    Attr.X = rect.left;
+    Attr.Y = rect.top;
+    Attr.W = rect.right - rect.left;
+    Attr.H = rect.bottom - rect.top;
+}
+
 LRESULT TWindow::ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Handlers of a move or resize (and code they call) read the new place and size from Attr.
+    if (msg == WM_WINDOWPOSCHANGED || msg == WM_SIZE || msg == WM_MOVE)
+        SyncAttrWithWindow();
     TCurrentEvent saved = CurrentEvent;
     CurrentEvent = {msg, wParam, lParam};
     LRESULT result;

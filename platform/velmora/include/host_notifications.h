@@ -7,7 +7,7 @@
 // Numbers n of the notification classes: id = (index of the class GUID << 16) | n.
 enum TrazelDocumentNotification : DWORD { // GUID_4EC14960, "class A"
     TRAZEL_A_0 = 0,
-    TRAZEL_A_MARKING_BLOCK = 2, // VynNotifyBool: marking blocked (true) or free again
+    TRAZEL_A_MARKING_BLOCK = 2, // VynNotifyBool: marking possible (true) or blocked (false)
     TRAZEL_A_3 = 3,
     TRAZEL_A_8 = 8,
     TRAZEL_A_13 = 13,

@@ -196,10 +196,13 @@ DECLARE_UUIDOF(ITrazelExportHost, "{37B47E10-45E8-11D2-B79F-008048C36FE8}");
 struct IOnlineDataSink : IUnknown {
     STDMETHOD(GetSinkInfo)(DWORD* flags, VARIANT_BOOL* wantsData) = 0;
     STDMETHOD(PrepareSampling)(DWORD reserved) = 0;
-    STDMETHOD(StartSampling)(DWORD reserved) = 0;
+    // Twelve values: the eleven words are the host's own; canMark says whether doses may be marked while it samples.
+    STDMETHOD(StartSampling)
+    (DWORD a1, DWORD a2, DWORD a3, DWORD a4, DWORD a5, DWORD a6, DWORD a7, DWORD a8, DWORD a9, DWORD a10, DWORD a11,
+     VARIANT_BOOL canMark) = 0;
     STDMETHOD(DataAvailable)(LONG record, LONG sampleCount) = 0;
-    // The host reports the stop (end of the record being sampled).
-    STDMETHOD(StopSampling)(DWORD reserved) = 0;
+    // The host reports the stop (end of the record being sampled); result, when given, is the sink's answer.
+    STDMETHOD(StopSampling)(DWORD* result) = 0;
     STDMETHOD(FinishSampling)(DWORD reserved) = 0;
     STDMETHOD(RecordStarted)(LONG record) = 0;
     STDMETHOD(GetSinkData)(DWORD what, void* data) = 0;

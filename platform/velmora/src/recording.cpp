@@ -829,7 +829,8 @@ public:
     }
     void BlockMarking(bool blocked) override {
         markingBlocked_ = blocked;
-        VynNotifyBool b{blocked};
+        // The notification says whether marking is possible again, the opposite of the block.
+        VynNotifyBool b{!blocked};
         Send(VelmoraTest::DocumentNotificationId(TRAZEL_A_MARKING_BLOCK), &b, sizeof b);
     }
     void StartSampling() override {
@@ -844,7 +845,7 @@ public:
         for (IOnlineDataSink* sink : Sinks())
             sink->PrepareSampling(0);
         for (IOnlineDataSink* sink : Sinks())
-            sink->StartSampling(0);
+            sink->StartSampling(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, markingBlocked_ ? VARIANT_FALSE : VARIANT_TRUE);
         for (IOnlineDataSink* sink : Sinks())
             sink->RecordStarted(RecordCount() - 1);
     }
@@ -863,8 +864,10 @@ public:
         sampling_ = false;
         for (IOnlineDataSink* sink : Sinks())
             sink->RecordEnded(RecordCount() - 1);
-        for (IOnlineDataSink* sink : Sinks())
-            sink->StopSampling(0);
+        for (IOnlineDataSink* sink : Sinks()) {
+            DWORD result = 0;
+            sink->StopSampling(&result);
+        }
         for (IOnlineDataSink* sink : Sinks())
             sink->FinishSampling(0);
     }

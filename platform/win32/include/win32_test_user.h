@@ -19,7 +19,10 @@ DWORD Now();
 // the order they were set) and hover notifications that fall due on the way, pumping after each.
 void AdvanceTime(DWORD ms);
 // Delivers posted messages (through TranslateMessage/DispatchMessage and the pre-translate hook) and then WM_PAINT
-// to windows with a pending update, until nothing is left. Returns the number of messages delivered.
+// to windows with a pending update, until nothing is left. Returns the number of messages delivered. While a modal
+// dialog runs, the pump is its loop: each message goes to IsDialogMessage for that dialog first, and the
+// pre-translate hook is not asked (as an application's own filter is not, inside the system's dialog loop).
+// A window that answers WM_PAINT without validating is validated by DispatchMessage, so no loop spins on it.
 int PumpUntilIdle();
 // The pump's pre-translation step (an application framework's message filter, e.g. OWL's PreProcessMsg walk): when
 // it returns true the message is taken and not dispatched. Used by PumpUntilIdle, GetMessage loops are unaffected.
@@ -107,6 +110,15 @@ void SetSystemMetric(int index, int value);
 void SetSystemParameter(UINT spi, UINT value); // BOOL and UINT answers of SystemParametersInfoW
 void SetAnimateWindowFails(bool fail);
 void SetClipboardOpenFails(bool fail);
+// What was done to the clipboard since the last reset (opening does not empty it, as on Windows).
+struct ClipboardActivity {
+    int opens = 0;
+    int failedOpens = 0;
+    int empties = 0;
+    int closes = 0;
+    int sets = 0;
+};
+ClipboardActivity ClipboardCounts();
 struct FrameControlCall {
     RECT rect;
     UINT type;

@@ -667,6 +667,11 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 
+// Paths (the figures of Rectangle, Polygon, Polyline and MoveToEx/LineTo, made into a clip region)
+BOOL BeginPath(HDC hdc);
+BOOL EndPath(HDC hdc);
+BOOL SelectClipPath(HDC hdc, int mode);
+
 // Regions
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreateRectRgnIndirect(const RECT* lprect);

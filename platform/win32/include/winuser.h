@@ -1502,6 +1502,8 @@ BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Nothing waits here: with nothing posted and nothing to paint, GetMessageW answers FALSE as for WM_QUIT (only the
+// test or the host, moving the clock or injecting input, could make more happen).
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 BOOL TranslateMessage(const MSG* msg);

@@ -113,6 +113,8 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
         *lppt = dc->s.pos;
     dc->s.pos = POINT{x, y};
     Log(*dc, "MoveToEx", {x, y});
+    if (InPath(*dc))
+        AddPathMove(*dc);
     return TRUE;
 }
 
@@ -127,7 +129,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
     DC_OR(FALSE);
     Log(*dc, "LineTo", {dc->s.pos.x, dc->s.pos.y, x, y});
     POINT a = ToDevice(*dc, dc->s.pos.x, dc->s.pos.y), b = ToDevice(*dc, x, y);
-    Painter::Lines(*dc, {a, b}, false);
+    if (InPath(*dc))
+        AddPathLine(*dc, a, b);
+    else
+        Painter::Lines(*dc, {a, b}, false);
     dc->s.pos = POINT{x, y};
     return TRUE;
 }
@@ -137,7 +142,10 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     if (!apt || cpt < 2)
         return FALSE;
     Log(*dc, "Polyline", Flat(apt, cpt));
-    Painter::Lines(*dc, DevicePoints(*dc, apt, cpt), false);
+    if (InPath(*dc))
+        AddPathFigure(*dc, DevicePoints(*dc, apt, cpt));
+    else
+        Painter::Lines(*dc, DevicePoints(*dc, apt, cpt), false);
     return TRUE;
 }
 
@@ -182,7 +190,10 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
     if (!apt || cpt < 2)
         return FALSE;
     Log(*dc, "Polygon", Flat(apt, cpt));
-    Painter::Polygon(*dc, {DevicePoints(*dc, apt, cpt)}, dc->s.polyFillMode);
+    if (InPath(*dc))
+        AddPathFigure(*dc, DevicePoints(*dc, apt, cpt));
+    else
+        Painter::Polygon(*dc, {DevicePoints(*dc, apt, cpt)}, dc->s.polyFillMode);
     return TRUE;
 }
 
@@ -210,7 +221,11 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DC_OR(FALSE);
     Log(*dc, "Rectangle", {left, top, right, bottom});
-    Painter::Rectangle(*dc, ToDeviceRect(*dc, RECT{left, top, right, bottom}));
+    RECT d = ToDeviceRect(*dc, RECT{left, top, right, bottom});
+    if (InPath(*dc))
+        AddPathFigure(*dc, Painter::RectangleOutline(d));
+    else
+        Painter::Rectangle(*dc, d);
     return TRUE;
 }
 

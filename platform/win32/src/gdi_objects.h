@@ -129,6 +129,11 @@ struct DcState {
     SIZE windowExt{1, 1}, viewportExt{1, 1};
     bool hasClip = false;
     RegionData clip; // device coordinates
+    // Path bracket (BeginPath ... EndPath): the figures drawn inside it, in device coordinates, as Windows keeps
+    // them. A figure is a polygon; open ones are closed when the path becomes a region.
+    enum class PathState { None, Open, Closed } path = PathState::None;
+    std::vector<std::vector<POINT>> pathFigures;
+    bool pathNewFigure = true; // the next LineTo starts a new figure at the current position
 };
 
 struct PrintJob;
@@ -213,6 +218,15 @@ int EscapementOf(const FontInstance& f); // tenths of a degree
 int LogicalFromDeviceY(const DcObject& dc, int dy);
 int LogicalFromDeviceX(const DcObject& dc, int dx);
 
+// ---- Paths ----------------------------------------------------------------------------------------------------
+// True while a path bracket is open: the line and shape calls then add figures (device points) instead of
+// drawing. A shape is a figure of its own; LineTo continues the current figure, or starts one at the current
+// position after a MoveToEx or a shape.
+bool InPath(const DcObject& dc);
+void AddPathFigure(DcObject& dc, std::vector<POINT> devicePts);
+void AddPathLine(DcObject& dc, POINT deviceFrom, POINT deviceTo);
+void AddPathMove(DcObject& dc);
+
 // ---- Call log -------------------------------------------------------------------------------------------------
 void Log(DcObject& dc, const char* op, std::vector<long> args, const std::wstring& text = {},
          const BrushObject* brush = nullptr);
@@ -228,6 +242,10 @@ void InvertRegion(DcObject& dc, const RegionData& rgn);
 // A closed shape: interior with the selected brush, outline with the selected pen.
 void Polygon(DcObject& dc, const std::vector<std::vector<POINT>>& devicePolys, int fillMode);
 void Rectangle(DcObject& dc, RECT deviceRect);
+// The outline a rectangle is drawn along (and adds to a path): through its last pixel column and row.
+std::vector<POINT> RectangleOutline(RECT deviceRect);
+// A path's figures as a region, filled with the polygon fill mode.
+RegionData PathRegion(const std::vector<std::vector<POINT>>& figures, int fillMode);
 void Ellipse(DcObject& dc, RECT deviceRect);
 void RoundRect(DcObject& dc, RECT deviceRect, int w, int h);
 void SetPixel(DcObject& dc, POINT devicePt, COLORREF c);

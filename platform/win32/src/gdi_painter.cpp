@@ -423,7 +423,26 @@ void Rectangle(DcObject& dc, RECT r) {
                    dc.s.rop2);
     else
         FillRegion(dc, RegionData::FromRect(r.left, r.top, r.right, r.bottom), dc.s.brush.get(), dc.s.rop2);
-    Lines(dc, {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}, true);
+    Lines(dc, RectangleOutline(r), true);
+}
+
+std::vector<POINT> RectangleOutline(RECT r) {
+    return {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+}
+
+RegionData PathRegion(const std::vector<std::vector<POINT>>& figures, int fillMode) {
+    // Every figure is a polygon of the region, so a path rectangle, which runs through its last pixel column and
+    // row, leaves them out of the region, as a polygon region leaves out its right and bottom edges.
+    std::vector<std::pair<double, double>> pts;
+    std::vector<int> counts;
+    for (auto& f : figures) {
+        if (f.size() < 3)
+            continue; // no area
+        for (auto& p : f)
+            pts.push_back({(double)p.x, (double)p.y});
+        counts.push_back((int)f.size());
+    }
+    return PolygonRegion(pts, counts, fillMode);
 }
 
 namespace {

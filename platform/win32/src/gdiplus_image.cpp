@@ -122,9 +122,28 @@ Image::~Image() {
     delete data_;
 }
 
-UINT Image::GetWidth() { return data_->surface ? (UINT)cairo_image_surface_get_width(data_->surface) : 0; }
-UINT Image::GetHeight() { return data_->surface ? (UINT)cairo_image_surface_get_height(data_->surface) : 0; }
-PixelFormat Image::GetPixelFormat() { return data_->format; }
+// An image whose creation failed answers 0 and keeps InvalidParameter as its last status, as GDI+ does.
+UINT Image::GetWidth() {
+    if (!data_->surface) {
+        lastStatus_ = InvalidParameter;
+        return 0;
+    }
+    return (UINT)cairo_image_surface_get_width(data_->surface);
+}
+UINT Image::GetHeight() {
+    if (!data_->surface) {
+        lastStatus_ = InvalidParameter;
+        return 0;
+    }
+    return (UINT)cairo_image_surface_get_height(data_->surface);
+}
+PixelFormat Image::GetPixelFormat() {
+    if (!data_->surface) {
+        lastStatus_ = InvalidParameter;
+        return 0; // PixelFormatUndefined
+    }
+    return data_->format;
+}
 
 Status Image::GetLastStatus() const {
     Status s = lastStatus_;
@@ -230,17 +249,13 @@ Bitmap::Bitmap(HBITMAP hbm, HPALETTE) {
 Bitmap::Bitmap(HINSTANCE hInstance, const WCHAR* bitmapName) {
     cairo_surface_t* s = nullptr;
     PixelFormat f = PixelFormat32bppRGB;
+    // Only BITMAP resources: a PNG resource is reached through a stream over its bytes.
     if (IsStarted()) {
-        HRSRC res = FindResourceW(hInstance, bitmapName, L"PNG");
-        if (res) {
-            HGLOBAL g = LoadResource(hInstance, res);
-            const unsigned char* p = g ? (const unsigned char*)LockResource(g) : nullptr;
-            if (p)
-                s = Decode(std::vector<unsigned char>(p, p + SizeofResource(hInstance, res)), f);
-        } else if (HBITMAP hbm = Win32Gdi::LoadBitmapResource(hInstance, bitmapName)) {
-            s = FromGdiBitmap(hbm);
-            DeleteObject(hbm);
-        }
+        if (FindResourceW(hInstance, bitmapName, RT_BITMAP))
+            if (HBITMAP hbm = Win32Gdi::LoadBitmapResource(hInstance, bitmapName)) {
+                s = FromGdiBitmap(hbm);
+                DeleteObject(hbm);
+            }
     }
     Adopt(data_, lastStatus_, s, f, InvalidParameter);
 }

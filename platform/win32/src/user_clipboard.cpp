@@ -22,6 +22,7 @@ struct Clipboard {
     HWND owner = nullptr;
     bool failOpen = false;
     std::map<std::wstring, UINT> registered;
+    Win32Test::ClipboardActivity counts;
 };
 
 Clipboard& C() {
@@ -109,6 +110,7 @@ void ResetClipboard() {
     C().open = false;
     C().opener = C().owner = nullptr;
     C().failOpen = false;
+    C().counts = {};
 }
 
 } // namespace Win32User
@@ -116,8 +118,11 @@ void ResetClipboard() {
 using namespace Win32User;
 
 BOOL OpenClipboard(HWND owner) {
-    if (C().failOpen || C().open)
+    if (C().failOpen || C().open) {
+        ++C().counts.failedOpens;
         return FALSE;
+    }
+    ++C().counts.opens;
     C().open = true;
     C().opener = owner;
     return TRUE;
@@ -126,6 +131,7 @@ BOOL OpenClipboard(HWND owner) {
 BOOL CloseClipboard(void) {
     if (!C().open)
         return FALSE;
+    ++C().counts.closes;
     C().open = false;
     C().opener = nullptr;
     return TRUE;
@@ -134,6 +140,7 @@ BOOL CloseClipboard(void) {
 BOOL EmptyClipboard(void) {
     if (!C().open)
         return FALSE;
+    ++C().counts.empties;
     FreeAll();
     C().owner = C().opener;
     return TRUE;
@@ -152,6 +159,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
         } else
             ++it;
     es.push_back({format, mem, false});
+    ++C().counts.sets;
     return mem;
 }
 
@@ -204,5 +212,6 @@ HWND GetClipboardOwner(void) { return IsWindow(C().owner) ? C().owner : nullptr;
 namespace Win32Test {
 
 void SetClipboardOpenFails(bool fail) { C().failOpen = fail; }
+ClipboardActivity ClipboardCounts() { return C().counts; }
 
 } // namespace Win32Test

@@ -399,6 +399,11 @@ const BYTE* FindTemplate(HINSTANCE instance, LPCWSTR name, size_t* size) {
     return g ? (const BYTE*)LockResource(g) : nullptr;
 }
 
+std::vector<HWND>& ModalStack() {
+    static auto* v = new std::vector<HWND>;
+    return *v;
+}
+
 INT_PTR RunModal(HINSTANCE instance, const BYTE* data, size_t size, HWND ownerArg, DLGPROC proc, LPARAM param,
                  const std::wstring& name) {
     Window* ow = FromHandle(ownerArg);
@@ -413,6 +418,8 @@ INT_PTR RunModal(HINSTANCE instance, const BYTE* data, size_t size, HWND ownerAr
         return -1;
     }
     Window* dw = FromHandle(dlg);
+    // While it runs, the dialog's loop offers every message to IsDialogMessage, as the system's modal loop does.
+    ModalStack().push_back(dlg);
     size_t logIndex = 0;
     std::function<void(HWND)> script;
     bool unexpected = false;
@@ -441,6 +448,7 @@ INT_PTR RunModal(HINSTANCE instance, const BYTE* data, size_t size, HWND ownerAr
         logIndex = (size_t)-1;
         TakeDialogScript(L"", owner, 0, nullptr);
     }
+    ModalStack().pop_back();
     dw = FromHandle(dlg);
     INT_PTR result = dw ? Dlg(dw)->result : IDCANCEL;
     if (dw)
@@ -455,6 +463,13 @@ INT_PTR RunModal(HINSTANCE instance, const BYTE* data, size_t size, HWND ownerAr
 }
 
 } // namespace
+
+HWND CurrentModalDialog() {
+    auto& s = ModalStack();
+    while (!s.empty() && !IsWindow(s.back()))
+        s.pop_back();
+    return s.empty() ? nullptr : s.back();
+}
 
 LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefDlgProcW(hwnd, msg, wParam, lParam);

@@ -274,8 +274,11 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state) {
             }
             return TRUE;
         }
-        if (flat)
+        // A monochrome box has a frame-coloured border, a flat one a shadow-coloured border.
+        if (state & DFCS_MONO)
             DrawEdge(hdc, &box, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST | BF_MONO);
+        else if (state & DFCS_FLAT)
+            DrawEdge(hdc, &box, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST | BF_FLAT);
         else
             DrawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         Face(hdc, box, fill);

@@ -331,6 +331,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             return FALSE;
     }
     RECT oldRect = w->rect;
+    bool wasVisible = VisibleOnScreen(w);
     RECT newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
     bool sized = newRect.right - newRect.left != oldRect.right - oldRect.left ||
                  newRect.bottom - newRect.top != oldRect.bottom - oldRect.top;
@@ -375,6 +376,17 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (!(w = FromHandle(hwnd)))
             return FALSE;
         OnWindowHiddenOrGone(w);
+    }
+    if (!(wp.flags & SWP_NOREDRAW) && w->parent) {
+        // A child shares its top-level window's raster: where it was must be painted again by what lies below,
+        // and a moved child paints itself at its new place.
+        bool hidden = (wp.flags & SWP_HIDEWINDOW) != 0;
+        if (wasVisible && (moved || sized || hidden)) {
+            RECT below = oldRect;
+            InvalidateInternal(w->parent, &below, true, false);
+        }
+        if (moved && !hidden && w->Visible())
+            InvalidateInternal(w, nullptr, true, true);
     }
     if (!(wp.flags & SWP_NOREDRAW)) {
         bool redrawAll = (wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) ||

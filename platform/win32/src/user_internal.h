@@ -54,6 +54,7 @@ struct Window {
     std::wstring text;
     LONG_PTR id = 0; // GWLP_ID
     HINSTANCE instance = nullptr;
+    DWORD thread = 0; // the creating thread
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;
     HMENU menu = nullptr;
@@ -175,6 +176,8 @@ LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TooltipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DialogClassProc(HWND, UINT, WPARAM, LPARAM);
+// The innermost modal dialog whose loop is running, or null.
+HWND CurrentModalDialog();
 // The font a control paints with: its WM_SETFONT font or the default GUI font.
 HFONT ControlFont(Window* w);
 // Colours through WM_CTLCOLOR* to the parent; returns the background brush.

@@ -489,7 +489,11 @@ int PumpUntilIdle() {
             std::fprintf(stderr, "Win32Test::PumpUntilIdle: the queue does not drain (message 0x%x)\n", m.message);
             break;
         }
-        if (Q().preTranslate && m.message != WM_PAINT && Q().preTranslate(m))
+        // Inside a modal dialog its loop runs (IsDialogMessage first); otherwise the application's pre-translation.
+        if (HWND modal = CurrentModalDialog()) {
+            if (m.message != WM_PAINT && IsDialogMessageW(modal, &m))
+                continue;
+        } else if (Q().preTranslate && m.message != WM_PAINT && Q().preTranslate(m))
             continue;
         TranslateMessage(&m);
         DispatchMessageW(&m);

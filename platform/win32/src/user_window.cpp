@@ -1,7 +1,4 @@
 // Window classes, the window registry, creation and destruction, window data and the window tree.
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cwctype>
 #include <unordered_map>
@@ -38,8 +35,6 @@ bool SameName(const std::wstring& a, LPCWSTR b) {
     return true;
 }
 
-DWORD CurrentThread() { return (DWORD)syscall(SYS_gettid); }
-
 void LinkChild(Window* parent, Window* w, bool atBottom) {
     auto& list = parent ? parent->children : R().topLevel;
     if (atBottom) {
@@ -58,8 +53,6 @@ void Unlink(Window* w) {
     auto& list = w->parent ? w->parent->children : R().topLevel;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
 }
-
-DWORD threadOf(Window*) { return CurrentThread(); }
 
 } // namespace
 
@@ -365,6 +358,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     else
         w->menu = menu;
     w->extra.assign(std::max(0, cls->wndExtra), 0);
+    w->thread = GetCurrentThreadId();
 
     if (x == CW_USEDEFAULT) {
         x = parent ? 0 : 40;
@@ -558,8 +552,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     if (!w)
         return 0;
     if (processId)
-        *processId = (DWORD)getpid();
-    return threadOf(w);
+        *processId = GetCurrentProcessId();
+    return w->thread;
 }
 
 // Properties are named by a string or by an atom (an integer name).

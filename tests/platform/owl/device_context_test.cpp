@@ -4,6 +4,7 @@
 
 #include <owl/dc.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -142,6 +143,41 @@ TEST_F(DeviceContexts, PrintPreviewFitsThePrinterPageIntoTheScreenArea) {
     EXPECT_EQ(memory.GetPixel(25, 70), RGB(255, 255, 255));
     EXPECT_EQ(memory.GetPixel(75, 145), RGB(255, 255, 255)); // below the page area
     EXPECT_EQ(memory.GetMapMode(), MM_TEXT);                 // the screen context is given back as it was
+}
+
+TEST_F(DeviceContexts, PrintPreviewScalesPrinterFontsToThePageArea) {
+    owl::TPrintDC printer(L"winspool", L"PDF Printer");
+    int pageW = printer.GetDeviceCaps(HORZRES);
+    owl::TFont font(L"Arial", -::MulDiv(10, printer.GetDeviceCaps(LOGPIXELSY), 72));
+    printer.SelectObject(font);
+    owl::TSize onPaper = printer.GetTextExtent(L"Dose response");
+    printer.RestoreFont();
+
+    owl::TScreenDC screen;
+    owl::TBitmap target(screen, 200, 300);
+    owl::TMemoryDC memory(screen);
+    memory.SelectObject(target);
+    owl::TBrush white(owl::TColor::White);
+    memory.FillRect(owl::TRect(0, 0, 200, 300), white);
+    const int areaW = 200;
+    {
+        owl::TPrintPreviewDC preview(memory, printer, owl::TRect(0, 0, areaW, 283));
+        preview.SelectObject(font);
+        // Measured in the page's units, the text is as wide as on paper (within the rounding of the small size).
+        owl::TSize inPreview = preview.GetTextExtent(L"Dose response");
+        EXPECT_NEAR(inPreview.cx, onPaper.cx, onPaper.cx / 8);
+        preview.SetBkMode(TRANSPARENT);
+        preview.TextOut(0, 0, L"Dose response");
+    }
+    // On the screen it covers about the same share of the page width.
+    int rightmost = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (memory.GetPixel(x, y) != RGB(255, 255, 255))
+                rightmost = std::max(rightmost, x);
+    int expected = onPaper.cx * areaW / pageW;
+    EXPECT_GT(rightmost, 0);
+    EXPECT_NEAR(rightmost, expected, expected / 4 + 2);
 }
 
 } // namespace

@@ -97,6 +97,28 @@ TEST_F(GadgetWindows, GadgetsAreLaidOutInARowFromTheirDesiredSizes) {
     EXPECT_EQ(window->GetNumGadgets(), 3u);
 }
 
+TEST_F(GadgetWindows, AShrinkWrappedWindowRecordsItsSizeInAttr) {
+    window->Insert(*new FixedGadget(1, 30, 10));
+    window->Insert(*new FixedGadget(2, 25, 12));
+    window->SetShrinkWrap(true, true);
+    sink->Create();
+    const owl::TGadget::TMargins& m = window->GetMargins();
+    owl::TRect rect = window->GetWindowRect();
+    EXPECT_EQ(window->GetClientRect().Width(), 55 + m.Left + m.Right);
+    EXPECT_EQ(window->Attr.W, rect.Width());
+    EXPECT_EQ(window->Attr.H, rect.Height());
+
+    // An owner that moves and narrows the window reads back where it went and the width it kept: a window that
+    // shrink-wraps its width lays itself out to its gadgets' width again.
+    window->MoveWindow(owl::TRect(owl::TPoint(44, 8), owl::TSize(40, window->Attr.H)));
+    EXPECT_EQ(window->Attr.X, 44);
+    EXPECT_EQ(window->Attr.W, window->GetWindowRect().Width());
+    EXPECT_EQ(window->Attr.W, rect.Width());
+    window->SetShrinkWrap(false, true);
+    window->MoveWindow(owl::TRect(owl::TPoint(44, 8), owl::TSize(40, window->Attr.H)));
+    EXPECT_EQ(window->Attr.W, 40);
+}
+
 TEST_F(GadgetWindows, ButtonClicksSendCommandsAndFollowTheirType) {
     auto* command =
         new owl::TButtonTextGadget(1, owl::TResId(), owl::TButtonTextGadget::sText, owl::TButtonGadget::Command, true);
@@ -170,6 +192,54 @@ TEST_F(GadgetWindows, TextGadgetWidthAndText) {
     text->SetText(L"Ready");
     EXPECT_EQ(std::wstring(text->GetText()), L"Ready");
     Win32Test::PumpUntilIdle();
+}
+
+// A text button whose 12 x 10 glyph is made in code; it records what it is asked to write.
+class GlyphTextGadget : public owl::TButtonTextGadget {
+public:
+    GlyphTextGadget(int id, TStyle style) : TButtonTextGadget(id, owl::TResId(), style, NonExclusive, true) {}
+    owl::TDib* GetGlyphDib() override {
+        owl::TScreenDC screen;
+        return new owl::TDib(::CreateCompatibleBitmap(screen, 12, 10), owl::AutoDelete);
+    }
+    void PaintText(owl::TDC& dc, owl::TRect& rect, const owl::tstring& text) override {
+        Written.push_back({rect, text});
+        TButtonTextGadget::PaintText(dc, rect, text);
+    }
+    owl::TPoint Origin() const { return BitmapOrigin; }
+    void LayoutOf(owl::TRect face, owl::TRect& text, owl::TRect& glyph) { Layout(face, text, glyph); }
+    using TButtonTextGadget::SetLayoutStyle;
+    std::vector<std::pair<owl::TRect, owl::tstring>> Written;
+};
+
+TEST_F(GadgetWindows, TextButtonsPlaceTheirGlyphAndWriteTheirTextThroughPaintText) {
+    auto* both = new GlyphTextGadget(1, owl::TButtonTextGadget::sBitmapText);
+    both->SetLayoutStyle(owl::TButtonTextGadget::lTextRight, false);
+    both->SetText(L"Run", false);
+    auto* glyphOnly = new GlyphTextGadget(2, owl::TButtonTextGadget::sBitmap);
+    window->Insert(*both);
+    window->Insert(*glyphOnly);
+    sink->Create();
+
+    // Layout takes the face rectangle and gives the text's and the glyph's.
+    owl::TRect inner, text, glyph;
+    both->GetInnerRect(inner);
+    both->LayoutOf(inner, text, glyph);
+    EXPECT_EQ(glyph, owl::TRect(owl::TPoint(inner.left, inner.top + (inner.Height() - 10) / 2), owl::TSize(12, 10)));
+    EXPECT_EQ(text, owl::TRect(glyph.right + 2, inner.top, inner.right, inner.bottom));
+    // The bitmap origin is the glyph's top-left inside the gadget.
+    EXPECT_EQ(both->Origin(), glyph.TopLeft());
+    glyphOnly->GetInnerRect(inner);
+    EXPECT_EQ(glyphOnly->Origin(),
+              owl::TPoint(inner.left + (inner.Width() - 12) / 2, inner.top + (inner.Height() - 10) / 2));
+
+    // Painting writes the text through the overridable PaintText, into the rectangle Layout gave.
+    ::InvalidateRect(window->GetHandle(), nullptr, TRUE);
+    ::UpdateWindow(window->GetHandle());
+    ASSERT_EQ(both->Written.size(), 1u);
+    EXPECT_EQ(both->Written[0].second, L"Run");
+    EXPECT_EQ(both->Written[0].first.left, text.left);
+    EXPECT_TRUE(glyphOnly->Written.empty());
 }
 
 } // namespace

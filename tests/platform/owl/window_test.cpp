@@ -5,6 +5,7 @@
 #include <owl/dc.h>
 #include <owl/static.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,80 @@ TEST_F(Windows, DeletingAWindowObjectDestroysItsWindows) {
     auto* child = new RecordingWindow(top, log, "child");
     top->Create();
     HWND topHandle = top->GetHandle(), childHandle = child->GetHandle();
+    log.clear();
     delete top;
     EXPECT_FALSE(::IsWindow(topHandle));
     EXPECT_FALSE(::IsWindow(childHandle));
     EXPECT_EQ(owl::TWindow::GetWindowPtr(topHandle), nullptr);
+    // The windows go first, while both objects are whole, so the overrides of CleanupWindow run.
+    EXPECT_EQ(log, (std::vector<std::string>{"top cleanup", "child cleanup", "top deleted", "child deleted"}));
+
+    // Deleting a child object on its own cleans up only the child; an object on the stack cleans up its
+    // child objects when it goes out of scope.
+    log.clear();
+    {
+        RecordingWindow frame(nullptr, log, "frame");
+        frame.Attr.Style = WS_POPUP;
+        auto* first = new RecordingWindow(&frame, log, "first");
+        new RecordingWindow(&frame, log, "second");
+        frame.Create();
+        log.clear();
+        delete first;
+        EXPECT_EQ(log, (std::vector<std::string>{"first cleanup", "first deleted"}));
+        log.clear();
+    }
+    EXPECT_EQ(log[0], "frame deleted");
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
+              (std::vector<std::string>{"second cleanup", "second deleted"}));
+}
+
+// Records Attr as the window's own handlers see it.
+class SizeWatcher : public owl::TWindow {
+public:
+    explicit SizeWatcher(owl::TWindow* parent) : TWindow(parent, L"watch") {}
+    std::vector<owl::TRect> SeenInEvSize;
+
+protected:
+    void EvSize(UINT sizeType, const owl::TSize& size) {
+        SeenInEvSize.push_back(owl::TRect(owl::TPoint(Attr.X, Attr.Y), owl::TSize(Attr.W, Attr.H)));
+        TWindow::EvSize(sizeType, size);
+    }
+    DECLARE_RESPONSE_TABLE(SizeWatcher);
+};
+DEFINE_RESPONSE_TABLE1(SizeWatcher, owl::TWindow)
+EV_WM_SIZE
+END_RESPONSE_TABLE;
+
+TEST_F(Windows, AttrFollowsThePlaceAndSizeOfTheWindow) {
+    std::unique_ptr<owl::TWindow> frame(MakeFrame(300, 200));
+    auto* child = new SizeWatcher(frame.get());
+    child->Attr.X = 5;
+    child->Attr.Y = 6;
+    child->Attr.W = 50;
+    child->Attr.H = 40;
+    child->Create();
+    const owl::TRect created(5, 6, 55, 46);
+    ASSERT_FALSE(child->SeenInEvSize.empty());
+    EXPECT_EQ(child->SeenInEvSize.back(), created);
+
+    // Parent-client coordinates, whichever way the window is moved, and already inside the WM_SIZE handler.
+    child->MoveWindow(owl::TRect(20, 30, 140, 110));
+    EXPECT_EQ(child->SeenInEvSize.back(), owl::TRect(20, 30, 140, 110));
+    ::SetWindowPos(child->GetHandle(), nullptr, 0, 0, 77, 33, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(owl::TRect(owl::TPoint(child->Attr.X, child->Attr.Y), owl::TSize(child->Attr.W, child->Attr.H)),
+              owl::TRect(20, 30, 97, 63));
+    ::MoveWindow(child->GetHandle(), 1, 2, 3, 4, FALSE);
+    EXPECT_EQ(child->Attr.X, 1);
+    EXPECT_EQ(child->Attr.H, 4);
+
+    // A top-level window created at the default place records where it went.
+    owl::TWindow top(static_cast<owl::TWindow*>(nullptr), L"top");
+    top.Attr.Style = WS_POPUP;
+    top.Create();
+    RECT rect{};
+    ::GetWindowRect(top.GetHandle(), &rect);
+    EXPECT_EQ(top.Attr.X, rect.left);
+    EXPECT_EQ(top.Attr.W, rect.right - rect.left);
 }
 
 TEST_F(Windows, PaintGoesThroughBeginPaintAndPaint) {

@@ -184,7 +184,7 @@ TEST_F(RecordingTest, UserActionsNotifyTheObserversWithTheirData) {
     EXPECT_EQ(moved.oldPosition.sample, 2);
     EXPECT_EQ(moved.newPosition.sample, 3);
     EXPECT_EQ(seen[4].As<VynNotifyCommentsRemoved>().count, 1u);
-    EXPECT_TRUE(seen[5].As<VynNotifyBool>().value);
+    EXPECT_FALSE(seen[5].As<VynNotifyBool>().value) << "marking blocked: it is not active";
 
     // While the observer reads B|9, the comment still has its old text and the new one is in the data.
     struct TextReader : RecordingObserver {
@@ -281,9 +281,14 @@ public:
     ULONG Release() override { return 1; }
     HRESULT GetSinkInfo(DWORD*, VARIANT_BOOL*) override { return Log("info"); }
     HRESULT PrepareSampling(DWORD) override { return Log("prepare"); }
-    HRESULT StartSampling(DWORD) override { return Log("start"); }
+    HRESULT StartSampling(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                          VARIANT_BOOL canMark) override {
+        return Log(canMark == VARIANT_TRUE    ? "start, can mark"
+                   : canMark == VARIANT_FALSE ? "start, blocked"
+                                              : "start ?");
+    }
     HRESULT DataAvailable(LONG, LONG n) override { return Log("data " + std::to_string(n)); }
-    HRESULT StopSampling(DWORD) override { return Log("stop"); }
+    HRESULT StopSampling(DWORD* result) override { return Log(result ? "stop" : "stop without result"); }
     HRESULT FinishSampling(DWORD) override { return Log("finish"); }
     HRESULT RecordStarted(LONG r) override { return Log("record " + std::to_string(r)); }
     HRESULT GetSinkData(DWORD, void*) override { return E_NOTIMPL; }
@@ -308,10 +313,17 @@ TEST_F(RecordingTest, SamplingCallsTheSinksInOrder) {
     rec->StartSampling();
     rec->AppendSamples({{1, 2, 3}, {4, 5, 6}});
     rec->StopSampling();
-    EXPECT_EQ(sink.log,
-              (std::vector<std::string>{"prepare", "start", "record 2", "data 3", "ended 2", "stop", "finish"}));
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"prepare", "start, can mark", "record 2", "data 3", "ended 2", "stop",
+                                                  "finish"}));
     EXPECT_EQ(rec->RecordCount(), 3);
     EXPECT_EQ(rec->Samples(2, 1), (std::vector<float>{4, 5, 6}));
+    // While marking is blocked the sampling start says so.
+    sink.log.clear();
+    rec->BlockMarking(true);
+    rec->StartSampling();
+    rec->StopSampling();
+    ASSERT_GE(sink.log.size(), 2u);
+    EXPECT_EQ(sink.log[1], "start, blocked");
     sinks->Unregister(&sink);
     EXPECT_EQ(rec->SinkCount(), 0);
     sinks->Release();

@@ -30,6 +30,8 @@ public:
     TFont& GetFont() const;
 
     void GetDesiredSize(TSize& size) override;
+    // BitmapOrigin becomes the top-left of the glyph rectangle that Layout gives for the inner rectangle.
+    void SetBounds(const TRect& rect) override;
     void CommandEnable() override;
     void Created() override;
 
@@ -37,8 +39,11 @@ protected:
     void PaintFace(TDC& dc, const TRect& rect) override;
     // The text's extent in the gadget's font.
     virtual void GetTextSize(TSize& size);
-    // Where the glyph and the text go within the face.
-    virtual void Layout(TRect& srcRect, TRect& textRect, TRect& btnRect);
+    // Splits the face rectangle into the text's rectangle and the glyph's (btnRect); a part the style leaves out
+    // gets an empty rectangle.
+    virtual void Layout(TRect& faceRect, TRect& textRect, TRect& btnRect);
+    // Writes the text in the gadget's font (else the window's) into its rectangle, in the face's look.
+    virtual void PaintText(TDC& dc, TRect& rect, const tstring& text);
 
     tstring Text;
     UINT NumChars;

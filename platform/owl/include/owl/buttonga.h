@@ -26,6 +26,8 @@ public:
     bool IsPressed() const { return Pressed; }
 
     void GetDesiredSize(TSize& size) override;
+    // Also places the glyph: BitmapOrigin centres it in the inner rectangle.
+    void SetBounds(const TRect& rect) override;
     void Paint(TDC& dc) override;
     void CommandEnable() override;
     void SysColorChange() override;
@@ -62,6 +64,8 @@ protected:
     bool NotchCorners = true;
     bool AntialiasEdges = true;
     TCelArray* CelArray = nullptr;
+    // The glyph's top-left corner inside the gadget (relative to the gadget's top-left), set by SetBounds.
+    TPoint BitmapOrigin;
 };
 
 // The command enabler a button gadget sends to its window's command chain.

@@ -6,6 +6,7 @@
 #include <owl/geometry.h>
 #include <owl/module.h>
 
+#include <new>
 #include <vector>
 
 // OWL's private messages: a child failed validation; a command-enable query (lParam: TCommandEnabler*).
@@ -92,6 +93,10 @@ public:
 
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
+
+    // Deleting a window object whose window still exists destroys the window first, while the object is whole,
+    // so its own WM_DESTROY handling (CleanupWindow) and that of its child objects runs; then the destructor.
+    void operator delete(TWindow* window, std::destroying_delete_t);
 
     // Creation and teardown.
     virtual bool Create();
@@ -196,6 +201,7 @@ public:
     void SetWindowFont(HFONT font, bool redraw = true);
     HFONT GetWindowFont() const;
     int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK) const;
+    HWND GetLastActivePopup() const { return ::GetLastActivePopup(HWindow); }
     bool SetCursor(TModule* module, TResId resId);
     void SetBkgndColor(COLORREF color) { BkgndColor = color; }
     COLORREF GetBkgndColor() const { return BkgndColor; }
@@ -288,6 +294,9 @@ protected:
         WPARAM WParam = 0;
         LPARAM LParam = 0;
     } CurrentEvent;
+
+    // Keeps Attr's place and size in step with the window's (parent-client coordinates for a child window).
+    void SyncAttrWithWindow();
 
 private:
     void AddChild(TWindow* child);

@@ -81,6 +81,12 @@ TEST(Gdiplus, BitmapsFromStreamMemoryAndHbitmap) {
     junk->Release();
     EXPECT_EQ(bad.GetLastStatus(), UnknownImageFormat);
     EXPECT_EQ(bad.GetLastStatus(), Ok);
+    // Its size and format queries answer nothing and leave a status behind again (a face of 0 x 0).
+    EXPECT_EQ(bad.GetWidth(), 0u);
+    EXPECT_EQ(bad.GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(bad.GetHeight(), 0u);
+    EXPECT_EQ(bad.GetPixelFormat(), 0);
+    EXPECT_EQ(bad.GetLastStatus(), InvalidParameter);
     // From premultiplied memory and from a GDI bitmap.
     uint32_t pixels[2] = {0x80400000, 0xFF00FF00};
     Bitmap mem(2, 1, 8, PixelFormat32bppPARGB, (BYTE*)pixels);
@@ -99,13 +105,18 @@ TEST(Gdiplus, BitmapsFromStreamMemoryAndHbitmap) {
         BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 4, 0, 0, 0, 0};
         DWORD px = 0x00FF0000;
     } dib;
-    Win32ResourceItem item{nullptr, 2, nullptr, 125, 0, (const BYTE*)&dib, sizeof dib};
-    void* token = Win32RegisterResources(&dib, &item, 1);
+    // FromResource reads BITMAP resources only: a "PNG" resource of the same kind of id is not one.
+    const std::string png = PngBytes(RGB(0, 255, 0), RGB(0, 255, 0));
+    Win32ResourceItem items[] = {{nullptr, 2, nullptr, 125, 0, (const BYTE*)&dib, sizeof dib},
+                                 {L"PNG", 0, nullptr, 126, 0, (const BYTE*)png.data(), (DWORD)png.size()}};
+    void* token = Win32RegisterResources(&dib, items, 2);
     Bitmap* res = Bitmap::FromResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(125));
     EXPECT_EQ(res->GetLastStatus(), Ok);
     res->GetPixel(0, 0, &px);
     EXPECT_EQ(px.GetValue(), 0xFFFF0000u);
     delete res;
+    Bitmap pngOnly(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(126));
+    EXPECT_NE(pngOnly.GetLastStatus(), Ok);
     Win32UnregisterResources(token);
 }
 

@@ -83,6 +83,11 @@ TEST_F(Clipboard, OpeningFailsWhileOpenOrWhenToldTo) {
     Win32Test::SetClipboardOpenFails(false);
     EXPECT_TRUE(OpenClipboard(nullptr));
     CloseClipboard();
+    auto counts = Win32Test::ClipboardCounts();
+    EXPECT_EQ(counts.opens, 2);
+    EXPECT_EQ(counts.failedOpens, 2);
+    EXPECT_EQ(counts.closes, 2);
+    EXPECT_EQ(counts.empties, 0);
 }
 
 TEST_F(Clipboard, EditCopiesAndPastesThroughIt) {

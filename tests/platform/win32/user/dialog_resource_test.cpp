@@ -22,11 +22,15 @@ TEST_F(DialogResources, TheCompiledTemplateBuildsTheDialogWithItsControlsAndImag
         Win32Test::TypeText(L"0.5");
         Win32Test::Click(GetDlgItem(dlg, 1075), 2, 2);
         checkedBeforeOk = IsDlgButtonChecked(dlg, 1075) == BST_CHECKED;
-        // Enter in the edit presses the default button, "Analyze" (IDOK).
-        Win32Test::SetPreTranslateHook([dlg](MSG& m) { return IsDialogMessageW(dlg, &m) != FALSE; });
+        // The modal loop offers keys to the dialog manager: Tab moves on, and Enter in the edit presses the
+        // default button, "Analyze" (IDOK).
         SetFocus(GetDlgItem(dlg, 1080));
+        Win32Test::PressKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1075));
+        Win32Test::KeyDown(VK_SHIFT);
+        Win32Test::PressKey(VK_TAB);
+        Win32Test::KeyUp(VK_SHIFT);
         Win32Test::PressKey(VK_RETURN);
-        Win32Test::SetPreTranslateHook(nullptr);
     });
     INT_PTR r = DialogBoxParamW(
         self, MAKEINTRESOURCEW(111), owner,

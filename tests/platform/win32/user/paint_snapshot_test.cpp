@@ -74,6 +74,17 @@ TEST_F(Painting, SnapshotCompositesChildrenAtTheirPlaces) {
     DeleteObject(back);
 }
 
+TEST_F(Painting, MovingOrHidingAChildRepaintsWhatWasBelowIt) {
+    HWND top = Filled(nullptr, 0, 0, 100, 100, RGB(0, 0, 255));
+    HWND child = Filled(top, 10, 10, 20, 20, RGB(255, 0, 0), 1);
+    EXPECT_EQ(Win32Test::WindowPixel(top, 15, 15), RGB(255, 0, 0));
+    MoveWindow(child, 50, 50, 20, 20, TRUE);
+    EXPECT_EQ(Win32Test::WindowPixel(top, 15, 15), RGB(0, 0, 255));
+    EXPECT_EQ(Win32Test::WindowPixel(top, 55, 55), RGB(255, 0, 0));
+    ShowWindow(child, SW_HIDE);
+    EXPECT_EQ(Win32Test::WindowPixel(top, 55, 55), RGB(0, 0, 255));
+}
+
 TEST_F(Painting, BeginPaintClipsToTheUpdateAndReportsIt) {
     HWND top = Filled(nullptr, 0, 0, 100, 100, RGB(255, 255, 255));
     Win32Test::PumpUntilIdle();
