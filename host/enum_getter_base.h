@@ -13,6 +13,13 @@
 #include "base/qor_string.h"
 #include "velmora.h"
 
+// A place in the recording as the self-tests name it: a record and a tick (sample) within it.
+struct TickPosition {
+    TickPosition(LONG r, LONG t) : record(r), tick(t) {}
+    LONG record;
+    LONG tick;
+};
+
 namespace ExtLib {
 
 struct ChannelRef {
@@ -48,6 +55,16 @@ public:
     void GetEnumeratorEx(IVynEnumeratorEx** out);
     bool IsSameChannelSpec(DWORD serviceId, std::wstring spec,
                            const std::vector<std::pair<int32_t, int32_t>>& expected);
+    // The same operations under the names the self-tests use.
+    bool CreateEnum(DWORD typeId, std::wstring expression, bool withoutSource = false) {
+        return ParseChannelSpec(typeId, withoutSource, std::move(expression));
+    }
+    bool CreateEnum(DWORD typeId, std::wstring expression, const std::vector<std::pair<int32_t, int32_t>>& expected) {
+        return IsSameChannelSpec(typeId, std::move(expression), expected);
+    }
+    bool SetSources(const TickPosition& position, double endTime = -1.0) {
+        return Start(position.tick, position.record, endTime);
+    }
 
     // IUnknown: the object's life is its owner's; the host's references change nothing.
     HRESULT QueryInterface(REFIID iid, void** out) override;

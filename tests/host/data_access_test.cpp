@@ -214,6 +214,22 @@ TEST_F(DataAccess, CombinedEnumerationInterleavesEveryChannelUpToTheEndTime) {
     EXPECT_EQ(rest.back(), 2036.0f);
 }
 
+TEST_F(DataAccess, SelfTestNamesOfTheEnumerationOperations) {
+    const DWORD service = CompositeCalcEnumTypeId::GetId();
+    ExtLib::EnumGetterBase getter(access, 1);
+    EXPECT_TRUE(getter.CreateEnum(service, L"ch1 rch2", {{0, 0}, {1, 1}}));
+    ASSERT_TRUE(getter.CreateEnum(service, L"ch2"));
+    ASSERT_TRUE(getter.SetSources(TickPosition(1, 20)));
+    IVynEnumeratorEx* ex = nullptr;
+    getter.GetEnumeratorEx(&ex);
+    float items[8];
+    DWORD fetched = 0;
+    ex->Next(8, items, &fetched);
+    EXPECT_EQ(fetched, 3u) << "record 1 from tick 20 to its end (23 samples)";
+    EXPECT_EQ(items[0], 1520.0f);
+    ex->Release();
+}
+
 TEST_F(DataAccess, EnumerationWithoutTheFactoryService) {
     ExtLib::EnumGetterBase getter(access, 1);
     EXPECT_FALSE(getter.ParseChannelSpec(0x8000FFFF, false, L"ch1"));

@@ -4,6 +4,8 @@
 
 #include <win32_test_user.h>
 
+#include "idle_actions.h"
+
 namespace owl {
 
 namespace {
@@ -29,6 +31,8 @@ TWindow* TApplication::SetMainWindow(TWindow* window) {
 }
 
 int TApplication::Run() { return MessageLoop(); }
+
+bool TApplication::IdleAction(long idleCount) { return RunGadgetWindowIdleActions(idleCount); }
 
 namespace {
 // Set while the pump's pre-translation runs, so the hook is not replaced from inside itself.

@@ -160,6 +160,12 @@ TComboBox::TComboBox(TWindow* parent, int resourceId, UINT textLimit, TModule* m
 
 LPCWSTR TComboBox::GetClassName() { return WC_COMBOBOXW; }
 
+void TComboBox::SetupWindow() {
+    TListBox::SetupWindow();
+    if (TextLimit)
+        SetTextLimit(TextLimit);
+}
+
 tstring TComboBox::GetString(int index) const {
     int length = GetStringLen(index);
     if (length < 0)

@@ -58,7 +58,6 @@ INT_PTR TDialog::DialogFunction(HWND handle, UINT msg, WPARAM wParam, LPARAM lPa
         return FALSE;
     dialog->SetHandle(handle);
     dialog->SubclassWindowFunction();
-    dialog->SyncAttrWithWindow();
     dialog->SetupWindow();
     dialog->SetFlag(wfFullyCreated);
     if (!dialog->HWindow)

@@ -1,6 +1,8 @@
 #include <owl/gadgetwi.h>
 #include <owl/owl_test.h>
 
+#include "idle_actions.h"
+
 #include <algorithm>
 #include <set>
 
@@ -381,14 +383,22 @@ bool TGadgetWindow::IdleAction(long) {
 
 } // namespace owl
 
+namespace owl {
+
+bool RunGadgetWindowIdleActions(long idleCount) {
+    // Copy: a command-enable handler may create or delete gadget windows.
+    std::set<TGadgetWindow*> windows = LiveGadgetWindows();
+    bool more = false;
+    for (TGadgetWindow* window : windows)
+        if (LiveGadgetWindows().count(window) && window->GetHandle())
+            more = window->IdleAction(idleCount) || more;
+    return more;
+}
+
+} // namespace owl
+
 namespace OwlTest {
 
-void RunIdleActions() {
-    // Copy: a command-enable handler may create or delete gadget windows.
-    std::set<owl::TGadgetWindow*> windows = owl::LiveGadgetWindows();
-    for (owl::TGadgetWindow* window : windows)
-        if (owl::LiveGadgetWindows().count(window) && window->GetHandle())
-            window->IdleAction(0);
-}
+void RunIdleActions() { owl::RunGadgetWindowIdleActions(0); }
 
 } // namespace OwlTest

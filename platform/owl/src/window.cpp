@@ -73,7 +73,6 @@ TWindow::TWindow(HWND handle, TModule* module) {
         Attr.Style = static_cast<DWORD>(::GetWindowLongW(handle, GWL_STYLE));
         Attr.ExStyle = static_cast<DWORD>(::GetWindowLongW(handle, GWL_EXSTYLE));
         Attr.Id = ::GetDlgCtrlID(handle);
-        SyncAttrWithWindow();
     }
 }
 
@@ -153,16 +152,40 @@ TWindow* TWindow::GetWindowPtr(HWND handle) {
 }
 
 void TWindow::SetHandle(HWND handle) {
+    if (HWindow == handle)
+        return;
     if (HWindow)
-        WindowMap().erase(HWindow);
+        Detach();
     HWindow = handle;
-    if (handle)
-        WindowMap()[handle] = this;
+    if (!handle)
+        return;
+    TWindow*& top = WindowMap()[handle];
+    if (top && top != this) {
+        OwnerBelow = top;
+        top->OwnerAbove = this;
+    }
+    top = this;
 }
 
 void TWindow::Detach() {
-    if (HWindow)
-        WindowMap().erase(HWindow);
+    if (HWindow) {
+        auto it = WindowMap().find(HWindow);
+        if (it != WindowMap().end() && it->second == this) {
+            if (OwnerBelow)
+                it->second = OwnerBelow;
+            else
+                WindowMap().erase(it);
+        }
+        // The object above now hands its default processing to what this one did.
+        if (OwnerAbove) {
+            OwnerAbove->OwnerBelow = OwnerBelow;
+            if (!OwnerBelow)
+                OwnerAbove->DefaultProc = DefaultProc;
+        }
+        if (OwnerBelow)
+            OwnerBelow->OwnerAbove = OwnerAbove;
+    }
+    OwnerBelow = OwnerAbove = nullptr;
     HWindow = nullptr;
     DefaultProc = nullptr;
     ClearFlag(wfFullyCreated);
@@ -174,10 +197,12 @@ void TWindow::SubclassWindowFunction() {
     LONG_PTR previous = ::SetWindowLongPtrW(HWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwlStandardWindowProc));
     WNDPROC old = reinterpret_cast<WNDPROC>(previous);
     DefaultProc = (old && old != &OwlStandardWindowProc && old != &OwlInitWindowProc) ? old : ::DefWindowProcW;
+    SyncAttrWithWindow(); // an adopted window's place and size
 }
 
 void TWindow::UnsubclassWindowFunction() {
-    if (!HWindow || !DefaultProc)
+    // Between other OWL objects of the window the procedure stays OWL's; Detach relinks them.
+    if (!HWindow || !DefaultProc || OwnerBelow || OwnerAbove)
         return;
     if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(HWindow, GWLP_WNDPROC)) == &OwlStandardWindowProc)
         ::SetWindowLongPtrW(HWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefaultProc));
@@ -275,7 +300,12 @@ void TWindow::CreateChildren() {
                 throw TXWindow("dialog control not found in the template");
             child->SetHandle(handle);
             child->SubclassWindowFunction();
-            child->SyncAttrWithWindow();
+            // What the object was told before its control existed (hidden, extra extended style) now applies.
+            if (!(child->Attr.Style & WS_VISIBLE))
+                ::ShowWindow(handle, SW_HIDE);
+            if (child->Attr.ExStyle)
+                ::SetWindowLongW(handle, GWL_EXSTYLE,
+                                 ::GetWindowLongW(handle, GWL_EXSTYLE) | static_cast<LONG>(child->Attr.ExStyle));
             child->SetupWindow();
             child->SetFlag(wfFullyCreated);
         } else if (child->IsFlagSet(wfAutoCreate)) {
@@ -359,6 +389,8 @@ LRESULT TWindow::DefaultProcessing() {
 LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!HWindow)
         return 0;
+    if (OwnerBelow)
+        return OwnerBelow->ReceiveMessage(msg, wParam, lParam);
     if (DefaultProc && DefaultProc != ::DefWindowProcW)
         return ::CallWindowProcW(DefaultProc, HWindow, msg, wParam, lParam);
     return ::DefWindowProcW(HWindow, msg, wParam, lParam);
@@ -385,7 +417,7 @@ bool TWindow::RouteCommand(UINT id) {
 LRESULT TWindow::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode) {
     if (hWndCtl) {
         // A control's notification: the control's own table first, then this window's child-notify entries.
-        if (TWindow* child = GetWindowPtr(hWndCtl)) {
+        for (TWindow* child = GetWindowPtr(hWndCtl); child; child = child->OwnerBelow) {
             TEventInfo atChild(TResponseTableEntry::NotifyAtChild, 0, 0, notifyCode);
             if (child->Find(atChild))
                 return Dispatch(atChild, notifyCode, 0);
@@ -501,7 +533,7 @@ void TWindow::EvPrintClient(HDC, UINT) { DefaultProcessing(); }
 void TWindow::EvChildInvalid(HWND) { DefaultProcessing(); }
 
 void TWindow::EvHScroll(UINT scrollCode, UINT thumbPos, HWND hWndCtl) {
-    if (auto* bar = dynamic_cast<TScrollBar*>(GetWindowPtr(hWndCtl))) {
+    if (auto* bar = GetWindowPtrOfType<TScrollBar>(hWndCtl)) {
         bar->DispatchScroll(scrollCode, thumbPos);
         return;
     }
@@ -509,7 +541,7 @@ void TWindow::EvHScroll(UINT scrollCode, UINT thumbPos, HWND hWndCtl) {
 }
 
 void TWindow::EvVScroll(UINT scrollCode, UINT thumbPos, HWND hWndCtl) {
-    if (auto* bar = dynamic_cast<TScrollBar*>(GetWindowPtr(hWndCtl))) {
+    if (auto* bar = GetWindowPtrOfType<TScrollBar>(hWndCtl)) {
         bar->DispatchScroll(scrollCode, thumbPos);
         return;
     }
@@ -528,7 +560,7 @@ void TWindow::EvMeasureItem(UINT ctrlId, MEASUREITEMSTRUCT& measureInfo) {
 
 void TWindow::EvDrawItem(UINT ctrlId, const DRAWITEMSTRUCT& drawInfo) {
     if (drawInfo.CtlType != ODT_MENU) {
-        if (auto* control = dynamic_cast<TControl*>(GetWindowPtr(drawInfo.hwndItem))) {
+        if (auto* control = GetWindowPtrOfType<TControl>(drawInfo.hwndItem)) {
             control->DrawItem(const_cast<DRAWITEMSTRUCT&>(drawInfo));
             return;
         }

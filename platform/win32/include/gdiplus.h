@@ -225,6 +225,8 @@ public:
     Bitmap(HINSTANCE hInstance, const WCHAR* bitmapName);
     static Bitmap* FromStream(IStream* stream, BOOL useEmbeddedColorManagement = FALSE);
     static Bitmap* FromHBITMAP(HBITMAP hbm, HPALETTE hpal);
+    // A BITMAP resource of a module (what the flat GdipCreateBitmapFromResource makes); PNG resources are read
+    // through FromStream.
     static Bitmap* FromResource(HINSTANCE hInstance, const WCHAR* bitmapName);
     Status GetPixel(INT x, INT y, Color* color);
     Status SetPixel(INT x, INT y, const Color& color);

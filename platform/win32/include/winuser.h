@@ -351,6 +351,10 @@ typedef LPCDLGTEMPLATEW LPCDLGTEMPLATE;
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_NOTIFY 0x004E
 #define WM_HELP 0x0053
+// Posted by TranslateMessage for an F1 key-down; DefWindowProcW turns it into WM_HELP.
+#define WM_KEYF1 0x004D
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
 #define WM_CONTEXTMENU 0x007B
 #define WM_STYLECHANGING 0x007C
 #define WM_STYLECHANGED 0x007D

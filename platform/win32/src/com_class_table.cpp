@@ -154,7 +154,14 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
 }
 
 LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
-LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb ? cb : 1); }
+// A size of 0 frees the block (and gives NULL), as on Windows; a NULL block is a new allocation.
+LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) {
+    if (pv && cb == 0) {
+        std::free(pv);
+        return nullptr;
+    }
+    return std::realloc(pv, cb ? cb : 1);
+}
 void CoTaskMemFree(LPVOID pv) { std::free(pv); }
 
 HRESULT CoGetMalloc(DWORD, IMalloc** malloc) {

@@ -163,6 +163,10 @@ struct DcObject : GdiObject {
     std::shared_ptr<PrintJob> job;           // printer
     std::wstring driver, device;
 
+    // The fourth bytes of a 32-bit DIB section target, set aside while a drawing call runs (see the painter).
+    std::vector<BYTE> heldFourthBytes;
+    int fourthByteHolds = 0;
+
     cairo_surface_t* Target() const; // null when nothing to draw on (printer outside a page)
     bool TargetIsImage() const;
     void Sync(bool afterDrawing); // bottom-up DIB memory around GDI use

@@ -25,6 +25,51 @@ void ClipTo(cairo_t* cr, const RegionData& clip) {
     cairo_clip(cr);
 }
 
+// GDI writes 0 into the fourth byte of every pixel it draws on a 32-bit DIB section (the byte the caller may use
+// for alpha) and leaves the other pixels' fourth bytes alone. Our surfaces are RGB24, whose drawing sets that
+// byte, so around each drawing call the fourth bytes are set aside and cleared; afterwards a pixel whose byte
+// is set again was drawn (and gets 0), and every other pixel gets its own byte back.
+bool IsDibTarget(const DcObject& dc) {
+    return dc.kind == DcKind::Memory && dc.s.bitmap && dc.s.bitmap->dib && dc.s.bitmap->surface;
+}
+
+void HoldFourthBytes(DcObject& dc) {
+    if (!IsDibTarget(dc) || dc.fourthByteHolds++ > 0)
+        return;
+    cairo_surface_t* t = dc.s.bitmap->surface;
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    int stride = cairo_image_surface_get_stride(t), w = dc.s.bitmap->width, h = dc.s.bitmap->height;
+    dc.heldFourthBytes.resize((size_t)w * h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = (uint32_t*)(data + (size_t)y * stride);
+        for (int x = 0; x < w; ++x) {
+            dc.heldFourthBytes[(size_t)y * w + x] = (BYTE)(row[x] >> 24);
+            row[x] &= 0x00FFFFFFu;
+        }
+    }
+    cairo_surface_mark_dirty(t);
+}
+
+void RestoreFourthBytes(DcObject& dc) {
+    if (!IsDibTarget(dc) || dc.fourthByteHolds == 0 || --dc.fourthByteHolds > 0)
+        return;
+    cairo_surface_t* t = dc.s.bitmap->surface;
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    int stride = cairo_image_surface_get_stride(t), w = dc.s.bitmap->width, h = dc.s.bitmap->height;
+    for (int y = 0; y < h; ++y) {
+        auto* row = (uint32_t*)(data + (size_t)y * stride);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] >> 24)
+                row[x] &= 0x00FFFFFFu;
+            else
+                row[x] |= (uint32_t)dc.heldFourthBytes[(size_t)y * w + x] << 24;
+        }
+    }
+    cairo_surface_mark_dirty(t);
+}
+
 cairo_t* Begin(DcObject& dc, cairo_surface_t* target = nullptr) {
     dc.Sync(false);
     cairo_surface_t* t = target ? target : dc.Target();
@@ -33,6 +78,8 @@ cairo_t* Begin(DcObject& dc, cairo_surface_t* target = nullptr) {
     RegionData clip = EffectiveClip(dc);
     if (clip.Empty())
         return nullptr;
+    if (t == dc.Target())
+        HoldFourthBytes(dc);
     cairo_t* cr = cairo_create(t);
     cairo_translate(cr, dc.originX, dc.originY);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -41,7 +88,10 @@ cairo_t* Begin(DcObject& dc, cairo_surface_t* target = nullptr) {
 }
 
 void End(DcObject& dc, cairo_t* cr) {
+    bool own = cairo_get_target(cr) == dc.Target();
     cairo_destroy(cr);
+    if (own)
+        RestoreFourthBytes(dc);
     dc.Sync(true);
 }
 
@@ -80,6 +130,7 @@ template <class F> void ForEachPixel(DcObject& dc, RECT d, F fn) {
     if (!t || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE)
         return;
     dc.Sync(false);
+    HoldFourthBytes(dc);
     RegionData area =
         RegionData::Combine(EffectiveClip(dc), RegionData::FromRect(d.left, d.top, d.right, d.bottom), RGN_AND);
     cairo_surface_flush(t);
@@ -93,6 +144,7 @@ template <class F> void ForEachPixel(DcObject& dc, RECT d, F fn) {
                     fn(row[x + dc.originX], x, y);
         }
     cairo_surface_mark_dirty(t);
+    RestoreFourthBytes(dc);
     dc.Sync(true);
 }
 
@@ -265,6 +317,7 @@ void PlotPixels(DcObject& dc, const std::vector<POINT>& px, COLORREF color, int 
     if (clip.Empty())
         return;
     dc.Sync(false);
+    HoldFourthBytes(dc);
     cairo_surface_flush(t);
     unsigned char* data = cairo_image_surface_get_data(t);
     int stride = cairo_image_surface_get_stride(t);
@@ -280,6 +333,7 @@ void PlotPixels(DcObject& dc, const std::vector<POINT>& px, COLORREF color, int 
         d = rop2 == R2_COPYPEN ? p : 0xFF000000u | (Rop2Value(rop2, p, d) & 0x00FFFFFFu);
     }
     cairo_surface_mark_dirty(t);
+    RestoreFourthBytes(dc);
     dc.Sync(true);
 }
 

@@ -17,6 +17,7 @@ struct EditState : ControlState {
     bool focused = false;
     bool tracking = false;
     wchar_t password = 0;
+    bool line = false; // a plain WS_BORDER: a one-pixel line drawn inside the client area
 };
 
 int Lo(EditState* s) { return std::min(s->selStart, s->selEnd); }
@@ -127,6 +128,10 @@ void Paint(Window* w, HDC dc) {
     HBRUSH br = ControlColors(w, dc, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     if (br)
         FillRect(dc, &rc, br);
+    if (s->line) {
+        FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&rc, -1, -1);
+    }
     std::wstring shown = w->text;
     if (s->password)
         shown.assign(shown.size(), s->password);
@@ -177,10 +182,11 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     bool readOnly = (w->style & ES_READONLY) != 0;
     switch (msg) {
     case WM_NCCREATE:
-        // Dialogs ask for a 3D border; a plain WS_BORDER becomes a client edge as on Windows.
+        // The edit draws a plain border itself: with a client edge none, else a one-pixel line. (Dialogs have
+        // already turned their edits' borders into client edges.)
         if (w->style & WS_BORDER) {
             w->style &= ~WS_BORDER;
-            w->exStyle |= WS_EX_CLIENTEDGE;
+            s->line = !(w->exStyle & WS_EX_CLIENTEDGE);
         }
         break;
     case WM_GETDLGCODE: {

@@ -1,5 +1,6 @@
-// The "ListBox" class: single, multiple and extended selection, owner-drawn fixed items, and LBN_SELCHANGE for
-// what the user changes (never for what the program sets).
+// The "ListBox" class: single, multiple and extended selection, owner-drawn fixed items, LBN_SELCHANGE for what
+// the user changes (never for what the program sets), and its own vertical scroll bar, shown while the items do
+// not all fit.
 #include <algorithm>
 
 #include "user_internal.h"
@@ -18,6 +19,7 @@ struct ListBoxState : ControlState {
     int itemHeight = 0;
     bool focused = false;
     bool tracking = false;
+    bool vbar = false; // created with WS_VSCROLL: the bar comes and goes with the items
 };
 
 bool Multi(Window* w) { return (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
@@ -33,6 +35,44 @@ int ItemHeight(Window* w) {
     GetTextMetricsW(dc, &tm);
     ReleaseDC(nullptr, dc);
     return std::max(1, (int)tm.tmHeight);
+}
+
+int PageRows(Window* w) { return std::max(1, (int)(w->client.bottom - w->client.top) / ItemHeight(w)); }
+
+// The top item stays where a whole last page fits, and the list's own bar follows: shown only while the items do
+// not all fit (always, disabled, with LBS_DISABLENOSCROLL).
+void SyncBar(Window* w) {
+    auto* s = State<ListBoxState>(w);
+    int n = s->list.Count(), page = PageRows(w);
+    s->top = std::clamp(s->top, 0, std::max(0, n - page));
+    if (!s->vbar)
+        return;
+    HWND h = w->handle;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, n - 1), (UINT)page, s->top, 0};
+    SetScrollInfo(h, SB_VERT, &si, FALSE);
+    bool fits = n <= page;
+    EnableScrollBar(h, SB_VERT, fits ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+    bool show = !fits || (w->style & LBS_DISABLENOSCROLL);
+    if (show != ((w->style & WS_VSCROLL) != 0))
+        ShowScrollBar(h, SB_VERT, show);
+    else if ((w = FromHandle(h)) && show)
+        w->ncPaint = true;
+}
+
+// Scrolls so that item i is in view.
+void ShowItem(Window* w, int i) {
+    auto* s = State<ListBoxState>(w);
+    int page = PageRows(w);
+    if (i < s->top)
+        s->top = i;
+    else if (i >= s->top + page)
+        s->top = i - page + 1;
+}
+
+void Changed(Window* w) {
+    HWND h = w->handle;
+    SyncBar(w);
+    InvalidateRect(h, nullptr, TRUE);
 }
 
 void Notify(Window* w, UINT code) {
@@ -128,7 +168,8 @@ void UserSelect(Window* w, int i, bool shift, bool ctrl, bool fromKey) {
         s->list.items[i].selected = !s->list.items[i].selected;
     }
     s->caret = i;
-    InvalidateRect(w->handle, nullptr, TRUE);
+    ShowItem(w, i);
+    Changed(w);
 }
 
 } // namespace
@@ -141,6 +182,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto st = std::make_unique<ListBoxState>();
         st->list.sorted = (w->style & LBS_SORT) != 0;
         st->list.hasStrings = !OwnerDraw(w) || (w->style & LBS_HASSTRINGS);
+        st->vbar = (w->style & WS_VSCROLL) != 0;
         w->control = std::move(st);
     }
     auto* s = State<ListBoxState>(w);
@@ -154,7 +196,56 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if ((w = FromHandle(hwnd)))
                 State<ListBoxState>(w)->itemHeight = (int)mis.itemHeight;
         }
+        if ((w = FromHandle(hwnd)))
+            SyncBar(w);
         return 0;
+    case WM_SIZE:
+        Changed(w);
+        return 0;
+    case WM_VSCROLL: {
+        int page = PageRows(w), to = s->top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            --to;
+            break;
+        case SB_LINEDOWN:
+            ++to;
+            break;
+        case SB_PAGEUP:
+            to -= page;
+            break;
+        case SB_PAGEDOWN:
+            to += page;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            to = HIWORD(wParam);
+            break;
+        case SB_TOP:
+            to = 0;
+            break;
+        case SB_BOTTOM:
+            to = L.Count();
+            break;
+        default:
+            return 0;
+        }
+        if (to != s->top) {
+            s->top = std::max(0, to);
+            Changed(w);
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        UINT lines = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        int steps = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * (int)std::min<UINT>(lines, PageRows(w));
+        if (steps && L.Count() > PageRows(w)) {
+            s->top = std::max(0, s->top + steps);
+            Changed(w);
+        }
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
@@ -164,7 +255,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         int at = msg == LB_ADDSTRING ? L.Add(text, data) : L.Insert(idx, text, data);
         if (!Multi(w) && s->cur >= at)
             ++s->cur;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return at;
     }
     case LB_DELETESTRING:
@@ -177,13 +268,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             --s->cur;
         if (s->caret >= L.Count())
             s->caret = std::max(0, L.Count() - 1);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return L.Count();
     case LB_RESETCONTENT:
         L.items.clear();
         s->cur = -1;
         s->caret = s->anchor = s->top = 0;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return 0;
     case LB_GETCOUNT:
         return L.Count();
@@ -204,9 +295,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (Multi(w))
             return LB_ERR;
         s->cur = L.Valid(idx) ? idx : -1;
-        if (s->cur >= 0)
+        if (s->cur >= 0) {
             s->caret = s->cur;
-        InvalidateRect(hwnd, nullptr, TRUE);
+            ShowItem(w, s->cur);
+        }
+        Changed(w);
         return idx == -1 || !L.Valid(idx) ? LB_ERR : idx;
     case LB_GETCURSEL:
         if (Multi(w))
@@ -223,7 +316,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             s->caret = i;
         } else
             return LB_ERR;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return 0;
     }
     case LB_GETSEL:
@@ -246,7 +339,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!Multi(w))
             return LB_ERR;
         SelectRange(w, LOWORD(lParam), HIWORD(lParam), wParam != 0);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return 0;
     case LB_SELITEMRANGEEX:
         if (!Multi(w))
@@ -255,7 +348,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SelectRange(w, idx, (int)lParam, true);
         else
             SelectRange(w, (int)lParam, idx, false);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return 0;
     case LB_SETITEMDATA:
         if (!L.Valid(idx))
@@ -274,7 +367,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return LB_ERR;
         if (msg == LB_SELECTSTRING && !Multi(w)) {
             s->cur = s->caret = found;
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Changed(w);
         }
         return found;
     }
@@ -282,7 +375,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!L.Valid(idx) && idx != 0)
             return LB_ERR;
         s->top = std::max(0, idx);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return 0;
     case LB_GETTOPINDEX:
         return s->top;
@@ -290,7 +383,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!L.Valid(idx))
             return LB_ERR;
         s->caret = idx;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        ShowItem(w, idx);
+        Changed(w);
         return 0;
     case LB_GETCARETINDEX:
         return s->caret;
@@ -305,7 +399,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255)
             return LB_ERR;
         s->itemHeight = LOWORD(lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         return 0;
     case LB_GETITEMHEIGHT:
         return ItemHeight(w);
@@ -374,7 +468,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case VK_SPACE:
             if (w->style & LBS_MULTIPLESEL) {
                 L.items[s->caret].selected = !L.items[s->caret].selected;
-                InvalidateRect(hwnd, nullptr, TRUE);
+                Changed(w);
                 Notify(w, LBN_SELCHANGE);
             }
             return 0;
@@ -384,7 +478,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         to = std::clamp(to, 0, n - 1);
         bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0, ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
         if (w->style & LBS_MULTIPLESEL)
-            s->caret = to, InvalidateRect(hwnd, nullptr, TRUE);
+            s->caret = to, ShowItem(w, to), Changed(w);
         else
             UserSelect(w, to, shift, ctrl, true);
         Notify(w, LBN_SELCHANGE);
@@ -392,18 +486,18 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS:
         s->focused = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         Notify(w, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         s->focused = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Changed(w);
         Notify(w, LBN_KILLFOCUS);
         return 0;
     case WM_SETFONT:
         w->font = (HFONT)wParam;
         if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Changed(w);
         return 0;
     case WM_ERASEBKGND:
         return 1;

@@ -43,28 +43,44 @@ int MaxPos(const ScrollData& d) { return d.max - std::max<int>((int)d.page - 1, 
 
 bool Vertical(Window* w) { return (w->style & SBS_VERT) != 0; }
 
-void Paint(Window* w, HDC dc) {
-    auto* s = State<ScrollBarState>(w);
-    RECT rc;
-    GetClientRect(w->handle, &rc);
-    FillRect(dc, &rc, GetSysColorBrush(COLOR_SCROLLBAR));
-    bool v = Vertical(w);
-    int len = v ? rc.bottom : rc.right, thick = v ? rc.right : rc.bottom;
+// One bar in rectangle r: the arrows at both ends and the thumb between them.
+void DrawBar(HDC dc, const RECT& r, bool v, const ScrollData& d, bool enabled) {
+    FillRect(dc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
+    int len = v ? r.bottom - r.top : r.right - r.left, thick = v ? r.right - r.left : r.bottom - r.top;
     int arrow = std::min(thick, len / 2);
-    RECT a1 = v ? RECT{0, 0, rc.right, arrow} : RECT{0, 0, arrow, rc.bottom};
-    RECT a2 = v ? RECT{0, rc.bottom - arrow, rc.right, rc.bottom} : RECT{rc.right - arrow, 0, rc.right, rc.bottom};
+    RECT a1 = v ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
+    RECT a2 = v ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
     DrawEdge(dc, &a1, EDGE_RAISED, BF_RECT | BF_MIDDLE);
     DrawEdge(dc, &a2, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-    const ScrollData& d = s->data;
     int span = d.max - d.min + 1;
     int track = len - 2 * arrow;
-    if (span <= 0 || track <= 8 || (w->style & WS_DISABLED))
+    if (span <= 0 || track <= 8 || !enabled)
         return;
     int thumb = d.page ? std::max(8, (int)((long long)track * d.page / span)) : std::min(thick, track);
     int range = std::max(1, MaxPos(d) - d.min);
     int at = arrow + (int)((long long)(track - thumb) * (d.pos - d.min) / range);
-    RECT t = v ? RECT{0, at, rc.right, at + thumb} : RECT{at, 0, at + thumb, rc.bottom};
+    RECT t = v ? RECT{r.left, r.top + at, r.right, r.top + at + thumb}
+               : RECT{r.left + at, r.top, r.left + at + thumb, r.bottom};
     DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
+// The SB_ code of a press at offset p along a bar of length len and thickness thick.
+int CodeAt(int p, int len, int thick, const ScrollData& d) {
+    int arrow = std::min(thick, len / 2);
+    int code = p < arrow ? SB_LINEUP : p >= len - arrow ? SB_LINEDOWN : SB_PAGEDOWN;
+    if (code == SB_PAGEDOWN) {
+        int span = std::max(1, MaxPos(d) - d.min);
+        int at = arrow + (int)((long long)(len - 2 * arrow) * (d.pos - d.min) / span);
+        if (p < at)
+            code = SB_PAGEUP;
+    }
+    return code;
+}
+
+void Paint(Window* w, HDC dc) {
+    RECT rc;
+    GetClientRect(w->handle, &rc);
+    DrawBar(dc, rc, Vertical(w), State<ScrollBarState>(w)->data, !(w->style & WS_DISABLED));
 }
 
 void Send2Owner(Window* w, int code, int pos) {
@@ -150,15 +166,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         GetClientRect(hwnd, &rc);
         bool v = Vertical(w);
         int p = v ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-        int len = v ? rc.bottom : rc.right, thick = v ? rc.right : rc.bottom;
-        int arrow = std::min(thick, len / 2);
-        int code = p < arrow ? SB_LINEUP : p >= len - arrow ? SB_LINEDOWN : SB_PAGEDOWN;
-        if (code == SB_PAGEDOWN) {
-            int span = std::max(1, MaxPos(d) - d.min);
-            int at = arrow + (int)((long long)(len - 2 * arrow) * (d.pos - d.min) / span);
-            if (p < at)
-                code = SB_PAGEUP;
-        }
+        int code = CodeAt(p, v ? rc.bottom : rc.right, v ? rc.right : rc.bottom, d);
         s->pressed = code;
         SetCapture(hwnd);
         Send2Owner(w, code, 0);
@@ -196,6 +204,20 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void PaintWindowScrollBar(Window* w, HDC dc, int bar, const RECT& r) {
+    if (ScrollData* d = DataOf(w->handle, bar))
+        DrawBar(dc, r, bar == SB_VERT, *d, d->arrows != ESB_DISABLE_BOTH && !(w->style & WS_DISABLED));
+}
+
+int WindowScrollBarCode(Window* w, int bar, const RECT& r, POINT p) {
+    ScrollData* d = DataOf(w->handle, bar);
+    if (!d)
+        return -1;
+    bool v = bar == SB_VERT;
+    return CodeAt(v ? p.y - r.top : p.x - r.left, v ? r.bottom - r.top : r.right - r.left,
+                  v ? r.right - r.left : r.bottom - r.top, *d);
 }
 
 } // namespace Win32User

@@ -360,9 +360,18 @@ HWND Create(HINSTANCE instance, const BYTE* data, size_t size, HWND owner, DLGPR
         RECT cr{it.x, it.y, it.x + it.cx, it.y + it.cy};
         MapDialogRect(dlg, &cr);
         LPCWSTR title = it.titleOrdinal ? MAKEINTRESOURCEW(it.titleOrdinal) : it.title.c_str();
-        HWND c = ccls ? CreateWindowExW(it.exStyle | WS_EX_NOPARENTNOTIFY, ccls, title, it.style | WS_CHILD, cr.left,
-                                        cr.top, cr.right - cr.left, cr.bottom - cr.top, dlg, (HMENU)(INT_PTR)it.id,
-                                        instance, it.extra.empty() ? nullptr : it.extra.data())
+        DWORD childStyle = it.style | WS_CHILD, childEx = it.exStyle | WS_EX_NOPARENTNOTIFY;
+        // The dialogs' three-dimensional look: a bordered edit or list box gets a sunken client edge in place of
+        // the line.
+        WindowClass* childClass = ccls ? FindClass(ccls, instance) : nullptr;
+        if ((childStyle & WS_BORDER) && childClass &&
+            (childClass->proc == ListBoxProc || childClass->proc == EditProc)) {
+            childStyle &= ~WS_BORDER;
+            childEx |= WS_EX_CLIENTEDGE;
+        }
+        HWND c = ccls ? CreateWindowExW(childEx, ccls, title, childStyle, cr.left, cr.top, cr.right - cr.left,
+                                        cr.bottom - cr.top, dlg, (HMENU)(INT_PTR)it.id, instance,
+                                        it.extra.empty() ? nullptr : it.extra.data())
                       : nullptr;
         if (!IsWindow(dlg))
             return nullptr;

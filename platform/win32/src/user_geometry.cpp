@@ -92,6 +92,13 @@ RECT ComputeClient(Window* w, const RECT& windowRect) {
     return c;
 }
 
+DWORD OwnScrollBarStyles(Window* w) {
+    // A combo box's scroll-bar styles are meant for its drop-down list.
+    if (ClassIs(w, L"ComboBox"))
+        return 0;
+    return w->style & (WS_VSCROLL | WS_HSCROLL);
+}
+
 // The default non-client split: frames, caption, client edge and scroll bars.
 void DefaultNcCalcSize(Window* w, RECT* r) {
     DWORD style = w->style, ex = w->exStyle;
@@ -111,9 +118,10 @@ void DefaultNcCalcSize(Window* w, RECT* r) {
         r->top += GetSystemMetrics(SM_CYMENU);
     if (ex & WS_EX_CLIENTEDGE)
         InflateRect(r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
-    if (style & WS_VSCROLL)
+    DWORD bars = OwnScrollBarStyles(w);
+    if (bars & WS_VSCROLL)
         r->right -= GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL)
+    if (bars & WS_HSCROLL)
         r->bottom -= GetSystemMetrics(SM_CYHSCROLL);
     if (r->right < r->left)
         r->right = r->left;
@@ -385,8 +393,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             RECT below = oldRect;
             InvalidateInternal(w->parent, &below, true, false);
         }
-        if (moved && !hidden && w->Visible())
+        if (moved && !hidden && w->Visible()) {
+            w->ncPaint = true;
             InvalidateInternal(w, nullptr, true, true);
+        }
     }
     if (!(wp.flags & SWP_NOREDRAW)) {
         bool redrawAll = (wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) ||

@@ -130,6 +130,7 @@ Window* TopLevelOf(Window* w);
 HWND NextPaintWindow(HWND within); // a window with a pending update, parents first
 void ResetQueue();
 void DefaultNcCalcSize(Window* w, RECT* r);
+DWORD OwnScrollBarStyles(Window* w); // WS_VSCROLL/WS_HSCROLL of the bars the window itself shows
 void DefaultNcPaint(Window* w, HDC hdc);
 
 // ---- Painting ------------------------------------------------------------------------------------------------
@@ -173,6 +174,9 @@ LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+// A window's own bar (SB_VERT, SB_HORZ) drawn in r of a window DC, and the SB_ code of a press at p inside r.
+void PaintWindowScrollBar(Window* w, HDC dc, int bar, const RECT& r);
+int WindowScrollBarCode(Window* w, int bar, const RECT& r, POINT p);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TooltipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DialogClassProc(HWND, UINT, WPARAM, LPARAM);

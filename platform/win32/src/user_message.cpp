@@ -230,6 +230,10 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+        Q().posted.push_front(MSG{msg->hwnd, WM_KEYF1, 0, 0, msg->time, msg->pt});
+        return TRUE;
+    }
     wchar_t ch = CharForKey((UINT)msg->wParam);
     if (!ch)
         return FALSE;
@@ -267,6 +271,25 @@ DWORD GetMessagePos(void) { return (DWORD)MAKELONG(Q().current.pt.x, Q().current
 int TranslateAcceleratorW(HWND, HACCEL, LPMSG) { return 0; }
 HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR) { return nullptr; }
 
+namespace {
+
+// Where a window's own bar lies on the screen, beside its client area; false without the bar.
+bool WindowBarRectOnScreen(Window* w, int bar, RECT* r) {
+    RECT c = ClientRectOnScreen(w);
+    DWORD bars = OwnScrollBarStyles(w);
+    if (bar == SB_VERT && (bars & WS_VSCROLL)) {
+        *r = {c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
+        return true;
+    }
+    if (bar == SB_HORZ && (bars & WS_HSCROLL)) {
+        *r = {c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------------------
 // The default window procedure
 // ---------------------------------------------------------------------------------------------------------------
@@ -300,7 +323,28 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return HTCLIENT;
         RECT wr;
         GetWindowRect(hwnd, &wr);
-        return PtInRect(&wr, p) ? HTBORDER : HTNOWHERE;
+        if (!PtInRect(&wr, p))
+            return HTNOWHERE;
+        RECT bar;
+        if (WindowBarRectOnScreen(w, SB_VERT, &bar) && PtInRect(&bar, p))
+            return HTVSCROLL;
+        if (WindowBarRectOnScreen(w, SB_HORZ, &bar) && PtInRect(&bar, p))
+            return HTHSCROLL;
+        return HTBORDER;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: {
+        // A press on a window's own bar scrolls it one step, as a click that is released at once.
+        int bar = wParam == HTVSCROLL ? SB_VERT : wParam == HTHSCROLL ? SB_HORZ : -1;
+        RECT r;
+        if (bar < 0 || !WindowBarRectOnScreen(w, bar, &r))
+            return 0;
+        int code = WindowScrollBarCode(w, bar, r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        UINT scrollMsg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+        Send(w, scrollMsg, MAKEWPARAM(code, 0), 0);
+        if ((w = FromHandle(hwnd)))
+            Send(w, scrollMsg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+        return 0;
     }
     case WM_SETTEXT:
         w->text = lParam ? (LPCWSTR)lParam : L"";
@@ -378,7 +422,27 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (hit == HTERROR)
             return FALSE;
-        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        // Over a sizing border or corner the pointer shows the direction it would size in.
+        LPCWSTR shape = IDC_ARROW;
+        switch (hit) {
+        case HTLEFT:
+        case HTRIGHT:
+            shape = IDC_SIZEWE;
+            break;
+        case HTTOP:
+        case HTBOTTOM:
+            shape = IDC_SIZENS;
+            break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT:
+            shape = IDC_SIZENWSE;
+            break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+            shape = IDC_SIZENESW;
+            break;
+        }
+        SetCursor(LoadCursorW(nullptr, shape));
         return FALSE;
     }
     case WM_MOUSEACTIVATE:
@@ -410,11 +474,25 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Send(w, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM(p.x, p.y));
         return 0;
     }
+    case WM_KEYF1: {
+        // F1 asks for help on the window that has the focus; the request climbs to its parents.
+        HELPINFO hi{};
+        hi.cbSize = sizeof hi;
+        hi.iContextType = HELPINFO_WINDOW;
+        hi.iCtrlId = GetDlgCtrlID(hwnd);
+        hi.hItemHandle = hwnd;
+        GetCursorPos(&hi.MousePos);
+        Send(w, WM_HELP, 0, (LPARAM)&hi);
+        return 0;
+    }
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
     case WM_HELP:
         if ((w->style & WS_CHILD) && w->parent)
             return Send(w->parent, msg, wParam, lParam);
+        // Help alone goes on from a top-level window to its owner.
+        if (msg == WM_HELP && w->owner)
+            return Send(w->owner, msg, wParam, lParam);
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:

@@ -225,6 +225,11 @@ void InvalidateInternal(Window* w, const RECT* clientRect, bool erase, bool allC
         for (Window* k : w->children) {
             if (!k->Visible())
                 continue;
+            // The parent paints over the child's frame too, so a frame the area reaches is drawn again.
+            RECT frameHit;
+            RECT whole{0, 0, k->Width(), k->Height()};
+            if (!EqualRect(&k->client, &whole) && IntersectRect(&frameHit, &r, &k->rect))
+                k->ncPaint = true;
             RECT kr = r;
             OffsetRect(&kr, -(k->rect.left + k->client.left), -(k->rect.top + k->client.top));
             InvalidateInternal(k, &kr, erase, allChildren);
@@ -295,15 +300,16 @@ void DefaultNcPaint(Window* w, HDC dc) {
     if (ex & WS_EX_CLIENTEDGE)
         DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     RECT client = w->client;
-    if (style & WS_VSCROLL) {
+    DWORD bars = OwnScrollBarStyles(w);
+    if (bars & WS_VSCROLL) {
         RECT sb{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
-        FillRect(dc, &sb, GetSysColorBrush(COLOR_SCROLLBAR));
+        PaintWindowScrollBar(w, dc, SB_VERT, sb);
     }
-    if (style & WS_HSCROLL) {
+    if (bars & WS_HSCROLL) {
         RECT sb{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-        FillRect(dc, &sb, GetSysColorBrush(COLOR_SCROLLBAR));
+        PaintWindowScrollBar(w, dc, SB_HORZ, sb);
     }
-    if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
+    if ((bars & WS_VSCROLL) && (bars & WS_HSCROLL)) {
         RECT corner{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL),
                     client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
         FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));

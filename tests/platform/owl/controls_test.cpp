@@ -3,6 +3,7 @@
 #include "owl_fixture.h"
 
 #include <owl/clipboar.h>
+#include <owl/combobox.h>
 #include <owl/edit.h>
 #include <owl/glyphbtn.h>
 #include <owl/listbox.h>
@@ -70,6 +71,16 @@ TEST_F(Controls, UpDownSetsItsBuddysText) {
     Win32Test::UpDownStep(updown->GetHandle(), 1);
     EXPECT_EQ(updown->GetPos(), 4);
     EXPECT_EQ(edit->GetText(), L"4");
+}
+
+TEST_F(Controls, TextLimitsGivenAtConstructionReachTheControls) {
+    auto* combo = new owl::TComboBox(frame.get(), 100, 10, 10, 80, 100, CBS_DROPDOWN, 32);
+    auto* edit = new owl::TEdit(frame.get(), 101, L"", 10, 40, 80, 20, 255);
+    frame->CreateChildren();
+    HWND comboEdit = ::GetWindow(combo->GetHandle(), GW_CHILD);
+    ASSERT_NE(comboEdit, nullptr);
+    EXPECT_EQ(::SendMessageW(comboEdit, EM_GETLIMITTEXT, 0, 0), 32);
+    EXPECT_EQ(edit->SendMessage(EM_GETLIMITTEXT), 255);
 }
 
 TEST_F(Controls, ListBoxSelection) {

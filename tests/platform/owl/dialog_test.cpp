@@ -194,4 +194,39 @@ TEST_F(Dialogs, ModelessDialogLivesUntilDestroyed) {
     delete dialog;
 }
 
+// A dialog control object that is hidden and given an extended style before its control exists, as a marker
+// that shows itself only on demand is; it records its attributes at set-up.
+class HiddenMarker : public owl::TStatic {
+public:
+    HiddenMarker(owl::TWindow* parent, int id) : TStatic(parent, id) {
+        ShowWindow(SW_HIDE);
+        ModifyExStyle(0, WS_EX_TRANSPARENT);
+    }
+    void SetupWindow() override {
+        TStatic::SetupWindow();
+        AtSetup = owl::TRect(owl::TPoint(Attr.X, Attr.Y), owl::TSize(Attr.W, Attr.H));
+    }
+    owl::TRect AtSetup;
+};
+
+TEST_F(Dialogs, ControlObjectsTakeTheirStateToTheTemplateControlsTheyAttachTo) {
+    DialogTemplateBuilder builder(WS_POPUP | WS_CAPTION, 0, 0, 180, 100, L"Marker");
+    builder.Item(0x82, IdLabel, SS_LEFT, 7, 7, 60, 8, L"mark").Item(0x82, IdCheck, SS_LEFT, 7, 20, 60, 8, L"plain");
+    owl::TDialog dialog(nullptr, *builder.Get(), owl::NoAutoDelete);
+    auto* marker = new HiddenMarker(&dialog, IdLabel);
+    auto* plain = new owl::TStatic(&dialog, IdCheck);
+    ASSERT_TRUE(dialog.Create());
+    HWND handle = marker->GetHandle();
+    EXPECT_FALSE(::IsWindowVisible(handle));
+    EXPECT_TRUE(::GetWindowLongW(handle, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+    EXPECT_TRUE(::GetWindowLongW(plain->GetHandle(), GWL_STYLE) & WS_VISIBLE); // a control left alone stays shown
+    // Its attributes are the control's rectangle in the dialog's client area, already at set-up.
+    RECT rect{};
+    ::GetWindowRect(handle, &rect);
+    ::MapWindowPoints(nullptr, dialog.GetHandle(), reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(marker->AtSetup, owl::TRect(rect));
+    EXPECT_GT(marker->AtSetup.Width(), 0);
+    dialog.Destroy();
+}
+
 } // namespace

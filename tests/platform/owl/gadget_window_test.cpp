@@ -176,6 +176,12 @@ TEST_F(GadgetWindows, CommandEnablingReachesTheGadgets) {
     EXPECT_TRUE(three->GetEnabled());
     EXPECT_EQ(std::wstring(three->GetText()), L"Three!");
     EXPECT_EQ(three->GetButtonState(), owl::TButtonGadget::Down);
+
+    // A host running its own loop gets the same step from the application object.
+    three->SetButtonState(owl::TButtonGadget::Up);
+    owl::TApplication& app = OwlTest::SetApplicationLanguage(0x0409);
+    app.IdleAction(0);
+    EXPECT_EQ(three->GetButtonState(), owl::TButtonGadget::Down);
 }
 
 TEST_F(GadgetWindows, TextGadgetWidthAndText) {

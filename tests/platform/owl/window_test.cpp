@@ -3,6 +3,7 @@
 #include "owl_fixture.h"
 
 #include <owl/dc.h>
+#include <owl/edit.h>
 #include <owl/static.h>
 
 #include <memory>
@@ -207,6 +208,74 @@ TEST_F(Windows, AliasSeesMessagesFirstAndLeavesTheWindowAlive) {
 
     owl::TWindow none(static_cast<HWND>(nullptr));
     EXPECT_EQ(none.GetHandle(), nullptr);
+}
+
+// An alias over an edit control that an OWL object made: it swallows the digit 5 and logs the destruction.
+class EditAlias : public owl::TWindow {
+public:
+    EditAlias(HWND handle, std::vector<std::string>& log) : TWindow(handle), Log(log) {}
+    ~EditAlias() override { Log.push_back("alias deleted"); }
+    std::vector<std::string>& Log;
+
+protected:
+    void EvChar(UINT key, UINT repeatCount, UINT flags) {
+        if (key == L'5')
+            return;
+        TWindow::EvChar(key, repeatCount, flags);
+    }
+    void EvDestroy() {
+        Log.push_back("alias sees destroy");
+        TWindow::EvDestroy();
+    }
+    DECLARE_RESPONSE_TABLE(EditAlias);
+};
+DEFINE_RESPONSE_TABLE1(EditAlias, owl::TWindow)
+EV_WM_CHAR
+EV_WM_DESTROY
+END_RESPONSE_TABLE;
+
+class LoggingEdit : public owl::TEdit {
+public:
+    LoggingEdit(owl::TWindow* parent, std::vector<std::string>& log)
+        : TEdit(parent, 100, L"", 0, 0, 80, 20), Log(log) {}
+    void CleanupWindow() override {
+        Log.push_back("edit cleanup");
+        TEdit::CleanupWindow();
+    }
+    std::vector<std::string>& Log;
+};
+
+TEST_F(Windows, AnAliasOverAnOwlControlHandsOnToThatControlsObject) {
+    std::unique_ptr<owl::TWindow> frame(MakeFrame());
+    std::vector<std::string> log;
+    auto* edit = new LoggingEdit(frame.get(), log);
+    edit->SetValidator(new owl::TFilterValidator(owl::TCharSet(L"0-9")));
+    edit->Create();
+    HWND handle = edit->GetHandle();
+    auto* alias = new EditAlias(handle, log);
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(handle), alias);
+    EXPECT_EQ(owl::TWindow::GetWindowPtrOfType<owl::TEdit>(handle), edit);
+
+    // The alias sees the characters first; the rest reach the edit object (its validator) and then the control.
+    edit->SetFocus();
+    Win32Test::TypeText(L"1a52");
+    EXPECT_EQ(edit->GetText(), L"12");
+
+    // Letting go of the alias leaves the edit object in charge, still typing.
+    delete alias;
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(handle), edit);
+    Win32Test::TypeText(L"5");
+    EXPECT_EQ(edit->GetText(), L"125");
+
+    // An alias attached again sees the control's destruction first when the edit object is deleted; both let go.
+    alias = new EditAlias(handle, log);
+    log.clear();
+    delete edit;
+    EXPECT_FALSE(::IsWindow(handle));
+    EXPECT_EQ(alias->GetHandle(), nullptr);
+    EXPECT_EQ(owl::TWindow::GetWindowPtr(handle), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"alias sees destroy", "edit cleanup"}));
+    delete alias;
 }
 
 TEST_F(Windows, DestroyingTheWindowElsewhereDetachesTheObject) {

@@ -25,6 +25,9 @@ public:
 
     // Runs the message loop until WM_QUIT; returns its exit code.
     virtual int Run();
+    // The loop's idle step, for a host that runs its own loop to call when its queue is empty: every gadget window
+    // asks its gadgets' command state (enabled, text, check). True when more idle time is wanted.
+    virtual bool IdleAction(long idleCount);
     int MessageLoop();
     // Offers a message to PreProcessMsg of its window and that window's parents; true when one took it.
     static bool ProcessAppMsg(MSG& msg);

@@ -13,6 +13,8 @@ public:
     TComboBox(TWindow* parent, int resourceId, UINT textLimit = 0, TModule* module = nullptr);
 
     LPCWSTR GetClassName() override;
+    // A text limit given at construction reaches the control here.
+    void SetupWindow() override;
 
     int AddString(LPCWSTR text) { return (int)SendMessage(CB_ADDSTRING, 0, (LPARAM)text); }
     int InsertString(LPCWSTR text, int index) { return (int)SendMessage(CB_INSERTSTRING, index, (LPARAM)text); }

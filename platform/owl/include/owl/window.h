@@ -132,7 +132,9 @@ public:
     operator HWND() const { return HWindow; }
     bool IsWindow() const;
     void SetHandle(HWND handle);
-    // Makes this object's window procedure the window's, keeping the old one for DefaultProcessing.
+    // Makes this object's window procedure the window's, keeping the old one for DefaultProcessing. When another
+    // OWL object already has the window (an alias attached over an OWL control), this object sees the messages
+    // first and its default processing hands them to that object.
     void SubclassWindowFunction();
     void UnsubclassWindowFunction();
     TWindow* GetParent() const { return Parent; }
@@ -210,8 +212,15 @@ public:
         return static_cast<int>(::GetDlgItemTextW(HWindow, childId, text, max));
     }
 
-    // The OWL object of a window, or null.
+    // The OWL object of a window (the one attached last when several are), or null.
     static TWindow* GetWindowPtr(HWND handle);
+    // The first of the window's OWL objects, from the last attached down, that is a T.
+    template <class T> static T* GetWindowPtrOfType(HWND handle) {
+        for (TWindow* window = GetWindowPtr(handle); window; window = window->OwnerBelow)
+            if (T* found = dynamic_cast<T*>(window))
+                return found;
+        return nullptr;
+    }
 
     TWindowAttr Attr;
     HWND HWindow = nullptr;
@@ -288,6 +297,9 @@ protected:
     WNDPROC DefaultProc = nullptr;
     COLORREF BkgndColor = NoColor;
     std::vector<TWindow*> Children;
+    // The OWL objects attached to the same window before (Below) and after (Above) this one.
+    TWindow* OwnerBelow = nullptr;
+    TWindow* OwnerAbove = nullptr;
 
     struct TCurrentEvent {
         UINT Msg = 0;

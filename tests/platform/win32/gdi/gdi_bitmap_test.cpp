@@ -134,6 +134,57 @@ TEST(GdiBitmap, BottomUpDibSectionSharesItsMemoryWithGdi) {
     DeleteObject(dib);
 }
 
+TEST(GdiBitmap, DrawingOnADibSectionClearsTheFourthByteOfWhatItDraws) {
+    for (int height : {8, -8}) { // bottom-up and top-down
+        SCOPED_TRACE(height);
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = 8;
+        bi.bmiHeader.biHeight = height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_TRUE(bits);
+        auto* px = (uint32_t*)bits;
+        auto at = [&](int x, int y) -> uint32_t& { return px[(height > 0 ? 7 - y : y) * 8 + x]; };
+        for (int i = 0; i < 64; ++i)
+            px[i] = 0x7F000000; // the caller's own fourth bytes
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ oldBitmap = SelectObject(mem, dib);
+        // A filled polygon (brush, no pen), a line and a pixel: what they draw reads back as the plain colour.
+        HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+        HGDIOBJ oldBrush = SelectObject(mem, yellow), oldPen = SelectObject(mem, GetStockObject(NULL_PEN));
+        POINT area[] = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
+        Polygon(mem, area, 4);
+        SelectObject(mem, GetStockObject(BLACK_PEN));
+        MoveToEx(mem, 0, 6, nullptr);
+        LineTo(mem, 3, 6);
+        SetPixel(mem, 7, 7, kBlue);
+        EXPECT_EQ(at(0, 0), 0x00FFFF00u);
+        EXPECT_EQ(at(3, 3), 0x00FFFF00u);
+        EXPECT_EQ(at(1, 6), 0x00000000u);
+        EXPECT_EQ(at(7, 7), 0x000000FFu);
+        // Pixels no call touched keep their bytes.
+        EXPECT_EQ(at(6, 0), 0x7F000000u);
+        EXPECT_EQ(at(4, 6), 0x7F000000u);
+        // The translucent-area recipe: opaque where the pixel is the area colour, clear elsewhere, then blend.
+        for (int i = 0; i < 64; ++i)
+            px[i] = px[i] == 0x00FFFF00u ? 0xFFFFFF00u : 0;
+        Canvas dst(8, 8);
+        BLENDFUNCTION bf{AC_SRC_OVER, 0, 127, AC_SRC_ALPHA};
+        ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, 8, 8, mem, 0, 0, 8, 8, bf));
+        EXPECT_EQ(dst.At(2, 2), RGB(255, 255, 128)) << "yellow at half strength over white";
+        EXPECT_EQ(dst.At(6, 6), kWhite);
+        SelectObject(mem, oldPen);
+        SelectObject(mem, oldBrush);
+        SelectObject(mem, oldBitmap);
+        DeleteObject(yellow);
+        DeleteDC(mem);
+        DeleteObject(dib);
+    }
+}
+
 TEST(GdiBitmap, CompatibleBitmapDescribesItselfAndKeepsItsDimension) {
     Canvas screenLike(2, 2);
     HBITMAP b =

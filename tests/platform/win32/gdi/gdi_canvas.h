@@ -1,11 +1,25 @@
 // A memory DC over a white bitmap, with pixel queries, for the GDI tests.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 #include <win32_test.h>
 
 #include <string>
 #include <vector>
+
+// Where the tests leave their pictures and documents: a folder of this run under the temporary directory, so
+// that a run from any working directory (a source tree included) leaves nothing behind there.
+inline std::string OutputPath(const std::string& name) {
+    static const std::string dir = [] {
+        std::string d = ::testing::TempDir() + "win32_gdi_tests_" + std::to_string(getpid()) + "/";
+        mkdir(d.c_str(), 0755);
+        return d;
+    }();
+    return dir + name;
+}
 
 struct Canvas {
     HDC dc = nullptr;

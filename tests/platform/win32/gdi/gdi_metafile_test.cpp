@@ -50,10 +50,10 @@ TEST(GdiMetafile, PlaybackEqualsDirectDrawing) {
     auto diff = Win32Test::CompareBitmaps(direct.bitmap, played.bitmap);
     EXPECT_TRUE(diff.sameSize);
     EXPECT_EQ(diff.differingPixels, 0) << "max channel delta " << diff.maxChannelDelta;
-    direct.Save("metafile_direct.png");
-    EXPECT_TRUE(Win32Test::SaveEnhMetaFilePng(emf, "metafile_played.png", 2.0));
-    EXPECT_TRUE(Win32Test::SaveEnhMetaFileSvg(emf, "metafile.svg"));
-    std::ifstream svg("metafile.svg");
+    direct.Save(OutputPath("metafile_direct.png"));
+    EXPECT_TRUE(Win32Test::SaveEnhMetaFilePng(emf, OutputPath("metafile_played.png"), 2.0));
+    EXPECT_TRUE(Win32Test::SaveEnhMetaFileSvg(emf, OutputPath("metafile.svg")));
+    std::ifstream svg(OutputPath("metafile.svg"));
     std::string head((std::istreambuf_iterator<char>(svg)), {});
     EXPECT_NE(head.find("<svg"), std::string::npos);
     // Played into a rectangle half the size, the picture is scaled to it.

@@ -23,9 +23,9 @@ void ExpectClip(HDC dc, HRGN expected) {
     RECT got{}, want{};
     GetRgnBox(clip, &got);
     GetRgnBox(expected, &want);
-    EXPECT_TRUE(EqualRgn(clip, expected)) << "clip box " << got.left << "," << got.top << "," << got.right << ","
-                                          << got.bottom << " expected " << want.left << "," << want.top << ","
-                                          << want.right << "," << want.bottom;
+    EXPECT_TRUE(EqualRgn(clip, expected))
+        << "clip box " << got.left << "," << got.top << "," << got.right << "," << got.bottom << " expected "
+        << want.left << "," << want.top << "," << want.right << "," << want.bottom;
     DeleteObject(clip);
     DeleteObject(expected);
 }
@@ -116,7 +116,7 @@ TEST(GdiPath, BracketErrors) {
 TEST(GdiPath, PrinterPageClipsTextToAPathBox) {
     Win32Test::ResetGdi();
     Win32Test::PrinterSetup setup;
-    setup.pdfPath = "path_clip.pdf";
+    setup.pdfPath = OutputPath("path_clip.pdf");
     Win32Test::SetPrinter(setup);
     HDC dc = CreateDCW(L"winspool", L"PDF", nullptr, nullptr);
     ASSERT_TRUE(dc);
@@ -136,13 +136,13 @@ TEST(GdiPath, PrinterPageClipsTextToAPathBox) {
     std::vector<std::string> ops;
     for (auto& c : log)
         ops.push_back(c.op);
-    EXPECT_EQ(ops, (std::vector<std::string>{"BeginPath", "Rectangle", "EndPath", "SelectClipPath", "TextOutW",
-                                             "TextOutW"}));
+    EXPECT_EQ(
+        ops, (std::vector<std::string>{"BeginPath", "Rectangle", "EndPath", "SelectClipPath", "TextOutW", "TextOutW"}));
     ASSERT_EQ(log.size(), 6u);
     EXPECT_EQ(log[4].clipBox, (RECT{100, 100, 399, 199}));
     EXPECT_EQ(log[5].clipBox.right, GetDeviceCaps(dc, HORZRES));
     DeleteDC(dc);
-    std::remove("path_clip.pdf");
+    std::remove(OutputPath("path_clip.pdf").c_str());
     Win32Test::ResetGdi();
 }
 

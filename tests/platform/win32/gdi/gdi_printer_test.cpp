@@ -30,9 +30,9 @@ struct PrinterTest : ::testing::Test {
         p.physicalWidth = 1240; // A4 at 150 dpi
         p.physicalHeight = 1754;
         p.offsetX = p.offsetY = 25;
-        p.pdfPath = "printed.pdf";
+        p.pdfPath = OutputPath("printed.pdf");
         Win32Test::SetPrinter(p);
-        std::remove("printed.pdf");
+        std::remove(OutputPath("printed.pdf").c_str());
     }
     void TearDown() override { Win32Test::ResetGdi(); }
 };
@@ -75,16 +75,16 @@ TEST_F(PrinterTest, WritesOnePdfPagePerStartPage) {
         ASSERT_GT(EndPage(dc), 0);
     }
     ASSERT_GT(EndDoc(dc), 0);
-    EXPECT_EQ(Win32Test::GetLastPdfPath(), "printed.pdf");
-    std::string pdf = Slurp("printed.pdf");
+    EXPECT_EQ(Win32Test::GetLastPdfPath(), OutputPath("printed.pdf"));
+    std::string pdf = Slurp(OutputPath("printed.pdf"));
     ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
     EXPECT_EQ(CountPages(pdf), 2);
     EXPECT_EQ(Win32Test::GetPrintedPageCount(), 2);
     auto log = Win32Test::GetPrintedPageCallLog(1);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].text, L"Page two");
-    EXPECT_TRUE(Win32Test::RenderPrintedPagePng(0, "print_preview_page1.png", 0.25));
-    HBITMAP preview = Win32Test::LoadPngAsBitmap("print_preview_page1.png");
+    EXPECT_TRUE(Win32Test::RenderPrintedPagePng(0, OutputPath("print_preview_page1.png"), 0.25));
+    HBITMAP preview = Win32Test::LoadPngAsBitmap(OutputPath("print_preview_page1.png"));
     ASSERT_TRUE(preview);
     HDC mem = CreateCompatibleDC(nullptr);
     SelectObject(mem, preview);
@@ -96,8 +96,10 @@ TEST_F(PrinterTest, WritesOnePdfPagePerStartPage) {
     // Render page 1 with poppler when it is installed, and look at the same place.
     if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pdftoppm not installed";
-    ASSERT_EQ(std::system("pdftoppm -png -r 37.5 -f 1 -l 1 -singlefile printed.pdf printed_page1"), 0);
-    HBITMAP page = Win32Test::LoadPngAsBitmap("printed_page1.png");
+    const std::string command = "pdftoppm -png -r 37.5 -f 1 -l 1 -singlefile '" + OutputPath("printed.pdf") + "' '" +
+                                OutputPath("printed_page1") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    HBITMAP page = Win32Test::LoadPngAsBitmap(OutputPath("printed_page1.png"));
     ASSERT_TRUE(page);
     BITMAP bm{};
     GetObjectW(page, sizeof bm, &bm);
@@ -118,7 +120,7 @@ TEST_F(PrinterTest, AbortDocWritesNothing) {
     StartPage(dc);
     LineTo(dc, 100, 100);
     EXPECT_GT(AbortDoc(dc), 0);
-    EXPECT_TRUE(Slurp("printed.pdf").empty());
+    EXPECT_TRUE(Slurp(OutputPath("printed.pdf")).empty());
     EXPECT_EQ(EndDoc(dc), SP_ERROR);
     DeleteDC(dc);
 }

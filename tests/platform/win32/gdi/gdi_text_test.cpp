@@ -180,7 +180,7 @@ TEST(GdiText, DrawTextLayout) {
     EXPECT_TRUE(Inside(ink, RECT{left, top, left + mid.cx, top + tm.tmHeight}));
     RECT para{10, 60, 10 + wordW * 2, 200};
     DrawTextW(c.dc, L"alpha beta gamma &delta", -1, &para, DT_WORDBREAK);
-    c.Save("drawtext.png");
+    c.Save(OutputPath("drawtext.png"));
     // Right alignment and the end ellipsis.
     c.Clear(kWhite);
     RECT right{0, 0, 200, 20};

@@ -40,8 +40,8 @@ std::string PngBytes(COLORREF left, COLORREF right) {
     FillRect(c.dc, &r, b);
     DeleteObject(a);
     DeleteObject(b);
-    c.Save("gdiplus_source.png");
-    std::ifstream f("gdiplus_source.png", std::ios::binary);
+    c.Save(OutputPath("gdiplus_source.png"));
+    std::ifstream f(OutputPath("gdiplus_source.png"), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), {});
 }
 
@@ -155,7 +155,7 @@ TEST(Gdiplus, DrawImageWithColorMatrixRemapAndKey) {
     EXPECT_EQ(c.At(4, 3), RGB(200, 100, 50));
     EXPECT_EQ(c.At(6, 0), RGB(192, 192, 192));
     EXPECT_EQ(c.At(7, 0), RGB(255, 255, 255)) << "clipped";
-    c.Save("gdiplus_drawimage.png");
+    c.Save(OutputPath("gdiplus_drawimage.png"));
 }
 
 TEST(Gdiplus, TranslucentFillBlendsSourceOver) {

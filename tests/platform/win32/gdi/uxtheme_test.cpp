@@ -25,7 +25,7 @@ TEST_F(ThemeTest, ThemedPartsAndStatesDrawTheirOwnColours) {
     EXPECT_EQ(DrawThemeBackground(button, c.dc, BP_PUSHBUTTON, PBS_NORMAL, &normal, nullptr), S_OK);
     EXPECT_EQ(DrawThemeBackground(button, c.dc, BP_PUSHBUTTON, PBS_HOT, &hot, nullptr), S_OK);
     EXPECT_EQ(DrawThemeBackground(button, c.dc, BP_PUSHBUTTON, PBS_PRESSED, &pressed, nullptr), S_OK);
-    c.Save("theme_push_states.png");
+    c.Save(OutputPath("theme_push_states.png"));
     COLORREF a = c.At(10, 10), b = c.At(30, 10), p = c.At(50, 10);
     EXPECT_EQ(a, Win32Test::GetThemePartColor(L"BUTTON", BP_PUSHBUTTON, PBS_NORMAL));
     EXPECT_EQ(b, Win32Test::GetThemePartColor(L"BUTTON", BP_PUSHBUTTON, PBS_HOT));

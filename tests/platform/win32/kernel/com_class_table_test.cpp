@@ -1,6 +1,8 @@
 // The class-object table, CoCreateInstance, initialisation counts and GUID text.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "win32_test.h"
 #include "windows.h"
 
@@ -159,6 +161,25 @@ TEST(GuidTextTest, RoundTripAndMalformedText) {
     ASSERT_EQ(StringFromCLSID(g, &allocated), S_OK);
     EXPECT_STREQ(allocated, text);
     CoTaskMemFree(allocated);
+}
+
+TEST(TaskMemoryTest, ReallocKeepsContentsAndSizeZeroFrees) {
+    char* p = static_cast<char*>(CoTaskMemRealloc(nullptr, 4));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, "abc", 4);
+    p = static_cast<char*>(CoTaskMemRealloc(p, 4096));
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p, "abc");
+    // The block is freed here (the leak checker of the sanitizer build would see it otherwise).
+    EXPECT_EQ(CoTaskMemRealloc(p, 0), nullptr);
+    CoTaskMemFree(nullptr);
+
+    IMalloc* allocator = nullptr;
+    ASSERT_EQ(CoGetMalloc(1, &allocator), S_OK);
+    void* q = allocator->Alloc(16);
+    ASSERT_NE(q, nullptr);
+    CoTaskMemFree(q); // one allocator behind both
+    allocator->Release();
 }
 
 } // namespace

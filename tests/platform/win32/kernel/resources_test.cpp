@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +150,61 @@ TEST_F(ResourcesTest, RawDataBlock) {
     const BYTE expected[] = {1, 0, 2, 0, 3, 4, 0, 0, 'a', 'b', 'c', 0};
     ASSERT_EQ(SizeofResource(nullptr, info), sizeof expected);
     EXPECT_EQ(std::memcmp(LockResource(LoadResource(nullptr, info)), expected, sizeof expected), 0);
+}
+
+TEST_F(ResourcesTest, ManifestEntriesKeepTheFileBytes) {
+    std::ifstream in(std::string(KERNEL_TEST_DIR) + "/kernel_tests.manifest", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    for (WORD id : {WORD(ISOLATIONAWARE_MANIFEST_RESOURCE_ID), WORD(IDR_MANIFEST_NUMERIC)}) {
+        HRSRC info = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_MANIFEST);
+        ASSERT_NE(info, nullptr) << id;
+        const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, info)));
+        EXPECT_EQ(std::string(data, SizeofResource(nullptr, info)), file) << id;
+    }
+}
+
+// How the base library loads a string: the block in the application's language, and when that block or its
+// entry is missing, the block FindResourceW picks (the user-interface language, else English).
+std::wstring LoadForApplication(UINT id, WORD applicationLanguage) {
+    for (int pass = 0; pass < 2; ++pass) {
+        HRSRC info = pass == 0 ? FindResourceExW(nullptr, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), applicationLanguage)
+                               : FindResourceW(nullptr, MAKEINTRESOURCEW(id / 16 + 1), RT_STRING);
+        if (!info)
+            continue;
+        auto entries = Entries(
+            {static_cast<const BYTE*>(LockResource(LoadResource(nullptr, info))), SizeofResource(nullptr, info)});
+        const std::u16string& e = entries[id % 16];
+        if (!e.empty())
+            return std::wstring(e.begin(), e.end());
+    }
+    return L"";
+}
+
+TEST_F(ResourcesTest, ApplicationLanguageFirstThenTheDefault) {
+    struct Case {
+        WORD application;
+        UINT id;
+        const wchar_t* text;
+    } cases[] = {
+        {kGerman, IDS_GREETING, L"Hallo, Welt %1"},
+        // Austrian German has no table of its own: the German neutral is absent too, so the default is used.
+        {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN_AUSTRIAN), IDS_GREETING, L"Hello, \"world\" %1"},
+        // The German block exists, but its entry is empty or absent: the default language's entry.
+        {kGerman, IDS_EMPTY_IN_GERMAN, L"Present in English"},
+        {kGerman, IDS_ENGLISH_ONLY, L"Only in English"},
+        // No German block 6 at all.
+        {kGerman, IDS_COMPUTED, L"Computed id"},
+        {MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), IDS_SECOND_BLOCK, L"Line one\nline two\tand a tab"},
+        {kEnglish, 4000, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadForApplication(c.id, c.application), c.text) << c.application << " " << c.id;
+
+    // With a German user interface the default is German too, so the empty German entry stays empty.
+    Win32Test::SetUserUILanguage(kGerman);
+    EXPECT_EQ(LoadForApplication(IDS_EMPTY_IN_GERMAN, MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)), L"");
+    EXPECT_EQ(LoadForApplication(IDS_GREETING, MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)), L"Hallo, Welt %1");
 }
 
 // A VS_VERSIONINFO node, read with the alignment rules of the layout.

@@ -8,3 +8,4 @@
 #define IDS_EMPTY_IN_GERMAN 20
 #define IDS_COMPUTED (16 * 5 + 3)
 #define IDR_BLOB 300
+#define IDR_MANIFEST_NUMERIC 7

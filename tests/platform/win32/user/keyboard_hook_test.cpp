@@ -127,3 +127,30 @@ TEST_F(Keyboard, ThreadHooksRunNewestFirstAndCanSwallowAKey) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"first:114", "first:114"}));
     UnhookWindowsHookEx(g_first);
 }
+
+TEST_F(Keyboard, F1AsksForHelpOnTheFocusWindowAndTheRequestClimbsToItsParent) {
+    HWND top = TopLevel();
+    HWND field = Child(top, 0, 0, 10, 10, 1193);
+    HELPINFO seen{};
+    int asked = 0;
+    Handlers()[top] = [&](UINT msg, WPARAM, LPARAM lp, LRESULT& r) {
+        if (msg != WM_HELP)
+            return false;
+        seen = *(HELPINFO*)lp;
+        ++asked;
+        r = TRUE;
+        return true;
+    };
+    SetFocus(field);
+    Log().clear();
+    Win32Test::PressKey(VK_F1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(seen.iContextType, HELPINFO_WINDOW);
+    EXPECT_EQ(seen.iCtrlId, 1193);
+    EXPECT_EQ(seen.hItemHandle, (HANDLE)field);
+    // The field's own default handling passed it on; the key itself still reached the field first.
+    EXPECT_EQ(Messages(field, {WM_KEYDOWN, WM_HELP}), (std::vector<UINT>{WM_KEYDOWN, WM_HELP}));
+    // Other keys ask for nothing.
+    Win32Test::PressKey(VK_F2);
+    EXPECT_EQ(asked, 1);
+}

@@ -124,3 +124,27 @@ TEST_F(WindowTree, TheClassCursorIsSetOverTheClientAreaUnlessTheParentClaimsIt) 
     GetCursorPos(&where);
     EXPECT_EQ(where.x, p.x + 1);
 }
+
+TEST_F(WindowTree, ASizingHitShowsTheSizingPointer) {
+    HWND top = TopLevel(0, 0, 200, 200);
+    HWND view = Child(top, 0, 0, 100, 100, 1);
+    // A size grip in the view's bottom-right corner answers as the frame's corner would.
+    Handlers()[view] = [view](UINT m, WPARAM, LPARAM lp, LRESULT& r) {
+        if (m != WM_NCHITTEST)
+            return false;
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ScreenToClient(view, &p);
+        r = p.x >= 80 && p.y >= 80 ? HTBOTTOMRIGHT : HTCLIENT;
+        return true;
+    };
+    struct Case {
+        POINT client;
+        int cursor;
+    };
+    for (Case c : {Case{{90, 90}, 32642}, Case{{10, 10}, 32512}}) {
+        POINT p = c.client;
+        ClientToScreen(view, &p);
+        Win32Test::MoveMouse(p);
+        EXPECT_EQ(Win32Test::CursorId(GetCursor()), c.cursor) << c.client.x;
+    }
+}
