@@ -139,7 +139,7 @@ std::wstring FormatFixed(double value, int after, const DecimalStyle& style) {
     if (keep <= 0) {
         // Below the last place shown: 0, or one unit of the last place when at least half of it.
         const bool up = keep == 0 && value != 0 && d.digits[0] >= '5';
-        d.digits = up ? "1" : "0";
+        d.digits.assign(1, up ? '1' : '0');
         d.exponent = up ? -after : 0;
     } else {
         RoundTo(d, int(keep));

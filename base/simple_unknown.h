@@ -24,142 +24,50 @@ template <class I> inline bool AnswerFace(REFIID riid, I* face, void** ppv) {
     return true;
 }
 
+// One shared count behind the first face, the further faces after it in the order listed. IUnknown is answered
+// with the first face. Deletes itself at the last Release unless it lives inside another object.
+template <bool DeleteAtLastRelease, class I1, class... Further>
+class CountedFaces : public FirstFaceWithCount<I1>, public Further... {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (IsEqualIID(riid, IID_IUnknown) || AnswerFace<I1>(riid, static_cast<I1*>(this), ppv))
+            *ppv = static_cast<I1*>(this);
+        else if (!(AnswerFace<Further>(riid, static_cast<Further*>(this), ppv) || ...))
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
+    ULONG Release() override {
+        const LONG n = InterlockedDecrement(&this->m_refCount);
+        if constexpr (DeleteAtLastRelease) {
+            if (n == 0) {
+                this->m_refCount = kDestroyedObjectCount;
+                delete this;
+            }
+        }
+        return ULONG(n);
+    }
+    LONG GetRefCount() const { return this->m_refCount; }
+
+    virtual ~CountedFaces() = default;
+};
+
 } // namespace QorUnknownDetail
 
-template <class I, int Flag = 0> class SimpleUnknownImp1 : public QorUnknownDetail::FirstFaceWithCount<I> {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown) || QorUnknownDetail::AnswerFace<I>(riid, this, ppv)) {
-            *ppv = static_cast<I*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
-    ULONG Release() override {
-        const LONG n = InterlockedDecrement(&this->m_refCount);
-        if (n == 0) {
-            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
-            delete this;
-        }
-        return ULONG(n);
-    }
-    LONG GetRefCount() const { return this->m_refCount; }
-
-    virtual ~SimpleUnknownImp1() = default;
-};
+template <class I, int Flag = 0> class SimpleUnknownImp1 : public QorUnknownDetail::CountedFaces<true, I> {};
 
 template <class I1, class I2, int Flag = 0>
-class SimpleUnknownImp2 : public QorUnknownDetail::FirstFaceWithCount<I1>, public I2 {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        using namespace QorUnknownDetail;
-        if (IsEqualIID(riid, IID_IUnknown) || AnswerFace<I1>(riid, static_cast<I1*>(this), ppv))
-            *ppv = static_cast<I1*>(this);
-        else if (!AnswerFace<I2>(riid, static_cast<I2*>(this), ppv))
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
-    ULONG Release() override {
-        const LONG n = InterlockedDecrement(&this->m_refCount);
-        if (n == 0) {
-            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
-            delete this;
-        }
-        return ULONG(n);
-    }
-    LONG GetRefCount() const { return this->m_refCount; }
-
-    virtual ~SimpleUnknownImp2() = default;
-};
+class SimpleUnknownImp2 : public QorUnknownDetail::CountedFaces<true, I1, I2> {};
 
 template <class I1, class I2, class I3, int Flag = 0>
-class SimpleUnknownImp3 : public QorUnknownDetail::FirstFaceWithCount<I1>, public I2, public I3 {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        using namespace QorUnknownDetail;
-        if (IsEqualIID(riid, IID_IUnknown) || AnswerFace<I1>(riid, static_cast<I1*>(this), ppv))
-            *ppv = static_cast<I1*>(this);
-        else if (!AnswerFace<I2>(riid, static_cast<I2*>(this), ppv) &&
-                 !AnswerFace<I3>(riid, static_cast<I3*>(this), ppv))
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
-    ULONG Release() override {
-        const LONG n = InterlockedDecrement(&this->m_refCount);
-        if (n == 0) {
-            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
-            delete this;
-        }
-        return ULONG(n);
-    }
-    LONG GetRefCount() const { return this->m_refCount; }
-
-    virtual ~SimpleUnknownImp3() = default;
-};
+class SimpleUnknownImp3 : public QorUnknownDetail::CountedFaces<true, I1, I2, I3> {};
 
 template <class I1, class I2, class I3, class I4, int Flag = 0>
-class SimpleUnknownImp4 : public QorUnknownDetail::FirstFaceWithCount<I1>, public I2, public I3, public I4 {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        using namespace QorUnknownDetail;
-        if (IsEqualIID(riid, IID_IUnknown) || AnswerFace<I1>(riid, static_cast<I1*>(this), ppv))
-            *ppv = static_cast<I1*>(this);
-        else if (!AnswerFace<I2>(riid, static_cast<I2*>(this), ppv) &&
-                 !AnswerFace<I3>(riid, static_cast<I3*>(this), ppv) &&
-                 !AnswerFace<I4>(riid, static_cast<I4*>(this), ppv))
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
-    ULONG Release() override {
-        const LONG n = InterlockedDecrement(&this->m_refCount);
-        if (n == 0) {
-            this->m_refCount = QorUnknownDetail::kDestroyedObjectCount;
-            delete this;
-        }
-        return ULONG(n);
-    }
-    LONG GetRefCount() const { return this->m_refCount; }
-
-    virtual ~SimpleUnknownImp4() = default;
-};
+class SimpleUnknownImp4 : public QorUnknownDetail::CountedFaces<true, I1, I2, I3, I4> {};
 
 // For objects embedded in others: counts, never deletes.
-template <class I> class NoDeleteUnknownImp1 : public QorUnknownDetail::FirstFaceWithCount<I> {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown) || QorUnknownDetail::AnswerFace<I>(riid, this, ppv)) {
-            *ppv = static_cast<I*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ULONG(InterlockedIncrement(&this->m_refCount)); }
-    ULONG Release() override { return ULONG(InterlockedDecrement(&this->m_refCount)); }
-    LONG GetRefCount() const { return this->m_refCount; }
-
-    virtual ~NoDeleteUnknownImp1() = default;
-};
+template <class I> class NoDeleteUnknownImp1 : public QorUnknownDetail::CountedFaces<false, I> {};

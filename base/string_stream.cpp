@@ -78,11 +78,7 @@ void StringStreamBuf::Reclaim(std::size_t minFree) {
     SetPutArea(const_cast<wchar_t*>(m_string.c_str()), m_string.Capacity(), written);
 }
 
-StringStreamBuf::int_type StringStreamBuf::overflow(int_type c) {
-    if (!(m_mode & kModeOut))
-        return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return traits_type::not_eof(c);
+void StringStreamBuf::ReadyPutArea(std::size_t minFree) {
     if (!pptr()) {
         wchar_t* chars;
         std::size_t capacity, used;
@@ -90,8 +86,16 @@ StringStreamBuf::int_type StringStreamBuf::overflow(int_type c) {
         m_handedOut = false;
         SetPutArea(chars, capacity, used);
     } else if (m_handedOut) {
-        Reclaim(8);
+        Reclaim(minFree);
     }
+}
+
+StringStreamBuf::int_type StringStreamBuf::overflow(int_type c) {
+    if (!(m_mode & kModeOut))
+        return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    ReadyPutArea(8);
     if (pptr() == epptr()) {
         const std::size_t capacity = m_string.Capacity();
         const std::size_t requested = std::min(2 * capacity, kMaxCapacity);
@@ -112,15 +116,7 @@ StringStreamBuf::pos_type StringStreamBuf::seekoff(off_type off, std::ios_base::
                                                    std::ios_base::openmode which) {
     if (!(which & std::ios_base::out) || !(m_mode & kModeOut))
         return pos_type(off_type(-1));
-    if (!pptr()) {
-        wchar_t* chars;
-        std::size_t capacity, used;
-        AttachBuffer(chars, capacity, used);
-        m_handedOut = false;
-        SetPutArea(chars, capacity, used);
-    } else if (m_handedOut) {
-        Reclaim(0);
-    }
+    ReadyPutArea(0);
     NoteHighWater();
     off_type base = 0;
     if (dir == std::ios_base::cur)

@@ -59,6 +59,8 @@ private:
     // Makes the string unique again after a hand-out, at twice the capacity when fewer than minFree
     // characters remain free; reinstates the put area at the written position.
     void Reclaim(std::size_t minFree);
+    // Before a write or seek: attaches the text at the first one, reclaims it (as above) after a hand-out.
+    void ReadyPutArea(std::size_t minFree);
     void SetPutArea(wchar_t* chars, std::size_t capacity, std::size_t written);
     void NoteHighWater();
     void HandOut();

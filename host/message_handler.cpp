@@ -84,17 +84,7 @@ void VynMessageHandler::HandlerSender::Reset() {
 
 VynMessageHandler::VynMessageHandler() : sender(this), subHandlers(8, 8, true, true) {}
 
-VynMessageHandler::~VynMessageHandler() {
-    if (parent) {
-        IMessageHandler* p = parent;
-        parent = nullptr;
-        p->RemoveSubHandler(this);
-    }
-    for (unsigned i = 0; i < subHandlers.GetCount(); ++i)
-        if (IMessageHandler* h = subHandlers.GetAt(i))
-            h->SetParent(nullptr);
-    subHandlers.RemoveAll(true);
-}
+VynMessageHandler::~VynMessageHandler() { ResetTree(); }
 
 void VynMessageHandler::ResetTree() {
     if (parent) {

@@ -39,18 +39,24 @@ template <const GUID* G> struct GuidIndexGetter {
     static inline bool guard = false;
 };
 
+namespace MsgIdDetail {
+// The id (index << 16) | N, kept in the caller's cache once the GUID's index is known; until then N alone,
+// with nothing cached.
+template <const GUID* G, WORD N> DWORD CachedMsgId(DWORD& id, bool& guard) {
+    if (!guard) {
+        WORD i = GuidIndexGetter<G>::Get();
+        if (!GuidIndexGetter<G>::Resolved())
+            return DWORD(N);
+        id = (DWORD(i) << 16) | N;
+        guard = true;
+    }
+    return id;
+}
+} // namespace MsgIdDetail
+
 // The id (index << 16) | N of a GUID and a number, computed at the first call that has the index.
 template <const GUID* G, WORD N> struct MsgIdClass {
-    static DWORD GetId() {
-        if (!guard) {
-            WORD i = GuidIndexGetter<G>::Get();
-            if (!GuidIndexGetter<G>::Resolved())
-                return DWORD(N);
-            id = (DWORD(i) << 16) | N;
-            guard = true;
-        }
-        return id;
-    }
+    static DWORD GetId() { return MsgIdDetail::CachedMsgId<G, N>(id, guard); }
     static inline DWORD id = 0;
     static inline bool guard = false;
 };
@@ -60,14 +66,7 @@ template <const GUID* G, WORD N> struct MsgIdClass {
 template <const GUID* G, WORD N> DWORD MsgIdGetter() {
     static DWORD id = 0;
     static bool guard = false;
-    if (!guard) {
-        WORD i = GuidIndexGetter<G>::Get();
-        if (!GuidIndexGetter<G>::Resolved())
-            return DWORD(N);
-        id = (DWORD(i) << 16) | N;
-        guard = true;
-    }
-    return id;
+    return MsgIdDetail::CachedMsgId<G, N>(id, guard);
 }
 
 // A fixed host id in the event-table form.

@@ -11,6 +11,8 @@
 #include "base/qor_string.h"
 #include "base/xqor.h"
 
+#include "thrown_code.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -70,15 +72,6 @@ private:
     std::size_t m_next = 0;
     char m_piece[4];
 };
-
-template <class F> HRESULT ThrownCode(F&& f) {
-    try {
-        f();
-    } catch (const XQor& x) {
-        return x.GetHResult();
-    }
-    return S_OK;
-}
 
 Bytes CountedString(unsigned marker, unsigned n, unsigned check, const Bytes& chars) {
     return Cat({Le32(marker), Le32(n), Le32(check), chars});

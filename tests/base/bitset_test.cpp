@@ -8,6 +8,8 @@
 #include "base/bitset.h"
 #include "base/xqor.h"
 
+#include "thrown_code.h"
+
 namespace {
 
 constexpr ULONG kOnes = 0xFFFFFFFFu;
@@ -46,15 +48,6 @@ std::string FromWords(const std::vector<ULONG>& words) {
         for (int i = 0; i < 4; ++i)
             s.push_back(char(BYTE(w >> (8 * i))));
     return s;
-}
-
-template <class F> HRESULT ThrownCode(F&& f) {
-    try {
-        f();
-    } catch (const XQor& x) {
-        return x.GetHResult();
-    }
-    return S_OK;
 }
 
 } // namespace

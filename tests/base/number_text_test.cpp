@@ -61,15 +61,23 @@ using NumberTextTest = LocaleTest;
 
 std::wstring D(double v, int p, bool sci = false) { return DoubleToWString(v, p, sci); }
 
+struct NumberCase {
+    double value;
+    int precision;
+    const wchar_t* expected;
+};
+
+template <std::size_t N> void ExpectTexts(const NumberCase (&cases)[N], bool sci) {
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " p=" << c.precision);
+        EXPECT_EQ(std::wstring(c.expected), D(c.value, c.precision, sci));
+    }
+}
+
 } // namespace
 
 TEST_F(NumberTextTest, GeneralNotation) {
-    struct Case {
-        double value;
-        int precision;
-        const wchar_t* expected;
-    };
-    const Case cases[] = {
+    const NumberCase cases[] = {
         {1234.5678, 4, L"1235"},
         {1234.5678, 6, L"1234.57"},
         {1234.5678, 8, L"1234.5678"},
@@ -97,19 +105,11 @@ TEST_F(NumberTextTest, GeneralNotation) {
         {0.1, 17, L"0.10000000000000001"},
         {1234.5678, 0, L"1234.57"}, // a precision of 0 takes the stream default of 6
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " p=" << c.precision);
-        EXPECT_EQ(std::wstring(c.expected), D(c.value, c.precision));
-    }
+    ExpectTexts(cases, false);
 }
 
 TEST_F(NumberTextTest, ScientificNotation) {
-    struct Case {
-        double value;
-        int precision;
-        const wchar_t* expected;
-    };
-    const Case cases[] = {
+    const NumberCase cases[] = {
         {1234.5678, 4, L"1.235e+003"},
         {1234.5678, 1, L"1e+003"},
         {0.000123, 3, L"1.23e-004"},
@@ -120,10 +120,7 @@ TEST_F(NumberTextTest, ScientificNotation) {
         {1e100, 2, L"1.0e+100"},
         {1234.5678, 0, L"1.234568e+003"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " p=" << c.precision);
-        EXPECT_EQ(std::wstring(c.expected), D(c.value, c.precision, true));
-    }
+    ExpectTexts(cases, true);
 }
 
 TEST_F(NumberTextTest, NonFiniteValues) {

@@ -317,13 +317,7 @@ struct CountedComment : ITrazelComment {
     HRESULT Read(TrazelCommentPos*, LONG*, DWORD*, IQorString**) override { return S_OK; }
     int refs = 0;
 };
-struct EndlessComments : ITrazelCommentBatchEnum {
-    HRESULT QueryInterface(REFIID, void** out) override {
-        *out = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
+struct EndlessComments : TestOwned<ITrazelCommentBatchEnum> {
     HRESULT Next(DWORD count, ITrazelComment** out, DWORD* fetched) override {
         for (DWORD i = 0; i < count; ++i) {
             items[next % 40].AddRef();

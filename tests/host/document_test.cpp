@@ -153,21 +153,13 @@ TEST_F(Documents, TitleNameAndVersion) {
 }
 
 TEST_F(Documents, MessagesTheTableLeavesGoToTheInnerDocument) {
-    IVynMessageService* service = nullptr;
-    IVynClassRegistry* registry = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(), (void**)&registry);
-    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
     DWORD block = 0;
-    IMessage* taken = nullptr;
-    IMessage* other = nullptr;
-    service->CreateMessage(MsgIdClass<&Tirova::TirovaDocumentGUID, 0>::GetId(), 0, nullptr, FALSE, 0, &block, &taken);
-    service->CreateMessage(MsgIdClass<&Tirova::TirovaDocumentGUID, 5>::GetId(), 0, nullptr, FALSE, 0, &block, &other);
+    IMessage* taken = MakeHostMessage(MsgIdClass<&Tirova::TirovaDocumentGUID, 0>::GetId(), 0, &block);
+    IMessage* other = MakeHostMessage(MsgIdClass<&Tirova::TirovaDocumentGUID, 5>::GetId(), 0, &block);
     EXPECT_EQ(doc->Handle(taken), 1u);
     EXPECT_EQ(doc->Handle(other), 0u) << "the framework's document takes none";
     taken->Release();
     other->Release();
-    service->Release();
-    registry->Release();
 }
 
 TEST_F(Documents, UserActionsReachTheDocumentsHandlersWithTheirData) {
@@ -221,49 +213,25 @@ TEST_F(Documents, ReleasingHostLinksLetsGoOfTheRecording) {
 }
 
 // A document class that makes TestDoc documents, as a module's class object does.
-class TestDocClass : public ICustomDocClass {
+class TestDocClass : public TestDocClassBase<IVynClassObject> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        *out = nullptr;
-        if (iid != uuidof<IUnknown>() && iid != uuidof<ICustomDocClass>() && iid != uuidof<IVynClassObject>())
-            return E_NOINTERFACE;
-        *out = static_cast<ICustomDocClass*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetCategory(const GUID**) override { return E_NOTIMPL; }
-    HRESULT GetNameFirst(BSTR*) override { return E_NOTIMPL; }
-    HRESULT IsCategory(const GUID*) override { return S_FALSE; }
-    HRESULT GetName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetValue(DWORD*) override { return E_NOTIMPL; }
     HRESULT CreateDocument(DWORD, IUnknown* hostObject, DWORD flags, IUnknown** document) override {
         made = new TestDoc(hostObject, this, flags);
         made->AddRef();
         *document = made->OuterUnknown();
         return S_OK;
     }
-    HRESULT Op8(DWORD, DWORD) override { return E_NOTIMPL; }
     HRESULT SetUpCommands(IUnknown*) override {
         ++commandSetUps;
         return S_OK;
     }
-    HRESULT Op10() override { return S_OK; }
-    HRESULT GetDocumentGuid(const GUID**) override { return E_NOTIMPL; }
     TestDoc* made = nullptr;
     int commandSetUps = 0;
 };
 
 // Sees every message routed in the recording's frame.
-class TestHook : public IMessageHook {
+class TestHook : public TestOwned<IMessageHook> {
 public:
-    HRESULT QueryInterface(REFIID, void** out) override {
-        *out = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT OnMessage(IMessage* message) override {
         DWORD id = 0;
         message->GetId(&id);

@@ -199,16 +199,8 @@ TEST_F(EventTables, NotificationsReadTheirParametersFromTheData) {
 
 // A message made by the host's message service.
 IMessage* MakeMessage(DWORD id, DWORD flags = 0) {
-    IVynMessageService* service = nullptr;
-    IVynClassRegistry* registry = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(), (void**)&registry);
-    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
     DWORD block = 0;
-    IMessage* m = nullptr;
-    service->CreateMessage(id, flags, nullptr, FALSE, 0, &block, &m);
-    service->Release();
-    registry->Release();
-    return m;
+    return MakeHostMessage(id, flags, &block);
 }
 
 TEST_F(EventTables, MessagesAreHandledWhenTheHandlerReturnsZero) {

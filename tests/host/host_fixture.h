@@ -7,25 +7,14 @@
 #include <vector>
 
 #include "base/qor_string.h"
+#include "platform/velmora/host_test_objects.h"
 #include "velmora_test.h"
 
-class HostTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-    }
-};
+using HostTest = VelmoraTestBase;
 
 // A host command-state object that records what it is told.
-class TestCommandState : public IVynCommandState {
+class TestCommandState : public TestOwned<IVynCommandState> {
 public:
-    HRESULT QueryInterface(REFIID, void** out) override {
-        *out = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT SetText(IQorString*) override { return S_OK; }
     HRESULT SetEnabled(VARIANT_BOOL e) override {
         enabled = e;

@@ -126,14 +126,8 @@ TEST_F(Messaging, SubjectsPublishThroughTheRegistry) {
     int seen = 0;
     {
         Subject subject;
-        struct Observer : IObserver {
+        struct Observer : TestOwned<IObserver> {
             int* seen;
-            HRESULT QueryInterface(REFIID, void** out) override {
-                *out = this;
-                return S_OK;
-            }
-            ULONG AddRef() override { return 2; }
-            ULONG Release() override { return 1; }
             HRESULT Subscribed(ISubject*) override { return S_OK; }
             HRESULT Notify(ISubject*, DWORD id, DWORD, void*) override {
                 *seen += int(id);

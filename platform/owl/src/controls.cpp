@@ -129,6 +129,19 @@ TRadioButton::TRadioButton(TWindow* parent, int resourceId, TGroupBox* group, TM
     : TCheckBox(parent, resourceId, group, module) {}
 
 // TListBox, TComboBox
+namespace {
+// An item's text through the box's own length and text messages (list boxes and combo boxes differ in those).
+template <class Box> tstring ItemText(const Box& box, int index) {
+    int length = box.GetStringLen(index);
+    if (length < 0)
+        return tstring();
+    tstring text(static_cast<size_t>(length) + 1, L'\0');
+    int got = box.GetString(text.data(), index);
+    text.resize(static_cast<size_t>(std::max(got, 0)));
+    return text;
+}
+} // namespace
+
 TListBox::TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
     : TControl(parent, id, nullptr, x, y, w, h, module) {
     Attr.Style |= LBS_STANDARD;
@@ -138,15 +151,7 @@ TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TControl(
 
 LPCWSTR TListBox::GetClassName() { return WC_LISTBOXW; }
 
-tstring TListBox::GetString(int index) const {
-    int length = GetStringLen(index);
-    if (length < 0)
-        return tstring();
-    tstring text(static_cast<size_t>(length) + 1, L'\0');
-    int got = GetString(text.data(), index);
-    text.resize(static_cast<size_t>(std::max(got, 0)));
-    return text;
-}
+tstring TListBox::GetString(int index) const { return ItemText(*this, index); }
 
 TComboBox::TComboBox(TWindow* parent, int id, int x, int y, int w, int h, DWORD style, UINT textLimit, TModule* module)
     : TListBox(parent, id, x, y, w, h, module), TextLimit(textLimit) {
@@ -166,15 +171,7 @@ void TComboBox::SetupWindow() {
         SetTextLimit(TextLimit);
 }
 
-tstring TComboBox::GetString(int index) const {
-    int length = GetStringLen(index);
-    if (length < 0)
-        return tstring();
-    tstring text(static_cast<size_t>(length) + 1, L'\0');
-    int got = GetString(text.data(), index);
-    text.resize(static_cast<size_t>(std::max(got, 0)));
-    return text;
-}
+tstring TComboBox::GetString(int index) const { return ItemText(*this, index); }
 
 // TScrollBar
 TScrollBar::TScrollBar(TWindow* parent, int id, int x, int y, int w, int h, bool isHScrollBar, TModule* module)

@@ -595,52 +595,47 @@ void TWindow::SetWindowText(LPCWSTR text) {
         Title = text ? text : L"";
 }
 
-DWORD TWindow::GetStyle() const {
-    return HWindow ? static_cast<DWORD>(::GetWindowLongW(HWindow, GWL_STYLE)) : Attr.Style;
+namespace {
+// The style words (GWL_STYLE, GWL_EXSTYLE): the window's own once it exists, the creation attribute before.
+DWORD StyleWord(const TWindow& window, int index, DWORD attr) {
+    return window.HWindow ? static_cast<DWORD>(::GetWindowLongW(window.HWindow, index)) : attr;
 }
 
-DWORD TWindow::SetStyle(DWORD style) {
-    DWORD old = GetStyle();
-    Attr.Style = style;
-    if (HWindow)
-        ::SetWindowLongW(HWindow, GWL_STYLE, static_cast<LONG>(style));
+DWORD SetStyleWord(TWindow& window, int index, DWORD& attr, DWORD style) {
+    DWORD old = StyleWord(window, index, attr);
+    attr = style;
+    if (window.HWindow)
+        ::SetWindowLongW(window.HWindow, index, static_cast<LONG>(style));
     return old;
 }
+
+bool ModifyStyleWord(TWindow& window, int index, DWORD& attr, DWORD remove, DWORD add, UINT swpFlags) {
+    DWORD old = StyleWord(window, index, attr);
+    DWORD style = (old & ~remove) | add;
+    if (style == old)
+        return false;
+    SetStyleWord(window, index, attr, style);
+    if (swpFlags && window.HWindow)
+        ::SetWindowPos(window.HWindow, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    return true;
+}
+} // namespace
+
+DWORD TWindow::GetStyle() const { return StyleWord(*this, GWL_STYLE, Attr.Style); }
+
+DWORD TWindow::SetStyle(DWORD style) { return SetStyleWord(*this, GWL_STYLE, Attr.Style, style); }
 
 bool TWindow::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
-    DWORD old = GetStyle();
-    DWORD style = (old & ~remove) | add;
-    if (style == old)
-        return false;
-    SetStyle(style);
-    if (swpFlags && HWindow)
-        ::SetWindowPos(HWindow, nullptr, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
-    return true;
+    return ModifyStyleWord(*this, GWL_STYLE, Attr.Style, remove, add, swpFlags);
 }
 
-DWORD TWindow::GetExStyle() const {
-    return HWindow ? static_cast<DWORD>(::GetWindowLongW(HWindow, GWL_EXSTYLE)) : Attr.ExStyle;
-}
+DWORD TWindow::GetExStyle() const { return StyleWord(*this, GWL_EXSTYLE, Attr.ExStyle); }
 
-DWORD TWindow::SetExStyle(DWORD style) {
-    DWORD old = GetExStyle();
-    Attr.ExStyle = style;
-    if (HWindow)
-        ::SetWindowLongW(HWindow, GWL_EXSTYLE, static_cast<LONG>(style));
-    return old;
-}
+DWORD TWindow::SetExStyle(DWORD style) { return SetStyleWord(*this, GWL_EXSTYLE, Attr.ExStyle, style); }
 
 bool TWindow::ModifyExStyle(DWORD remove, DWORD add, UINT swpFlags) {
-    DWORD old = GetExStyle();
-    DWORD style = (old & ~remove) | add;
-    if (style == old)
-        return false;
-    SetExStyle(style);
-    if (swpFlags && HWindow)
-        ::SetWindowPos(HWindow, nullptr, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
-    return true;
+    return ModifyStyleWord(*this, GWL_EXSTYLE, Attr.ExStyle, remove, add, swpFlags);
 }
 
 bool TWindow::ShowWindow(int cmdShow) {

@@ -31,12 +31,7 @@ public:
     VELMORA_COM_IMPL(PrintServiceImpl, IVynPrintService)
     HRESULT Print(IVynPrintout* printout, DWORD) override { return Run(printout, false); }
     HRESULT Preview(IVynPrintout* printout) override { return Run(printout, true); }
-    HRESULT CanPrint(VARIANT_BOOL* possible) override {
-        if (!possible)
-            return E_POINTER;
-        *possible = VARIANT_TRUE;
-        return S_OK;
-    }
+    HRESULT CanPrint(VARIANT_BOOL* possible) override { return ReturnValue(possible, VARIANT_TRUE); }
     HRESULT PageSetup() override { return S_OK; }
 
 private:
@@ -65,29 +60,18 @@ class ApplicationImpl final : public ITrazelApplication, public HostRefCount {
 public:
     VELMORA_COM_IMPL(ApplicationImpl, ITrazelApplication)
     HRESULT GetMainWindow(HWND* window) override {
-        if (!window)
-            return E_POINTER;
         std::lock_guard<std::recursive_mutex> guard(State().lock);
-        *window = State().mainWindow;
-        return S_OK;
+        return ReturnValue(window, State().mainWindow);
     }
-    HRESULT GetPrintQuery(DWORD* answer) override {
-        if (!answer)
-            return E_POINTER;
-        *answer = 1;
-        return S_OK;
-    }
+    HRESULT GetPrintQuery(DWORD* answer) override { return ReturnValue(answer, 1); }
     HRESULT ShowHelp(IQorString* helpFile, IQorString* topic) override {
         std::lock_guard<std::recursive_mutex> guard(State().lock);
         State().help.push_back({TextOf(helpFile), TextOf(topic)});
         return S_OK;
     }
     HRESULT GetUILanguage(LANGID* language) override {
-        if (!language)
-            return E_POINTER;
         std::lock_guard<std::recursive_mutex> guard(State().lock);
-        *language = State().language;
-        return S_OK;
+        return ReturnValue(language, State().language);
     }
     HRESULT GetSettingsStore(ITrazelSettingsStore** store) override {
         if (!store)
@@ -110,13 +94,7 @@ public:
         State().versionTexts.push_back(TextOf(text));
         return S_OK;
     }
-    HRESULT GetPrintService(IVynPrintService** service) override {
-        if (!service)
-            return E_POINTER;
-        *service = ThePrintService();
-        (*service)->AddRef();
-        return S_OK;
-    }
+    HRESULT GetPrintService(IVynPrintService** service) override { return GetHostPrintService(service); }
     HRESULT GetDisplaySettings(IVynDisplaySettingsService** settings) override {
         if (!settings)
             return E_POINTER;
@@ -143,11 +121,8 @@ public:
         return S_OK;
     }
     HRESULT GetCount(LONG* count) override {
-        if (!count)
-            return E_POINTER;
         std::lock_guard<std::recursive_mutex> guard(State().lock);
-        *count = LONG(State().unitTests.size());
-        return S_OK;
+        return ReturnValue(count, LONG(State().unitTests.size()));
     }
     HRESULT GetItem(LONG index, IUnitTest** test) override {
         if (!test)
@@ -174,7 +149,13 @@ IUnknown* UnitTestRegistryObject() {
     static auto* object = new UnitTestRegistryImpl;
     return object;
 }
-IVynPrintService* HostPrintService() { return ApplicationImpl::ThePrintService(); }
+HRESULT GetHostPrintService(IVynPrintService** service) {
+    if (!service)
+        return E_POINTER;
+    *service = ApplicationImpl::ThePrintService();
+    (*service)->AddRef();
+    return S_OK;
+}
 
 void HostState::ResetState() {
     idFailing = false;
@@ -211,6 +192,17 @@ void HostState::ResetState() {
 namespace VelmoraTest {
 
 using namespace Velmora;
+
+namespace {
+// The plain pointers of a list the host holds references in, read under the state lock.
+template <class T> std::vector<T*> PointersOf(const std::vector<Ref<T>>& refs) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    std::vector<T*> out;
+    for (auto& r : refs)
+        out.push_back(r.get());
+    return out;
+}
+} // namespace
 
 void StartFramework() {
     std::lock_guard<std::recursive_mutex> guard(State().lock);
@@ -254,27 +246,9 @@ int ServiceLookups(DWORD serviceId) {
     return State().serviceLookups[serviceId];
 }
 
-std::vector<IUnknown*> RegisteredClassObjects() {
-    std::lock_guard<std::recursive_mutex> guard(State().lock);
-    std::vector<IUnknown*> out;
-    for (auto& r : State().classObjects)
-        out.push_back(r.get());
-    return out;
-}
-std::vector<IMsgIdMessageClassObject*> RegisteredMessageClasses() {
-    std::lock_guard<std::recursive_mutex> guard(State().lock);
-    std::vector<IMsgIdMessageClassObject*> out;
-    for (auto& r : State().messageClasses)
-        out.push_back(r.get());
-    return out;
-}
-std::vector<IUnitTest*> RegisteredUnitTests() {
-    std::lock_guard<std::recursive_mutex> guard(State().lock);
-    std::vector<IUnitTest*> out;
-    for (auto& r : State().unitTests)
-        out.push_back(r.get());
-    return out;
-}
+std::vector<IUnknown*> RegisteredClassObjects() { return PointersOf(State().classObjects); }
+std::vector<IMsgIdMessageClassObject*> RegisteredMessageClasses() { return PointersOf(State().messageClasses); }
+std::vector<IUnitTest*> RegisteredUnitTests() { return PointersOf(State().unitTests); }
 std::vector<RoutedMessage> RoutedMessages() {
     std::lock_guard<std::recursive_mutex> guard(State().lock);
     return State().routed;

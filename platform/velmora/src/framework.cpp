@@ -91,12 +91,7 @@ class ValueObject final : public IVynValue, public HostRefCount {
 public:
     explicit ValueObject(DWORD value) : value_(value) {}
     VELMORA_COM_IMPL(ValueObject, IVynValue)
-    HRESULT GetValue(DWORD* value) override {
-        if (!value)
-            return E_POINTER;
-        *value = value_;
-        return S_OK;
-    }
+    HRESULT GetValue(DWORD* value) override { return ReturnValue(value, value_); }
 
 private:
     DWORD value_;
@@ -238,9 +233,9 @@ public:
 
     HRESULT LoadObject(IUnknown*) override { return E_NOTIMPL; }
     HRESULT SaveObject(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT GetTypeId(DWORD* typeId) override { return Out(typeId, id_); }
-    HRESULT GetId(DWORD* id) override { return Out(id, id_); }
-    HRESULT GetFlags(DWORD* flags) override { return Out(flags, flags_); }
+    HRESULT GetTypeId(DWORD* typeId) override { return ReturnValue(typeId, id_); }
+    HRESULT GetId(DWORD* id) override { return ReturnValue(id, id_); }
+    HRESULT GetFlags(DWORD* flags) override { return ReturnValue(flags, flags_); }
     HRESULT Clone(IMessage** copy) override {
         if (!copy)
             return E_POINTER;
@@ -250,20 +245,16 @@ public:
         return S_OK;
     }
     HRESULT GetPayload(ULONG_PTR* payload) override {
-        if (!payload)
-            return E_POINTER;
-        *payload = data_.size() >= 4 ? ULONG_PTR(data_[0] | data_[1] << 8 | data_[2] << 16 | DWORD(data_[3]) << 24) : 0;
-        return S_OK;
+        return ReturnValue(payload, data_.size() >= 4
+                                        ? ULONG_PTR(data_[0] | data_[1] << 8 | data_[2] << 16 | DWORD(data_[3]) << 24)
+                                        : 0);
     }
     HRESULT SetSender(ULONG_PTR sender) override {
         sender_ = sender;
         return S_OK;
     }
     HRESULT IsSender(ULONG_PTR sender, VARIANT_BOOL* result) override {
-        if (!result)
-            return E_POINTER;
-        *result = sender == sender_ ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return ReturnValue(result, sender == sender_ ? VARIANT_TRUE : VARIANT_FALSE);
     }
     HRESULT GetData(const BYTE** data, DWORD* size) override {
         if (data)
@@ -282,12 +273,6 @@ public:
     }
 
 private:
-    static HRESULT Out(DWORD* p, DWORD v) {
-        if (!p)
-            return E_POINTER;
-        *p = v;
-        return S_OK;
-    }
     DWORD id_;
     DWORD flags_;
     Ref<IUnknown> parameter_;

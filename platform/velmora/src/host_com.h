@@ -65,6 +65,14 @@ std::wstring TextOf(IQorString* text);
 HRESULT ReturnString(const std::wstring& text, IQorString** out);
 BSTR MakeBstr(const std::wstring& text);
 
+// Hands a value to an out parameter (E_POINTER without one).
+template <class T, class V> HRESULT ReturnValue(T* out, const V& value) {
+    if (!out)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
 template <class T> void SafeRelease(T*& p) {
     if (p) {
         T* q = p;

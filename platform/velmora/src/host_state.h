@@ -22,6 +22,8 @@ IVynMessageRouter* MessageRouter();
 IVynMessageService* MessageService();
 IUnknown* ApplicationObject();
 IUnknown* UnitTestRegistryObject();
+// Hands the application's print service, with a reference, to an out parameter.
+HRESULT GetHostPrintService(IVynPrintService** service);
 // The service for a class-registry id, or null (services switched off answer null too).
 IUnknown* ServiceFor(DWORD serviceId);
 

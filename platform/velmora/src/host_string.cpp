@@ -42,17 +42,9 @@ public:
         return S_OK;
     }
     HRESULT IsEmpty(VARIANT_BOOL* empty) override {
-        if (!empty)
-            return E_POINTER;
-        *empty = text_.empty() ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return ReturnValue(empty, text_.empty() ? VARIANT_TRUE : VARIANT_FALSE);
     }
-    HRESULT GetLength(ULONG* length) override {
-        if (!length)
-            return E_POINTER;
-        *length = ULONG(text_.size());
-        return S_OK;
-    }
+    HRESULT GetLength(ULONG* length) override { return ReturnValue(length, ULONG(text_.size())); }
     HRESULT IsEqual(IQorString* other, VARIANT_BOOL* equal) override {
         if (!equal)
             return E_POINTER;
@@ -60,10 +52,7 @@ public:
         return S_OK;
     }
     HRESULT IsShared(VARIANT_BOOL* shared) override {
-        if (!shared)
-            return E_POINTER;
-        *shared = refs_ > 1 ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return ReturnValue(shared, refs_ > 1 ? VARIANT_TRUE : VARIANT_FALSE);
     }
     ULONG GetTypeCode() override { return 1; }
     HRESULT CopyChars(ULONG byteSize, void* buffer) override {
@@ -85,12 +74,7 @@ public:
             *encoding = kEncodingUtf16;
         return S_OK;
     }
-    HRESULT GetCapacity(ULONG* capacity) override {
-        if (!capacity)
-            return E_POINTER;
-        *capacity = ULONG(text_.capacity());
-        return S_OK;
-    }
+    HRESULT GetCapacity(ULONG* capacity) override { return ReturnValue(capacity, ULONG(text_.capacity())); }
     HRESULT CreateRep(ULONG, IQorString** rep) override {
         if (!rep)
             return E_POINTER;

@@ -9,8 +9,6 @@
 
 namespace Velmora {
 
-IVynPrintService* HostPrintService(); // application.cpp
-
 namespace {
 
 struct CommentData {
@@ -193,12 +191,7 @@ public:
             }
         return S_FALSE;
     }
-    HRESULT GetCount(DWORD* count) override {
-        if (!count)
-            return E_POINTER;
-        *count = DWORD(items_.size());
-        return S_OK;
-    }
+    HRESULT GetCount(DWORD* count) override { return ReturnValue(count, DWORD(items_.size())); }
     void Clear() { items_.clear(); }
 
 private:
@@ -222,12 +215,7 @@ public:
         *id = (DWORD(IndexOfGuid(GUID_C203FC30)) << 16) | 20;
         return S_OK;
     }
-    HRESULT GetFlags(DWORD* flags) override {
-        if (!flags)
-            return E_POINTER;
-        *flags = 0;
-        return S_OK;
-    }
+    HRESULT GetFlags(DWORD* flags) override { return ReturnValue(flags, 0); }
     HRESULT Clone(IMessage** copy) override {
         if (!copy)
             return E_POINTER;
@@ -245,10 +233,7 @@ public:
         return S_OK;
     }
     HRESULT IsSender(ULONG_PTR sender, VARIANT_BOOL* result) override {
-        if (!result)
-            return E_POINTER;
-        *result = sender == sender_ ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return ReturnValue(result, sender == sender_ ? VARIANT_TRUE : VARIANT_FALSE);
     }
     HRESULT Reset() override {
         hasRange_ = false;
@@ -286,8 +271,9 @@ public:
 
 class RecordingImpl;
 
-// Sub-objects of a recording share its reference count.
-#define VELMORA_PART_OF_RECORDING                                                                                      \
+// Sub-objects of a recording answer for their own faces and share the recording's reference count.
+#define VELMORA_PART_OF_RECORDING(Self, ...)                                                                           \
+    HRESULT QueryInterface(REFIID iid, void** out) override { return QueryFaces<Self, __VA_ARGS__>(this, iid, out); }  \
     ULONG AddRef() override;                                                                                           \
     ULONG Release() override;
 
@@ -299,11 +285,8 @@ class DataObjectImpl final : public ITrazelDataObject,
                              public IOnlineDataSinkRegistry {
 public:
     explicit DataObjectImpl(RecordingImpl* r) : rec_(r) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<DataObjectImpl, ITrazelDataObject, ITrazelDataAccess, ITrazelCommentSource,
-                          ITrazelCommentAccess, ITrazelEnumSource, IOnlineDataSinkRegistry>(this, iid, out);
-    }
-    VELMORA_PART_OF_RECORDING
+    VELMORA_PART_OF_RECORDING(DataObjectImpl, ITrazelDataObject, ITrazelDataAccess, ITrazelCommentSource,
+                              ITrazelCommentAccess, ITrazelEnumSource, IOnlineDataSinkRegistry)
 
     // ITrazelDataObject
     HRESULT GetDataEnd(DWORD, LONG* recordingSize) override;
@@ -370,10 +353,7 @@ private:
 class SelectionImpl final : public ITrazelViewSelection {
 public:
     explicit SelectionImpl(RecordingImpl* r) : rec_(r) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<SelectionImpl, ITrazelViewSelection>(this, iid, out);
-    }
-    VELMORA_PART_OF_RECORDING
+    VELMORA_PART_OF_RECORDING(SelectionImpl, ITrazelViewSelection)
     HRESULT GetSelection(DWORD, TrazelPosition* start, TrazelPosition* end) override;
     HRESULT IsViewPresent(VARIANT_BOOL* result) override;
     HRESULT HasRange(VARIANT_BOOL* result) override;
@@ -388,10 +368,7 @@ private:
 class RecordingSubject final : public ISubject {
 public:
     explicit RecordingSubject(RecordingImpl* r) : rec_(r) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<RecordingSubject, ISubject>(this, iid, out);
-    }
-    VELMORA_PART_OF_RECORDING
+    VELMORA_PART_OF_RECORDING(RecordingSubject, ISubject)
     HRESULT Notify(DWORD id, void* data) override { return SubjectRegistry()->Notify(this, id, data); }
     HRESULT Attach(IObserver* observer) override { return SubjectRegistry()->Attach(this, observer); }
     HRESULT Detach(IObserver* observer) override { return SubjectRegistry()->Detach(this, observer); }
@@ -406,10 +383,7 @@ private:
 class RootHandler final : public IMessageHandler {
 public:
     explicit RootHandler(RecordingImpl* r) : rec_(r) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<RootHandler, IMessageHandler, ISimpleMessageHandler>(this, iid, out);
-    }
-    VELMORA_PART_OF_RECORDING
+    VELMORA_PART_OF_RECORDING(RootHandler, IMessageHandler, ISimpleMessageHandler)
     ULONG Handle(IMessage* message) override;
     HRESULT AddSubHandler(IMessageHandler* handler) override {
         if (!handler)
@@ -448,10 +422,7 @@ private:
 class HotkeyManagerImpl final : public IShortcutKeyManager {
 public:
     explicit HotkeyManagerImpl(RecordingImpl* r) : rec_(r) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<HotkeyManagerImpl, IShortcutKeyManager>(this, iid, out);
-    }
-    VELMORA_PART_OF_RECORDING
+    VELMORA_PART_OF_RECORDING(HotkeyManagerImpl, IShortcutKeyManager)
     HRESULT GetCode(IQorString* category, IQorString* name, DWORD* code) override {
         auto it = codes_.find(TextOf(category) + L"|" + TextOf(name));
         if (it == codes_.end())
@@ -485,10 +456,7 @@ private:
 class DataPadImpl final : public ITrazelDataPad {
 public:
     explicit DataPadImpl(RecordingImpl* r) : rec_(r) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<DataPadImpl, ITrazelDataPad>(this, iid, out);
-    }
-    VELMORA_PART_OF_RECORDING
+    VELMORA_PART_OF_RECORDING(DataPadImpl, ITrazelDataPad)
     HRESULT GetPadCellText(DWORD, DWORD, LONG row, LONG column, IQorString** text) override {
         if (row < 0 || column < 0)
             return E_INVALIDARG;
@@ -517,29 +485,17 @@ private:
 class AppFrameImpl final : public IVynAppFrame {
 public:
     explicit AppFrameImpl(RecordingImpl* r) : rec_(r) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<AppFrameImpl, IVynAppFrame>(this, iid, out);
-    }
-    VELMORA_PART_OF_RECORDING
+    VELMORA_PART_OF_RECORDING(AppFrameImpl, IVynAppFrame)
     HRESULT GetWindow(HWND* window) override {
-        if (!window)
-            return E_POINTER;
         std::lock_guard<std::recursive_mutex> guard(State().lock);
-        *window = State().mainWindow;
-        return S_OK;
+        return ReturnValue(window, State().mainWindow);
     }
     HRESULT ShowHelp(IQorString* topic, IQorString* helpFile) override {
         std::lock_guard<std::recursive_mutex> guard(State().lock);
         State().help.push_back({TextOf(helpFile), TextOf(topic)});
         return S_OK;
     }
-    HRESULT GetPrintService(IVynPrintService** service) override {
-        if (!service)
-            return E_POINTER;
-        *service = HostPrintService();
-        (*service)->AddRef();
-        return S_OK;
-    }
+    HRESULT GetPrintService(IVynPrintService** service) override { return GetHostPrintService(service); }
 
 private:
     RecordingImpl* rec_;
@@ -652,12 +608,7 @@ public:
     HRESULT CanEditComments(DWORD, VARIANT_BOOL* result) override { return Bool(!sampling_, result); }
 
     // ---- IDocumentFrame
-    HRESULT GetParentWindow(HWND* window) override {
-        if (!window)
-            return E_POINTER;
-        *window = nullptr;
-        return S_OK;
-    }
+    HRESULT GetParentWindow(HWND* window) override { return ReturnValue(window, nullptr); }
     HRESULT Close() override { return S_OK; }
     HRESULT GetFrameObject(IVynAppFrame** frame) override {
         if (!frame)
@@ -683,13 +634,7 @@ public:
         *parent = nullptr;
         return S_FALSE;
     }
-    HRESULT GetPrintService(IVynPrintService** service) override {
-        if (!service)
-            return E_POINTER;
-        *service = HostPrintService();
-        (*service)->AddRef();
-        return S_OK;
-    }
+    HRESULT GetPrintService(IVynPrintService** service) override { return GetHostPrintService(service); }
 
     // ---- IMessageHookRegistry (the registries of sinks live on the data object)
     HRESULT Register(IMessageHook* hook) override {
@@ -1019,10 +964,7 @@ private:
         return S_OK;
     }
     static HRESULT Bool(bool value, VARIANT_BOOL* out) {
-        if (!out)
-            return E_POINTER;
-        *out = value ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return ReturnValue(out, value ? VARIANT_TRUE : VARIANT_FALSE);
     }
     void Send(DWORD id, const void* data, size_t size) {
         VelmoraTest::ObservedNotification n{id, {}};
@@ -1275,23 +1217,12 @@ HRESULT SelectionImpl::GetSelection(DWORD, TrazelPosition* start, TrazelPosition
     *end = rec_->selEnd_;
     return rec_->hasRange_ || rec_->hasActivePoint_ ? S_OK : S_FALSE;
 }
-HRESULT SelectionImpl::IsViewPresent(VARIANT_BOOL* result) {
-    if (!result)
-        return E_POINTER;
-    *result = VARIANT_TRUE;
-    return S_OK;
-}
+HRESULT SelectionImpl::IsViewPresent(VARIANT_BOOL* result) { return ReturnValue(result, VARIANT_TRUE); }
 HRESULT SelectionImpl::HasRange(VARIANT_BOOL* result) {
-    if (!result)
-        return E_POINTER;
-    *result = rec_->hasRange_ ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return ReturnValue(result, rec_->hasRange_ ? VARIANT_TRUE : VARIANT_FALSE);
 }
 HRESULT SelectionImpl::HasActivePoint(VARIANT_BOOL* result) {
-    if (!result)
-        return E_POINTER;
-    *result = rec_->hasActivePoint_ ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return ReturnValue(result, rec_->hasActivePoint_ ? VARIANT_TRUE : VARIANT_FALSE);
 }
 HRESULT SelectionImpl::IsChannelUsable(LONG channel, VARIANT_BOOL* result) {
     if (!result)

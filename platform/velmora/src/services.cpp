@@ -15,12 +15,7 @@ public:
     explicit HostCommand(VelmoraTest::CommandInfo info) : info_(std::move(info)) {}
     VELMORA_COM_IMPL(HostCommand, IVynCommand)
     HRESULT GetText(IQorString** text) override { return ReturnString(info_.text, text); }
-    HRESULT GetCommandId(DWORD* id) override {
-        if (!id)
-            return E_POINTER;
-        *id = info_.commandId;
-        return S_OK;
-    }
+    HRESULT GetCommandId(DWORD* id) override { return ReturnValue(id, info_.commandId); }
     const VelmoraTest::CommandInfo& Info() const { return info_; }
 
 private:
@@ -52,12 +47,7 @@ public:
         State().commandLists[type_].push_back(info);
         return S_OK;
     }
-    HRESULT GetCount(DWORD* count) override {
-        if (!count)
-            return E_POINTER;
-        *count = DWORD(commands_.size());
-        return S_OK;
-    }
+    HRESULT GetCount(DWORD* count) override { return ReturnValue(count, DWORD(commands_.size())); }
     HRESULT GetItem(DWORD index, IVynCommand** command) override {
         if (!command)
             return E_POINTER;
@@ -169,12 +159,7 @@ public:
     HostUnitName(DWORD code, std::wstring text) : code_(code), text_(std::move(text)) {}
     VELMORA_COM_IMPL(HostUnitName, IUnitName)
     HRESULT GetText(IQorString** text) override { return ReturnString(text_, text); }
-    HRESULT GetPrefixCode(DWORD* code) override {
-        if (!code)
-            return E_POINTER;
-        *code = code_;
-        return S_OK;
-    }
+    HRESULT GetPrefixCode(DWORD* code) override { return ReturnValue(code, code_); }
 
 private:
     DWORD code_;
@@ -206,18 +191,8 @@ class DisplayProperty final : public IVynDisplayProperty, public HostRefCount {
 public:
     DisplayProperty(DWORD id, LONG value) : id_(id), value_(value) {}
     VELMORA_COM_IMPL(DisplayProperty, IVynDisplayProperty)
-    HRESULT GetId(DWORD* id) override {
-        if (!id)
-            return E_POINTER;
-        *id = id_;
-        return S_OK;
-    }
-    HRESULT GetValue(LONG* value) override {
-        if (!value)
-            return E_POINTER;
-        *value = value_;
-        return S_OK;
-    }
+    HRESULT GetId(DWORD* id) override { return ReturnValue(id, id_); }
+    HRESULT GetValue(LONG* value) override { return ReturnValue(value, value_); }
 
 private:
     DWORD id_;

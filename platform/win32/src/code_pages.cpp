@@ -4,11 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "utf8_encode.h"
 #include "wide_utf8.h"
 #include "winbase.h"
 #include "winnls.h"
 
 namespace {
+
+using Win32Impl::AppendUtf8;
+using Win32Impl::IsValidCodePoint;
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
@@ -29,28 +33,6 @@ int WideToCp1252(wchar_t c) {
         if (kCp1252High[i] == c)
             return 0x80 + i;
     return -1;
-}
-
-bool IsValidCodePoint(uint32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (!IsValidCodePoint(c))
-        c = kReplacement;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 // Decodes UTF-8; `bad` is set when a malformed sequence was replaced.

@@ -8,11 +8,6 @@
 namespace Win32Gdi {
 namespace {
 
-#define DC_OR(ret)                                                                                                     \
-    auto dc = FindDc(hdc);                                                                                             \
-    if (!dc)                                                                                                           \
-    return ret
-
 // Converts DIB rows of any supported depth to 0x00RRGGBB words, top-down. False for unsupported formats.
 bool DecodeDib(const BITMAPINFO* bmi, const void* bits, std::vector<uint32_t>& out, int& w, int& h) {
     const BITMAPINFOHEADER& hd = bmi->bmiHeader;
@@ -81,18 +76,29 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) 
 
 } // namespace
 
+bool IsPngData(const void* data, size_t size) {
+    static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return data && size >= 8 && std::memcmp(data, pngSig, 8) == 0;
+}
+
+cairo_surface_t* DecodePngData(const void* data, size_t size) {
+    PngReader r{(const unsigned char*)data, size};
+    cairo_surface_t* img = cairo_image_surface_create_from_png_stream(ReadPng, &r);
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return nullptr;
+    }
+    return img;
+}
+
 HBITMAP CreateBitmapFromImageBytes(const void* data, size_t size) {
     if (!data || size < 16)
         return nullptr;
     const unsigned char* p = (const unsigned char*)data;
-    static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (std::memcmp(p, pngSig, 8) == 0) {
-        PngReader r{p, size};
-        cairo_surface_t* img = cairo_image_surface_create_from_png_stream(ReadPng, &r);
-        if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(img);
+    if (IsPngData(p, size)) {
+        cairo_surface_t* img = DecodePngData(p, size);
+        if (!img)
             return nullptr;
-        }
         HBITMAP h = CreateBitmapFromSurface(img);
         cairo_surface_destroy(img);
         return h;

@@ -432,11 +432,6 @@ int GetDeviceCaps(HDC hdc, int index) {
     }
 }
 
-#define DC_OR(ret)                                                                                                     \
-    auto dc = FindDc(hdc);                                                                                             \
-    if (!dc)                                                                                                           \
-    return ret
-
 int SetBkMode(HDC hdc, int mode) {
     DC_OR(0);
     if (mode != TRANSPARENT && mode != OPAQUE)

@@ -11,11 +11,6 @@ __attribute__((weak)) DWORD GetSysColor(int nIndex);
 namespace Win32Gdi {
 namespace {
 
-#define DC_OR(ret)                                                                                                     \
-    auto dc = FindDc(hdc);                                                                                             \
-    if (!dc)                                                                                                           \
-    return ret
-
 std::vector<POINT> DevicePoints(const DcObject& dc, const POINT* apt, size_t n) {
     std::vector<POINT> v;
     v.reserve(n);

@@ -35,6 +35,11 @@ cairo_surface_t* GetBitmapSurface(HBITMAP hbm);
 // A new bitmap holding a copy of `surface` (for icons and images made elsewhere in libwin32).
 HBITMAP CreateBitmapFromSurface(cairo_surface_t* surface);
 
+// Whether bytes start with the PNG signature.
+bool IsPngData(const void* data, size_t size);
+// The image in PNG bytes as a new image surface the caller destroys, or null when they do not decode.
+cairo_surface_t* DecodePngData(const void* data, size_t size);
+
 // Composites `src` onto `dst` with its top-left corner at (x, y) of `dst`, limited to `clip` (a region in `dst`
 // coordinates; null = no limit). Used to put child windows' rasters into a parent's snapshot.
 void CompositeSurface(cairo_surface_t* dst, int x, int y, cairo_surface_t* src, HRGN clip);

@@ -182,6 +182,11 @@ template <class T> std::shared_ptr<T> Find(HANDLE h, DWORD type) {
     return std::static_pointer_cast<T>(o);
 }
 std::shared_ptr<DcObject> FindDc(HDC hdc); // any DC kind
+// Opens a gdi32 call on `hdc`: `dc` is its DC, and a handle that is no DC returns `ret`.
+#define DC_OR(ret)                                                                                                     \
+    auto dc = FindDc(hdc);                                                                                             \
+    if (!dc)                                                                                                           \
+    return ret
 bool RemoveObject(HANDLE h);
 int LiveObjectCount();
 std::shared_ptr<PenObject> StockPen(int which);

@@ -8,11 +8,6 @@
 namespace Win32Gdi {
 namespace {
 
-#define DC_OR(ret)                                                                                                     \
-    auto dc = FindDc(hdc);                                                                                             \
-    if (!dc)                                                                                                           \
-    return ret
-
 // Logical width of a device width, for measurement answers.
 int LogicalWidth(const DcObject& dc, int deviceWidth) { return LogicalFromDeviceX(dc, deviceWidth); }
 

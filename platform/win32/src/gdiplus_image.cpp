@@ -42,30 +42,12 @@ cairo_surface_t* FromGdiBitmap(HBITMAP hbm) {
     return s;
 }
 
-struct ByteReader {
-    const unsigned char* p;
-    size_t left;
-};
-cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* r = (ByteReader*)closure;
-    if (length > r->left)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, r->p, length);
-    r->p += length;
-    r->left -= length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 // Decodes PNG (keeping alpha) or BMP/packed-DIB bytes.
 cairo_surface_t* Decode(const std::vector<unsigned char>& bytes, PixelFormat& format) {
-    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), sig, 8) == 0) {
-        ByteReader r{bytes.data(), bytes.size()};
-        cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadBytes, &r);
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(s);
+    if (Win32Gdi::IsPngData(bytes.data(), bytes.size())) {
+        cairo_surface_t* s = Win32Gdi::DecodePngData(bytes.data(), bytes.size());
+        if (!s)
             return nullptr;
-        }
         if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
             int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
             cairo_surface_t* c = NewSurface(w, h);

@@ -33,9 +33,14 @@ GlobalState& State() {
     return *state;
 }
 
+// The block of a handle; null, with ERROR_INVALID_HANDLE, for one this table does not know.
 GlobalBlock* Find(GlobalState& s, HGLOBAL h) {
     auto it = s.blocks.find(h);
-    return it == s.blocks.end() ? nullptr : it->second;
+    if (it == s.blocks.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return it->second;
 }
 
 void* Allocate(SIZE_T bytes, bool zero) {
@@ -73,10 +78,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
     GlobalState& s = State();
     std::lock_guard lock(s.mutex);
     GlobalBlock* block = Find(s, h);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return nullptr;
-    }
     if (flags & GMEM_MODIFY)
         return h;
     // A fixed block can only move when the caller allows it.
@@ -108,10 +111,8 @@ LPVOID GlobalLock(HGLOBAL h) {
     GlobalState& s = State();
     std::lock_guard lock(s.mutex);
     GlobalBlock* block = Find(s, h);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return nullptr;
-    }
     if (block->moveable && block->locks < GMEM_LOCKCOUNT)
         ++block->locks;
     return block->data;
@@ -121,10 +122,8 @@ BOOL GlobalUnlock(HGLOBAL h) {
     GlobalState& s = State();
     std::lock_guard lock(s.mutex);
     GlobalBlock* block = Find(s, h);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return FALSE;
-    }
     if (!block->moveable)
         return TRUE;
     if (block->locks == 0) {
@@ -142,10 +141,8 @@ SIZE_T GlobalSize(HGLOBAL h) {
     GlobalState& s = State();
     std::lock_guard lock(s.mutex);
     GlobalBlock* block = Find(s, h);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return 0;
-    }
     return block->size;
 }
 
@@ -153,10 +150,8 @@ UINT GlobalFlags(HGLOBAL h) {
     GlobalState& s = State();
     std::lock_guard lock(s.mutex);
     GlobalBlock* block = Find(s, h);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return GMEM_INVALID_HANDLE;
-    }
     return block->locks & GMEM_LOCKCOUNT;
 }
 
@@ -177,10 +172,8 @@ HGLOBAL GlobalFree(HGLOBAL h) {
     GlobalState& s = State();
     std::lock_guard lock(s.mutex);
     GlobalBlock* block = Find(s, h);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return h;
-    }
     s.blocks.erase(h);
     s.byData.erase(block->data);
     std::free(block->data);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "wide_utf8.h"
+
 namespace {
 
 typedef BOOL (*DllMainProc)(HINSTANCE, DWORD, LPVOID);
@@ -30,56 +32,6 @@ std::recursive_mutex& LoaderLock() {
 std::vector<LoadedLibrary>& Loaded() {
     static std::vector<LoadedLibrary> loaded;
     return loaded;
-}
-
-std::string ToUtf8(const wchar_t* text) {
-    std::string out;
-    for (; text && *text; ++text) {
-        uint32_t c = uint32_t(*text);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::wstring FromUtf8(const std::string& text) {
-    std::wstring out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = (unsigned char)text[i];
-        uint32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else {
-            cp = c & 0x07;
-            extra = 3;
-        }
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i)
-            cp = (cp << 6) | ((unsigned char)text[i] & 0x3F);
-        out += wchar_t(cp);
-    }
-    return out;
 }
 
 std::string Lower(std::string s) {
@@ -183,7 +135,7 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
         return nullptr;
     std::lock_guard<std::recursive_mutex> guard(LoaderLock());
     void* handle = nullptr;
-    for (const std::string& candidate : CandidateFiles(ToUtf8(lpLibFileName))) {
+    for (const std::string& candidate : CandidateFiles(Win32Impl::FileSystemPath(lpLibFileName))) {
         bool pathLike = candidate.find('/') != std::string::npos;
         if (pathLike && access(candidate.c_str(), F_OK) != 0)
             continue;
@@ -279,7 +231,7 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     }
     if (path.empty() || !lpFilename || nSize == 0)
         return 0;
-    std::wstring wide = FromUtf8(path);
+    std::wstring wide = Win32Impl::Utf8ToWide(path);
     if (wide.size() < nSize) {
         wide.copy(lpFilename, wide.size());
         lpFilename[wide.size()] = 0;

@@ -217,9 +217,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
-        std::wstring text = L.hasStrings && lParam ? (LPCWSTR)lParam : L"";
-        ULONG_PTR data = L.hasStrings ? 0 : (ULONG_PTR)lParam;
-        int at = msg == CB_ADDSTRING ? L.Add(text, data) : L.Insert(idx, text, data);
+        int at = L.AddFromMessage(msg == CB_ADDSTRING, idx, lParam);
         if (s->cur >= at)
             ++s->cur;
         return at;
@@ -227,11 +225,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_DELETESTRING:
         if (!L.Valid(idx))
             return CB_ERR;
-        L.items.erase(L.items.begin() + idx);
-        if (s->cur == idx)
-            s->cur = -1;
-        else if (s->cur > idx)
-            --s->cur;
+        L.Erase(idx, s->cur);
         InvalidateRect(hwnd, nullptr, TRUE);
         return L.Count();
     case CB_RESETCONTENT:
@@ -256,18 +250,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return s->cur >= 0 ? s->cur : CB_ERR;
     case CB_GETLBTEXT:
-        if (!L.Valid(idx))
-            return CB_ERR;
-        if (!L.hasStrings) {
-            if (lParam)
-                *(ULONG_PTR*)lParam = L.items[idx].data;
-            return sizeof(ULONG_PTR);
-        }
-        if (lParam)
-            wcscpy((LPWSTR)lParam, L.items[idx].text.c_str());
-        return (LRESULT)L.items[idx].text.size();
+        return L.CopyText(idx, lParam, CB_ERR);
     case CB_GETLBTEXTLEN:
-        return L.Valid(idx) ? (LRESULT)(L.hasStrings ? L.items[idx].text.size() : sizeof(ULONG_PTR)) : CB_ERR;
+        return L.TextLength(idx, CB_ERR);
     case CB_SETITEMDATA:
         if (!L.Valid(idx))
             return CB_ERR;
@@ -489,19 +474,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = wParam ? (HDC)wParam : BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(w, dc);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        Paint(w, (HDC)wParam);
-        return 0;
+        return PaintControlMessage(w, msg, wParam, Paint);
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -1,4 +1,5 @@
-// What the built-in controls share: their font and their colours, asked of the parent as Windows does.
+// What the built-in controls share: their font and their colours, asked of the parent as Windows does, and the
+// way they paint.
 #include "user_internal.h"
 
 namespace Win32User {
@@ -16,6 +17,33 @@ HBRUSH ControlColors(Window* w, HDC hdc, UINT ctlColorMsg) {
     if (!br)
         br = (HBRUSH)DefWindowProcW(w->handle, ctlColorMsg, (WPARAM)hdc, (LPARAM)w->handle);
     return br;
+}
+
+LRESULT PaintControlMessage(Window* w, UINT msg, WPARAM wParam, void (*paint)(Window*, HDC)) {
+    HWND hwnd = w->handle;
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = wParam ? (HDC)wParam : BeginPaint(hwnd, &ps);
+        if (dc)
+            paint(w, dc);
+        if (!wParam)
+            EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        paint(w, (HDC)wParam);
+        return 0;
+    }
+    return 0;
+}
+
+void SetControlFont(Window* w, WPARAM wParam, LPARAM lParam) {
+    w->font = (HFONT)wParam;
+    if (lParam)
+        InvalidateRect(w->handle, nullptr, TRUE);
 }
 
 } // namespace Win32User

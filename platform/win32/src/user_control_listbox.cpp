@@ -250,9 +250,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
-        std::wstring text = L.hasStrings && lParam ? (LPCWSTR)lParam : L"";
-        ULONG_PTR data = L.hasStrings ? 0 : (ULONG_PTR)lParam;
-        int at = msg == LB_ADDSTRING ? L.Add(text, data) : L.Insert(idx, text, data);
+        int at = L.AddFromMessage(msg == LB_ADDSTRING, idx, lParam);
         if (!Multi(w) && s->cur >= at)
             ++s->cur;
         Changed(w);
@@ -261,11 +259,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_DELETESTRING:
         if (!L.Valid(idx))
             return LB_ERR;
-        L.items.erase(L.items.begin() + idx);
-        if (s->cur == idx)
-            s->cur = -1;
-        else if (s->cur > idx)
-            --s->cur;
+        L.Erase(idx, s->cur);
         if (s->caret >= L.Count())
             s->caret = std::max(0, L.Count() - 1);
         Changed(w);
@@ -279,18 +273,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETCOUNT:
         return L.Count();
     case LB_GETTEXT:
-        if (!L.Valid(idx))
-            return LB_ERR;
-        if (!L.hasStrings) {
-            if (lParam)
-                *(ULONG_PTR*)lParam = L.items[idx].data;
-            return sizeof(ULONG_PTR);
-        }
-        if (lParam)
-            wcscpy((LPWSTR)lParam, L.items[idx].text.c_str());
-        return (LRESULT)L.items[idx].text.size();
+        return L.CopyText(idx, lParam, LB_ERR);
     case LB_GETTEXTLEN:
-        return L.Valid(idx) ? (LRESULT)(L.hasStrings ? L.items[idx].text.size() : sizeof(ULONG_PTR)) : LB_ERR;
+        return L.TextLength(idx, LB_ERR);
     case LB_SETCURSEL:
         if (Multi(w))
             return LB_ERR;
@@ -500,19 +485,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Changed(w);
         return 0;
     case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = wParam ? (HDC)wParam : BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(w, dc);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        Paint(w, (HDC)wParam);
-        return 0;
+        return PaintControlMessage(w, msg, wParam, Paint);
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -184,19 +184,9 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->pressed = -1;
         return 0;
     case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = wParam ? (HDC)wParam : BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(w, dc);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        Paint(w, (HDC)wParam);
-        return 0;
+        return PaintControlMessage(w, msg, wParam, Paint);
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;

@@ -192,24 +192,12 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_SETFONT:
-        w->font = (HFONT)wParam;
-        if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        SetControlFont(w, wParam, lParam);
         return 0;
     case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = wParam ? (HDC)wParam : BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(w, dc);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        Paint(w, (HDC)wParam);
-        return 0;
+        return PaintControlMessage(w, msg, wParam, Paint);
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -240,6 +240,22 @@ void Controls(Window* parent, std::vector<Window*>& out) {
     }
 }
 
+// The controls of the dialog behind a handle, in tab order; none when the handle is no window.
+std::vector<Window*> DialogControls(HWND dialog) {
+    std::vector<Window*> all;
+    if (Window* dlg = FromHandle(dialog))
+        Controls(dlg, all);
+    return all;
+}
+
+// Where the control `ctl` stands in `all`, or -1.
+int IndexOf(const std::vector<Window*>& all, HWND ctl) {
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->handle == ctl)
+            return (int)i;
+    return -1;
+}
+
 bool Accelerator(Window* dlg, wchar_t ch) {
     ch = (wchar_t)std::towlower(ch);
     std::vector<Window*> all;
@@ -725,18 +741,11 @@ LONG GetDialogBaseUnits(void) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND ctl, BOOL previous) {
-    Window* dlg = FromHandle(dialog);
-    if (!dlg)
-        return nullptr;
-    std::vector<Window*> all;
-    Controls(dlg, all);
+    std::vector<Window*> all = DialogControls(dialog);
     int n = (int)all.size();
     if (!n)
         return nullptr;
-    int start = -1;
-    for (int i = 0; i < n; ++i)
-        if (all[i]->handle == ctl)
-            start = i;
+    int start = IndexOf(all, ctl);
     if (start < 0)
         start = previous ? 0 : n - 1; // so that the first step lands on the first (or last) control
     for (int k = 1; k <= n; ++k) {
@@ -748,18 +757,11 @@ HWND GetNextDlgTabItem(HWND dialog, HWND ctl, BOOL previous) {
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND ctl, BOOL previous) {
-    Window* dlg = FromHandle(dialog);
-    if (!dlg)
-        return nullptr;
-    std::vector<Window*> all;
-    Controls(dlg, all);
+    std::vector<Window*> all = DialogControls(dialog);
     int n = (int)all.size();
     if (!n)
         return nullptr;
-    int at = 0;
-    for (int i = 0; i < n; ++i)
-        if (all[i]->handle == ctl)
-            at = i;
+    int at = std::max(IndexOf(all, ctl), 0);
     int first = at;
     while (first > 0 && !(all[first]->style & WS_GROUP))
         --first;

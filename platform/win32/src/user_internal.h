@@ -186,6 +186,12 @@ HWND CurrentModalDialog();
 HFONT ControlFont(Window* w);
 // Colours through WM_CTLCOLOR* to the parent; returns the background brush.
 HBRUSH ControlColors(Window* w, HDC hdc, UINT ctlColorMsg);
+// WM_ERASEBKGND, WM_PAINT and WM_PRINTCLIENT as every built-in control answers them: the erase is left to the
+// paint, which fills its own background; WM_PAINT draws into wParam's DC when one is given, else between
+// BeginPaint and EndPaint; WM_PRINTCLIENT draws into the DC it is given.
+LRESULT PaintControlMessage(Window* w, UINT msg, WPARAM wParam, void (*paint)(Window*, HDC));
+// WM_SETFONT for a control that only paints with its font: keep it, and redraw when lParam asks.
+void SetControlFont(Window* w, WPARAM wParam, LPARAM lParam);
 
 template <class T> T* State(Window* w) { return w ? dynamic_cast<T*>(w->control.get()) : nullptr; }
 

@@ -1,6 +1,7 @@
 // The item list shared by the list box and the combo box: texts, item data and the string searches.
 #pragma once
 
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -59,6 +60,42 @@ struct ItemList {
             at = Count();
         items.insert(items.begin() + at, ListItem{text, data, false});
         return at;
+    }
+
+    // The item of an ADDSTRING or INSERTSTRING message: lParam is its text, or its item data when the list keeps
+    // no strings. Appended (in order when sorted) or inserted at `at`; gives the index.
+    int AddFromMessage(bool append, int at, LPARAM lParam) {
+        std::wstring text = hasStrings && lParam ? (LPCWSTR)lParam : L"";
+        ULONG_PTR data = hasStrings ? 0 : (ULONG_PTR)lParam;
+        return append ? Add(text, data) : Insert(at, text, data);
+    }
+
+    // Removes item i (a valid index); the selection `cur` on it is lost, one behind it moves up with the items.
+    void Erase(int i, int& cur) {
+        items.erase(items.begin() + i);
+        if (cur == i)
+            cur = -1;
+        else if (cur > i)
+            --cur;
+    }
+
+    // The GETTEXT answer: item i's text copied to `buffer` and its length, or, when the list keeps no strings, its
+    // item data; `error` for no such item.
+    LRESULT CopyText(int i, LPARAM buffer, LRESULT error) const {
+        if (!Valid(i))
+            return error;
+        if (!hasStrings) {
+            if (buffer)
+                *(ULONG_PTR*)buffer = items[i].data;
+            return sizeof(ULONG_PTR);
+        }
+        if (buffer)
+            wcscpy((LPWSTR)buffer, items[i].text.c_str());
+        return (LRESULT)items[i].text.size();
+    }
+    // The GETTEXTLEN answer, `error` for no such item.
+    LRESULT TextLength(int i, LRESULT error) const {
+        return Valid(i) ? (LRESULT)(hasStrings ? items[i].text.size() : sizeof(ULONG_PTR)) : error;
     }
 
     // From the item after `start` round to it, as Windows searches; -1 when none.

@@ -112,15 +112,9 @@ TEST_F(Framework, SubjectRegistryDeliversOncePerObserverAndHonoursSingleIds) {
 }
 
 // A handler that takes messages with one id and records what it saw.
-class TestHandler : public IMessageHandler {
+class TestHandler : public TestOwned<IMessageHandler> {
 public:
     explicit TestHandler(DWORD takes) : takes_(takes) {}
-    HRESULT QueryInterface(REFIID, void** out) override {
-        *out = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     ULONG Handle(IMessage* message) override {
         DWORD id = 0;
         message->GetId(&id);
@@ -151,14 +145,7 @@ IMessage* NewMessage(DWORD id, DWORD flags = 0, DWORD size = 0, DWORD word = 0) 
         DWORD size;
         DWORD word;
     } block{size, word};
-    IMessage* m = nullptr;
-    FrameworkObject<IVynClassRegistry>();
-    IVynMessageService* service = nullptr;
-    FrameworkObject<IVynClassRegistry>()->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(),
-                                                     (void**)&service);
-    service->CreateMessage(id, flags, nullptr, FALSE, 0, &block, &m);
-    service->Release();
-    return m;
+    return MakeHostMessage(id, flags, &block);
 }
 
 TEST_F(Framework, RootHandlerOffersMessagesToDocumentsUntilOneTakesThem) {

@@ -8,23 +8,8 @@
 #include <vector>
 
 #include "base/iqor_string.h"
+#include "host_test_objects.h"
 #include "velmora_test.h"
-
-template <class I> I* FrameworkObject() {
-    I* out = nullptr;
-    EXPECT_EQ(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<I>(), (void**)&out), S_OK);
-    if (out)
-        out->Release(); // the framework's objects live for the process
-    return out;
-}
-
-class VelmoraTestBase : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-    }
-};
 
 // The text of a host string (and its release).
 inline std::wstring Take(IQorString* s) {
@@ -39,18 +24,8 @@ inline std::wstring Take(IQorString* s) {
 }
 
 // Records every notification it gets, with its data as the given record type.
-class RecordingObserver : public IObserver {
+class RecordingObserver : public TestOwnedFaces<IObserver> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (iid == uuidof<IUnknown>() || iid == uuidof<IObserver>()) {
-            *out = static_cast<IObserver*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT Subscribed(ISubject* subject) override {
         subscribedTo.push_back(subject);
         for (DWORD id : onlyIds)

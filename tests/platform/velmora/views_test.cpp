@@ -9,44 +9,14 @@ namespace {
 constexpr DWORD kViewType = 0x0ABC0001;
 
 // A module document without faces of its own: the frame only needs it to exist.
-class PlainDocument : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        *out = nullptr;
-        if (iid != uuidof<IUnknown>())
-            return E_NOINTERFACE;
-        *out = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-};
+class PlainDocument : public TestOwnedFaces<IUnknown> {};
 
-class PlainDocClass : public ICustomDocClass {
+class PlainDocClass : public TestDocClassBase<> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        *out = nullptr;
-        if (iid != uuidof<IUnknown>() && iid != uuidof<ICustomDocClass>())
-            return E_NOINTERFACE;
-        *out = static_cast<ICustomDocClass*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetCategory(const GUID**) override { return E_NOTIMPL; }
-    HRESULT GetNameFirst(BSTR*) override { return E_NOTIMPL; }
-    HRESULT IsCategory(const GUID*) override { return S_FALSE; }
-    HRESULT GetName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetValue(DWORD*) override { return E_NOTIMPL; }
     HRESULT CreateDocument(DWORD, IUnknown*, DWORD, IUnknown** document) override {
         *document = &doc;
         return S_OK;
     }
-    HRESULT Op8(DWORD, DWORD) override { return E_NOTIMPL; }
-    HRESULT SetUpCommands(IUnknown*) override { return S_OK; }
-    HRESULT Op10() override { return S_OK; }
-    HRESULT GetDocumentGuid(const GUID**) override { return E_NOTIMPL; }
     PlainDocument doc;
 };
 
@@ -107,17 +77,8 @@ public:
     std::vector<DWORD> handled;
 };
 
-class FakeViewClass : public IDocViewClass {
+class FakeViewClass : public TestOwnedFaces<IDocViewClass, IViewClass> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        *out = nullptr;
-        if (iid != uuidof<IUnknown>() && iid != uuidof<IDocViewClass>() && iid != uuidof<IViewClass>())
-            return E_NOINTERFACE;
-        *out = static_cast<IDocViewClass*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT GetViewTypeId(DWORD* type) override {
         *type = kViewType;
         return S_OK;
@@ -149,17 +110,11 @@ public:
 class Views : public VelmoraTestBase {};
 
 IMessage* OpenViewMessage(DWORD type) {
-    IVynMessageService* service = nullptr;
-    FrameworkObject<IVynClassRegistry>()->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(),
-                                                     (void**)&service);
     struct {
         DWORD size;
         DWORD type;
     } block{4, type};
-    IMessage* m = nullptr;
-    service->CreateMessage(VYN_MSG_OPEN_VIEW, 0, nullptr, FALSE, 0, &block, &m);
-    service->Release();
-    return m;
+    return MakeHostMessage(VYN_MSG_OPEN_VIEW, 0, &block);
 }
 
 TEST_F(Views, OpenViewMessageMakesTheViewOfItsType) {
@@ -182,13 +137,8 @@ TEST_F(Views, OpenViewMessageMakesTheViewOfItsType) {
     EXPECT_NE(viewClass.view.windowFrame, nullptr) << "its window was created in the frame";
     EXPECT_EQ(viewClass.view.activations, 1);
 
-    IMessage* copy = nullptr;
-    IVynMessageService* service = nullptr;
-    FrameworkObject<IVynClassRegistry>()->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(),
-                                                     (void**)&service);
     DWORD empty = 0;
-    service->CreateMessage(VYN_MSG_COPY, 0, nullptr, FALSE, 0, &empty, &copy);
-    service->Release();
+    IMessage* copy = MakeHostMessage(VYN_MSG_COPY, 0, &empty);
     EXPECT_EQ(router->Route(copy, root), S_OK);
     copy->Release();
     EXPECT_EQ(viewClass.view.handled, std::vector<DWORD>{VYN_MSG_COPY}) << "Copy goes to the active view";

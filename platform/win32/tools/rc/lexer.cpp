@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "utf8_encode.h"
+
 namespace QorRc {
 
 namespace fs = std::filesystem;
@@ -15,7 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kUtf8 = 65001;
-constexpr char32_t kReplacement = 0xFFFD;
 
 // 0x80..0x9F of Windows-1252.
 constexpr char32_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -209,25 +210,8 @@ struct Conditional {
 
 std::string Narrow(const std::u32string& text) {
     std::string out;
-    for (char32_t c : text) {
-        if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            c = kReplacement;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text)
+        Win32Impl::AppendUtf8(out, uint32_t(c));
     return out;
 }
 

@@ -43,12 +43,7 @@ void ParseUserData(Parser& parser, const ResourceId& name, const Token& type) {
                         w.U8(uint8_t(c));
                 }
             } else {
-                bool isLong = parser.Peek().isLong;
-                unsigned long v = parser.Number();
-                if (isLong)
-                    w.U32(uint32_t(v));
-                else
-                    w.U16(uint16_t(v));
+                WriteDataNumber(parser, w);
             }
             parser.SkipComma();
         }

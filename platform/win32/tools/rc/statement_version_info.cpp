@@ -61,12 +61,7 @@ void ParseValue(Parser& parser, ByteWriter& w) {
         node.Begin(key, 0, 0);
         size_t valueStart = w.Size();
         while (parser.AtNumber()) {
-            bool isLong = parser.Peek().isLong;
-            unsigned long v = parser.Number();
-            if (isLong)
-                w.U32(uint32_t(v));
-            else
-                w.U16(uint16_t(v));
+            WriteDataNumber(parser, w);
             if (!parser.AcceptPunct(","))
                 break;
         }

@@ -34,4 +34,13 @@ ResourceParser FindResourceType(const Token& type) {
     return nullptr;
 }
 
+void WriteDataNumber(Parser& parser, ByteWriter& w) {
+    bool isLong = parser.Peek().isLong;
+    unsigned long v = parser.Number();
+    if (isLong)
+        w.U32(uint32_t(v));
+    else
+        w.U16(uint16_t(v));
+}
+
 } // namespace QorRc

@@ -25,6 +25,9 @@ struct ResourceEntry {
 StatementParser FindStatement(const Token& keyword);
 ResourceParser FindResourceType(const Token& type);
 
+// A data number of RCDATA and VALUE blocks, written as a DWORD when it has an L suffix, else as a WORD.
+void WriteDataNumber(Parser& parser, ByteWriter& w);
+
 // statement_language.cpp
 void ParseLanguage(Parser& parser, const Token& keyword);
 // statement_string_table.cpp

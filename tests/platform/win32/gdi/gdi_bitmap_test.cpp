@@ -68,12 +68,7 @@ TEST(GdiBitmap, TransparentBltSkipsTheKeyColourAndStretches) {
 
 TEST(GdiBitmap, AlphaBlendConstantAndPerPixelAlpha) {
     // A top-down DIB section with premultiplied pixels written directly.
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = 2;
-    bi.bmiHeader.biHeight = -1;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = Dib32Info(2, -1);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_TRUE(dib && bits);
@@ -108,12 +103,7 @@ TEST(GdiBitmap, AlphaBlendConstantAndPerPixelAlpha) {
 }
 
 TEST(GdiBitmap, BottomUpDibSectionSharesItsMemoryWithGdi) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = 3;
-    bi.bmiHeader.biHeight = 2; // bottom-up: the first row in memory is the bottom one
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = Dib32Info(3, 2); // bottom-up: the first row in memory is the bottom one
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_TRUE(bits);
@@ -137,12 +127,7 @@ TEST(GdiBitmap, BottomUpDibSectionSharesItsMemoryWithGdi) {
 TEST(GdiBitmap, DrawingOnADibSectionClearsTheFourthByteOfWhatItDraws) {
     for (int height : {8, -8}) { // bottom-up and top-down
         SCOPED_TRACE(height);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = 8;
-        bi.bmiHeader.biHeight = height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
+        BITMAPINFO bi = Dib32Info(8, height);
         void* bits = nullptr;
         HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
         ASSERT_TRUE(bits);

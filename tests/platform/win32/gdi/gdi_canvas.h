@@ -21,6 +21,17 @@ inline std::string OutputPath(const std::string& name) {
     return dir + name;
 }
 
+// The header of a 32-bit DIB of width x height; a negative height is top-down.
+inline BITMAPINFO Dib32Info(int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    return bi;
+}
+
 struct Canvas {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
@@ -49,12 +60,7 @@ struct Canvas {
     }
     // The bitmap's pixels as COLORREFs, row-major, whatever the DC's origin and clip.
     std::vector<COLORREF> Pixels() const {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
+        BITMAPINFO bi = Dib32Info(width, -height);
         std::vector<DWORD> raw((size_t)width * height);
         GetDIBits(dc, bitmap, 0, height, raw.data(), &bi, DIB_RGB_COLORS);
         std::vector<COLORREF> out;
