@@ -2,28 +2,15 @@
 #pragma once
 
 #include <owl/module.h>
+#include <winver.h>
 
 #include <map>
 
 PLATFORM_VISIBLE_BEGIN
 namespace owl {
 
-// The fixed part of a version resource, as Windows lays it out.
-struct TFixedFileInfo {
-    DWORD dwSignature; // 0xFEEF04BD
-    DWORD dwStrucVersion;
-    DWORD dwFileVersionMS;
-    DWORD dwFileVersionLS;
-    DWORD dwProductVersionMS;
-    DWORD dwProductVersionLS;
-    DWORD dwFileFlagsMask;
-    DWORD dwFileFlags;
-    DWORD dwFileOS;
-    DWORD dwFileType;
-    DWORD dwFileSubtype;
-    DWORD dwFileDateMS;
-    DWORD dwFileDateLS;
-};
+// The fixed part of a version resource.
+using TFixedFileInfo = VS_FIXEDFILEINFO;
 
 class TModuleVersionInfo {
 public:
