@@ -235,10 +235,14 @@ TEST_F(NumberTextTest, ParseInGerman) {
 
 TEST_F(NumberTextTest, ParseIgnoresTheRunTimesLocale) {
     // Whatever numeric locale the C library is given, the texts read the same.
-    const char* chosen = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!chosen)
-        chosen = std::setlocale(LC_ALL, "C.UTF-8");
+    // A comma locale where the system has one installed; the checks hold under any, so "C" (always there) serves
+    // where none is.
+    const char* chosen = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8", "C"})
+        if ((chosen = std::setlocale(LC_ALL, name)) != nullptr)
+            break;
     ASSERT_NE(nullptr, chosen);
+    SCOPED_TRACE(chosen);
     for (const wchar_t* locale : {L"en-US", L"de-DE", L"fr-FR"}) {
         SCOPED_TRACE(testing::Message() << std::string(locale, locale + 5));
         UseLocale(locale);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "host/host_accessors.h"
 #include "velmora_test.h"
@@ -16,6 +17,10 @@ bool Registered(const CLSID& clsid) {
 }
 
 TEST(AccessorRetry, FirstFetchStartsTheFrameworkOnce) {
+    // What is checked happens once a process; a repeated run (--gtest_repeat) finds it done.
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true))
+        GTEST_SKIP() << "the framework was started by an earlier run in this process";
     // The framework library is in the process, but nobody has started it.
     ASSERT_FALSE(VelmoraTest::FrameworkStarted());
     ASSERT_FALSE(Registered(CLSID_VynFrameWork));

@@ -5,6 +5,8 @@
 #include "host/event_table.h"
 #include "host/msg_id.h"
 
+#include <utility>
+
 namespace {
 
 constexpr GUID kTableGuid = MakeGuid("{0E7A0001-0000-4000-8000-00000000AB01}");
@@ -113,6 +115,10 @@ EventTableEntry LazyHandler::s_eventTable[] = {
 };
 
 TEST_F(EventTables, IdGettersAreResolvedAtTheFirstLookupOnly) {
+    // The first lookup happens once a process; a repeated run (--gtest_repeat) has nothing left to watch.
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true))
+        GTEST_SKIP() << "the table was fixed up by an earlier run in this process";
     int before = VelmoraTest::IdRegistryCalls();
     LazyHandler h;
     EXPECT_EQ(VelmoraTest::IdRegistryCalls(), before) << "building a handler asks nothing";
@@ -299,6 +305,9 @@ EventTableEntry RetryHandler::s_eventTable[] = {
 };
 
 TEST_F(EventTables, AFailedIdFetchIsNotCachedAsIndexZero) {
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true))
+        GTEST_SKIP() << "the id was fetched for good by an earlier run in this process";
     RetryHandler h;
     VelmoraTest::SetIdRegistryFailing(true);
     EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, 3), S_OK) << "while the registry fails the id is 3 alone";

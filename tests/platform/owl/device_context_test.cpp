@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -98,7 +101,8 @@ TEST_F(DeviceContexts, MetafileContextRecordsAndCloses) {
 }
 
 TEST_F(DeviceContexts, PrinterContextWritesPages) {
-    auto dir = std::filesystem::temp_directory_path() / "owl_print_test";
+    // A folder of this run: the plain and the sanitizer runs may go at the same time.
+    auto dir = std::filesystem::temp_directory_path() / ("owl_print_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Win32Test::PrinterSetup setup = Win32Test::GetPrinter();
     setup.pdfPath = (dir / "page.pdf").string();

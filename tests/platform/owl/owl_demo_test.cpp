@@ -17,15 +17,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
-// OWL_DEMO_OUTPUT, else the directory of the test program (the build tree, never the sources).
+// Where the pictures go: OWL_DEMO_OUTPUT when someone asks to keep them, else a folder of this run under the
+// temporary directory (never the sources, the build tree or the working directory).
 std::filesystem::path OutputDir() {
-    const char* dir = std::getenv("OWL_DEMO_OUTPUT");
-    std::filesystem::path path =
-        dir ? std::filesystem::path(dir) : std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    std::filesystem::create_directories(path);
+    static const std::filesystem::path path = [] {
+        const char* dir = std::getenv("OWL_DEMO_OUTPUT");
+        std::filesystem::path p =
+            dir && *dir ? std::filesystem::path(dir)
+                        : std::filesystem::path(::testing::TempDir()) / ("owl_demo_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
     return path;
 }
 

@@ -188,7 +188,9 @@ TEST_F(Windows, AliasSeesMessagesFirstAndLeavesTheWindowAlive) {
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = &CountingProc;
     wc.lpszClassName = L"ForeignClass";
-    ASSERT_NE(::RegisterClassExW(&wc), 0);
+    // Registered classes outlive the per-test reset: a repeated run in the same process finds it there already.
+    static const ATOM foreignClass = ::RegisterClassExW(&wc);
+    ASSERT_NE(foreignClass, 0);
     HWND foreign = ::CreateWindowExW(0, L"ForeignClass", L"made elsewhere", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
                                      nullptr, nullptr);
     ASSERT_NE(foreign, nullptr);

@@ -122,6 +122,11 @@ TEST_F(Views, OpenViewMessageMakesTheViewOfItsType) {
     PlainDocClass docClass;
     ASSERT_NE(rec->OpenDocument(&docClass), nullptr);
     FakeViewClass viewClass;
+    // The registry keeps what is registered until the next reset: drop it while viewClass still lives, so that no
+    // later test's reset releases an object of this finished test.
+    struct ResetOnExit {
+        ~ResetOnExit() { VelmoraTest::Reset(); }
+    } resetOnExit;
     FrameworkObject<IVynClassRegistry>()->Register(&viewClass);
     IVynMessageRouter* router = FrameworkObject<IVynMessageRouter>();
     const ULONG_PTR root = reinterpret_cast<ULONG_PTR>(rec->RootHandler());

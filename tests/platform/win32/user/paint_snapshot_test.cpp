@@ -1,6 +1,11 @@
 // Invalidation and painting order, pixels in window snapshots with children composited, scrolling, regions.
 #include "user_fixture.h"
 
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
 using namespace UserTest;
 
 class Painting : public UserFixture {
@@ -63,7 +68,8 @@ TEST_F(Painting, SnapshotCompositesChildrenAtTheirPlaces) {
     EXPECT_EQ(Win32Test::WindowPixel(top, 70, 15), RGB(0, 0, 255)); // hidden windows are not drawn
     EXPECT_EQ(Win32Test::WindowPixel(child, 0, 0), RGB(255, 0, 0));
     EXPECT_EQ(Win32Test::WindowPixel(top, 500, 5), CLR_INVALID);
-    std::string path = ::testing::TempDir() + "user_snapshot.png";
+    // Named for this process: a parallel run (the sanitizer build, say) writes its own.
+    std::string path = ::testing::TempDir() + "user_snapshot_" + std::to_string(::getpid()) + ".png";
     EXPECT_TRUE(Win32Test::SaveWindowPng(top, path));
     HBITMAP back = Win32Test::LoadPngAsBitmap(path);
     ASSERT_TRUE(back);
@@ -72,6 +78,7 @@ TEST_F(Painting, SnapshotCompositesChildrenAtTheirPlaces) {
     EXPECT_EQ(bm.bmWidth, 120);
     EXPECT_EQ(bm.bmHeight, 80);
     DeleteObject(back);
+    std::remove(path.c_str());
 }
 
 TEST_F(Painting, MovingOrHidingAChildRepaintsWhatWasBelowIt) {
