@@ -24,6 +24,8 @@ IUnknown* ApplicationObject();
 IUnknown* UnitTestRegistryObject();
 // Hands the application's print service, with a reference, to an out parameter.
 HRESULT GetHostPrintService(IVynPrintService** service);
+// The composite-calculation service: it makes the combined (event) enumerators.
+IVynEnumeratorFactory* EnumeratorFactory();
 // The service for a class-registry id, or null (services switched off answer null too).
 IUnknown* ServiceFor(DWORD serviceId);
 
