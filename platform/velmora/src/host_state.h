@@ -49,7 +49,8 @@ struct HostState {
     std::vector<VelmoraTest::CreatedMessage> created;
     std::vector<VelmoraTest::Notification> notifications;
 
-    // Subject registry: observers of each subject, for every id (id 0 with all = true) or for one id.
+    // Subject registry: observers of each subject, attached to it (all = true, id 0: told of the subject, no
+    // notification) or for one id.
     struct Attachment {
         IObserver* observer;
         bool all;

@@ -155,6 +155,7 @@ TEST_F(RecordingTest, CommentsForwardAndBackwardWithinARecord) {
 
 TEST_F(RecordingTest, UserActionsNotifyTheObserversWithTheirData) {
     RecordingObserver observer;
+    observer.WatchEveryRecordingId();
     rec->Subject()->Attach(&observer);
 
     rec->SelectRange({1, 0}, {8, 0});
@@ -201,6 +202,7 @@ TEST_F(RecordingTest, UserActionsNotifyTheObserversWithTheirData) {
         }
         std::wstring oldText, newText;
     } reader;
+    reader.onlyIds = {RecordingNotificationId(TRAZEL_B_COMMENT_TEXT_CHANGING)};
     rec->Subject()->Attach(&reader);
     rec->EditCommentText(0, L"again");
     EXPECT_EQ(reader.oldText, L"edited");
@@ -211,6 +213,7 @@ TEST_F(RecordingTest, UserActionsNotifyTheObserversWithTheirData) {
 
 TEST_F(RecordingTest, ModuleCallsOnCommentsNotifyToo) {
     RecordingObserver observer;
+    observer.WatchEveryRecordingId();
     rec->Subject()->Attach(&observer);
     ITrazelDocument* doc = rec->Document();
     TrazelCommentPos at = rec->ToHostPosition({6, 0});
@@ -251,6 +254,7 @@ TEST_F(RecordingTest, EditingDataAsksFirstAndAnObjectionStopsIt) {
         }
         bool object = true;
     } observer;
+    observer.WatchEveryRecordingId();
     rec->Subject()->Attach(&observer);
     EXPECT_FALSE(rec->EditData(0, 0, 4, {40, 50}));
     EXPECT_EQ(rec->Samples(0, 0)[4], 4.0f);
