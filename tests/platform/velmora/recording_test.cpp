@@ -121,6 +121,30 @@ TEST_F(RecordingTest, RecordFactsAndPositions) {
     }
 }
 
+// Each getter of the recording document hands out an object with the face that modules ask it for.
+TEST_F(RecordingTest, DocumentGettersAnswerTheirFaces) {
+    ITrazelDocument* doc = rec->Document();
+    using Getter = HRESULT (ITrazelDocument::*)(IUnknown**);
+    struct Case {
+        Getter getter;
+        IID face;
+    } cases[] = {
+        {&ITrazelDocument::GetSelectionObject, uuidof<ITrazelViewSelection>()},
+        {&ITrazelDocument::GetEventObject, uuidof<ISubject>()},
+        {&ITrazelDocument::GetRecordingObject, uuidof<ITrazelDocument>()},
+        {&ITrazelDocument::GetViewObject, uuidof<ITrazelView>()},
+    };
+    for (const Case& c : cases) {
+        IUnknown* object = nullptr;
+        ASSERT_EQ((doc->*c.getter)(&object), S_OK);
+        IUnknown* face = nullptr;
+        EXPECT_EQ(object->QueryInterface(c.face, (void**)&face), S_OK);
+        if (face)
+            face->Release();
+        object->Release();
+    }
+}
+
 TEST_F(RecordingTest, CommentsForwardAndBackwardWithinARecord) {
     ITrazelCommentEnum* e = nullptr;
     TrazelPosition start{0, 0};
