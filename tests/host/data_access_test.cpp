@@ -90,6 +90,65 @@ TEST_F(DataAccess, ReadsBeforeTheStartAndWithoutData) {
     EXPECT_FALSE(noData.Read(out, 0, 0));
 }
 
+// A host whose reader runs to the end of the data, across the record end: blocks of at most 4 samples, short
+// ones answered with S_OK or (the COM way) with S_FALSE. Record 0 holds the samples 1 to 10, record 1 901 to 920.
+class ShortBlockHost : public TestOwned<ITrazelDataAccess> {
+public:
+    class Reader : public TestOwned<ITrazelReader> {
+    public:
+        HRESULT GetPosition(TrazelPosition* p) override {
+            *p = next < 10 ? TrazelPosition{LONG(next), 0} : TrazelPosition{LONG(next - 10), 1};
+            return S_OK;
+        }
+        HRESULT Read(DWORD count, float* buffer, DWORD* read) override {
+            DWORD n = std::min<DWORD>({count, 4, DWORD(30 - next)});
+            for (DWORD i = 0; i < n; ++i, ++next)
+                buffer[i] = next < 10 ? float(next + 1) : float(901 + next - 10);
+            *read = n;
+            return n == 0 || (n < count && shortIsFalse) ? S_FALSE : S_OK;
+        }
+        size_t next = 0;
+        bool shortIsFalse = false;
+    };
+    HRESULT OpenReader(DWORD, LONG, LONG startSample, LONG, LONG, LONG, ITrazelReader** reader) override {
+        this->reader.next = size_t(startSample);
+        *reader = &this->reader;
+        return S_OK;
+    }
+    HRESULT GetChannelReader(DWORD, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetRecordEnd(DWORD, LONG, double*) override { return E_NOTIMPL; }
+    HRESULT AdjustEnd(DWORD, LONG, LONG, double*) override { return E_NOTIMPL; }
+    HRESULT GetSampleCount(DWORD, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT HasData(DWORD, LONG, LONG, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT GetUnitsText(DWORD, LONG, LONG, IQorString**) override { return E_NOTIMPL; }
+    Reader reader;
+};
+
+TEST(TrazelBufferRead, ShortBlocksUpToTheRecordEndAndZerosBehind) {
+    struct Case {
+        int start;
+        size_t size;
+        std::vector<float> expect;
+    } cases[] = {
+        {0, 6, {1, 2, 3, 4, 5, 6}},                        // two blocks, the second one short
+        {0, 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0}}, // a block across the record end: nothing of record 1
+        {-2, 8, {0, 0, 1, 2, 3, 4, 5, 6}},                 // zeros in front
+        {7, 6, {8, 9, 10, 0, 0, 0}},                       // the record's last samples
+        {9, 1, {10}},                                      // exactly the last sample
+        {8, 2, {9, 10}},                                   // up to the record end and not beyond
+    };
+    for (bool shortIsFalse : {false, true})
+        for (const Case& c : cases) {
+            ShortBlockHost host;
+            host.reader.shortIsFalse = shortIsFalse;
+            TrazelBuffer buffer(&host, 0);
+            std::vector<float> out(c.size, -7.0f); // a vector that held other values
+            ASSERT_TRUE(buffer.Read(out, c.start, 0));
+            EXPECT_EQ(out, c.expect) << "start " << c.start << ", size " << c.size << ", S_FALSE " << shortIsFalse;
+            EXPECT_EQ(buffer.reader, nullptr) << "released when the read is done";
+        }
+}
+
 TEST(ChannelRefs, Grammar) {
     using ExtLib::ChannelRef;
     struct Case {
