@@ -354,32 +354,23 @@ TEST_F(EventTables, ADirectFixUpWhileTheRegistryFailsKeepsTheGetters) {
 }
 
 // A subscription made while the id registry fails is made again with the real ids once the table is fixed up.
-class ResubscribeHandler : public VynCppEventHandler {
-    VYN_DECLARE_EVENT_TABLE(ResubscribeHandler, VynCppEventHandler)
+// One table for each GUID, so that each case starts with a table not fixed up yet.
+template <const GUID* G> class NoteHandler : public VynCppEventHandler {
+    VYN_DECLARE_EVENT_TABLE(NoteHandler, VynCppEventHandler)
 public:
     void OnNote() { ++notes; }
     void OnRun() {}
     int notes = 0;
 };
-EventTableEntry ResubscribeHandler::s_eventTable[] = {
+template <const GUID* G>
+EventTableEntry NoteHandler<G>::s_eventTable[] = {
     VynTableHeader(),
-    VynNotifyEntry<ResubscribeHandler>(&MsgIdGetter<&kResubscribeGuid, 6>, &ResubscribeHandler::OnNote),
-    VynExecuteEntry<ResubscribeHandler>(&FixedIdGetter<0x950>, &ResubscribeHandler::OnRun),
+    VynNotifyEntry<NoteHandler>(&MsgIdGetter<G, 6>, &NoteHandler::OnNote),
+    VynExecuteEntry<NoteHandler>(&FixedIdGetter<0x950>, &NoteHandler::OnRun),
     VynTableEnd(),
 };
-
-class GoneHandler : public VynCppEventHandler {
-    VYN_DECLARE_EVENT_TABLE(GoneHandler, VynCppEventHandler)
-public:
-    void OnNote() {}
-    void OnRun() {}
-};
-EventTableEntry GoneHandler::s_eventTable[] = {
-    VynTableHeader(),
-    VynNotifyEntry<GoneHandler>(&MsgIdGetter<&kGoneGuid, 6>, &GoneHandler::OnNote),
-    VynExecuteEntry<GoneHandler>(&FixedIdGetter<0x951>, &GoneHandler::OnRun),
-    VynTableEnd(),
-};
+using ResubscribeHandler = NoteHandler<&kResubscribeGuid>;
+using GoneHandler = NoteHandler<&kGoneGuid>;
 
 TEST_F(EventTables, ASubscriptionMadeWhileTheRegistryFailsIsMadeAgainWithTheRealIds) {
     static bool ranBefore = false;
@@ -408,7 +399,7 @@ TEST_F(EventTables, ASubscriptionMadeWhileTheRegistryFailsIsMadeAgainWithTheReal
         delete gone;
         VelmoraTest::SetIdRegistryFailing(false);
         GoneHandler h;
-        EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, 0x951), S_OK);
+        EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, 0x950), S_OK);
     }
     IVynSubjectRegistry* registry = nullptr;
     CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynSubjectRegistry>(), (void**)&registry);
