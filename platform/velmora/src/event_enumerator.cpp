@@ -2,9 +2,10 @@
 // expression over channel enumerators that the module opens; its extended face is the event enumerator, which
 // hands out the expression's events of one record in 16-byte items.
 //
-// The events of the record are worked out once, when the first Next needs them, from the channel enumerators
-// handed to Start: an expression gives the samples of its first channel as events, one a tick (offset 0, the
-// sample as the value), from the start sample to the end of the record or the end time, whichever comes first.
+// The events of the record are worked out when the first Next needs them, from the channel enumerators handed
+// to Start (read once; a restart at another start sample works from what was read): an expression gives the
+// samples of its first channel as events, one a tick (offset 0, the sample as the value), from the start sample
+// to the end of the record or the end time, whichever comes first.
 #include "host_state.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ public:
             channels_.push_back(reader);
         }
         started_ = true;
+        samplesRead_ = false;
+        samples_.clear();
         Restart(0);
         return S_OK;
     }
@@ -53,6 +56,8 @@ public:
     HRESULT Stop() override {
         channels_.clear();
         events_.clear();
+        samples_.clear();
+        samplesRead_ = false;
         started_ = false;
         return S_OK;
     }
@@ -111,36 +116,44 @@ private:
         loaded_ = false;
     }
 
-    // Reads the record through the channel enumerators and keeps its events from the start sample on.
+    // Reads the first channel once through its enumerator; a restart works from what was read.
+    void ReadSamples() {
+        samplesRead_ = true;
+        samples_.clear();
+        firstTick_ = std::max<LONG>(start_, 0);
+        if (channels_.empty() || !channels_[0]) {
+            recordEnd_ = RecordLength();
+            return;
+        }
+        ITrazelReader* reader = channels_[0].get();
+        TrazelPosition first{};
+        if (SUCCEEDED(reader->GetPosition(&first)))
+            firstTick_ = first.sample;
+        for (;;) {
+            float chunk[256];
+            DWORD got = 0;
+            HRESULT hr = reader->Read(256, chunk, &got);
+            if (FAILED(hr))
+                break;
+            samples_.insert(samples_.end(), chunk, chunk + std::min<DWORD>(got, 256));
+            if (hr != S_OK || got == 0)
+                break;
+        }
+        recordEnd_ = firstTick_ + LONGLONG(samples_.size());
+    }
+
+    // The events of the enumeration: one a sample, from the start sample to the end of what it covers.
     void Load() {
         loaded_ = true;
-        LONGLONG end = 0;
-        if (!channels_.empty() && channels_[0]) {
-            ITrazelReader* reader = channels_[0].get();
-            TrazelPosition first{};
-            if (FAILED(reader->GetPosition(&first)))
-                first = {std::max<LONG>(start_, 0), record_};
-            LONGLONG tick = first.sample;
-            for (;;) {
-                float chunk[256];
-                DWORD got = 0;
-                HRESULT hr = reader->Read(256, chunk, &got);
-                if (FAILED(hr))
-                    break;
-                got = std::min<DWORD>(got, 256);
-                for (DWORD i = 0; i < got; ++i, ++tick)
-                    if (tick >= start_)
-                        events_.push_back(QorEventBase{{int32_t(tick), 0.0f}, double(chunk[i])});
-                if (hr != S_OK || got == 0)
-                    break;
-            }
-            end = tick;
-        } else {
-            end = RecordLength();
-        }
+        if (!samplesRead_)
+            ReadSamples();
         const LONGLONG timeLimit = TicksBeforeEndTime();
-        ticks_ = timeLimit >= 0 ? std::min(end, timeLimit) : end;
-        std::erase_if(events_, [&](const QorEventBase& e) { return e.mPosition.mTickPosition >= ticks_; });
+        ticks_ = timeLimit >= 0 ? std::min(recordEnd_, timeLimit) : recordEnd_;
+        for (size_t i = 0; i < samples_.size(); ++i) {
+            const LONGLONG tick = firstTick_ + LONGLONG(i);
+            if (tick >= start_ && tick < ticks_)
+                events_.push_back(QorEventBase{{int32_t(tick), 0.0f}, double(samples_[i])});
+        }
     }
 
     // The number of ticks of the record, from the source; 0 when it cannot tell.
@@ -178,6 +191,10 @@ private:
     LONG start_ = 0;    // the start sample of the enumeration
     LONG position_ = 0; // where the next search starts; kRecordEndOffset once everything has been handed out
     bool loaded_ = false;
+    bool samplesRead_ = false;
+    std::vector<float> samples_; // the first channel's samples as read, from firstTick_ on
+    LONGLONG firstTick_ = 0;
+    LONGLONG recordEnd_ = 0;           // the tick behind the record's last one
     std::vector<QorEventBase> events_; // the events from the start sample on, in tick order
     size_t next_ = 0;                  // the first event not handed out yet
     LONGLONG ticks_ = 0;               // the ticks of the record that the enumeration covers

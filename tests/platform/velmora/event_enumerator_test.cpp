@@ -189,6 +189,26 @@ TEST_F(EventEnumerator, TheEndTimeAndTheRecordBoundTheEnumeration) {
     ex->Release();
 }
 
+TEST_F(EventEnumerator, ARestartHandsOutTheEventsFromItsStartAgain) {
+    IVynEnumeratorEx* ex = Open(20);
+    Answer a = Next(ex, 300, kRecordEndOffset);
+    ASSERT_EQ(a.hr, S_FALSE);
+    IVynCombinedEnumerator* combined = nullptr;
+    ex->QueryInterface(uuidof<IVynCombinedEnumerator>(), (void**)&combined);
+    for (LONG start : {100, 20, 249, 250}) {
+        combined->StartSample(start);
+        LONG position = 0;
+        ex->GetPosition(&position);
+        EXPECT_EQ(position, start);
+        a = Next(ex, 300, kRecordEndOffset);
+        EXPECT_EQ(a.hr, S_FALSE);
+        EXPECT_EQ(a.count, DWORD(kTicks - start)) << start;
+        EXPECT_TRUE(a.ticks.empty() || a.ticks.front() == start) << start;
+    }
+    combined->Release();
+    ex->Release();
+}
+
 TEST_F(EventEnumerator, RefusedCalls) {
     IVynEnumeratorEx* ex = Open(0);
     QorEventBase item{};
