@@ -64,6 +64,12 @@ bool IsWebAddress(const std::wstring& url) {
 CBalloonHelp::CBalloonHelp() = default;
 
 CBalloonHelp::~CBalloonHelp() {
+    // An object deleted while its window is still there takes the window with it (and is not deleted again by
+    // the window's final message).
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        Options &= ~BalloonDeleteOnClose;
+        ::DestroyWindow(m_hWnd);
+    }
     if (Icon)
         ::ImageList_Destroy(Icon);
     if (TitleFont)
@@ -697,9 +703,12 @@ LRESULT CBalloonHelp::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) {
     GetClientRect(&client);
     PressedInside = Contains(client, p);
     if ((Options & BalloonCloseButton) && Contains(CloseHitRect(), p)) {
+        const UINT before = CloseState;
         CloseState |= DFCS_PUSHED;
         SetCapture();
         HandleMouseMove(p);
+        if (CloseState != before)
+            DrawCloseButton();
     } else if ((Options & BalloonClickableLink) && !IsEmptyRect(LinkRect) && Contains(LinkRect, p)) {
         SetCapture();
         HandleMouseMove(p);
