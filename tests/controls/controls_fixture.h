@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/locale_info.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -26,6 +29,7 @@ protected:
         Win32Test::ResetUser();
         Win32Test::ResetGdi();
         Win32Test::ResetLocale();
+        LocaleInfo::Rebuild();
         OwlTest::RemoveTestApplication();
         OwlTest::ClearDialogResRequests();
         VelmoraTest::Reset();
@@ -61,4 +65,46 @@ inline std::filesystem::path PictureDir() {
         return p;
     }();
     return path;
+}
+
+// A picture of several top-level windows as they lie on the screen, the later ones over the earlier ones, each
+// within its window region; what no window covers is the background.
+inline bool SaveScreenPng(const std::filesystem::path& path, const std::vector<HWND>& windows,
+                          COLORREF background = RGB(58, 110, 165)) {
+    RECT all{};
+    for (HWND w : windows) {
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        ::UnionRect(&all, &all, &r);
+    }
+    const int width = all.right - all.left + 16, height = all.bottom - all.top + 16;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    HBRUSH fill = ::CreateSolidBrush(background);
+    RECT whole{0, 0, width, height};
+    ::FillRect(dc, &whole, fill);
+    ::DeleteObject(fill);
+    for (HWND w : windows) {
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+        bool shaped = ::GetWindowRgn(w, region) != ERROR;
+        for (int y = 0; y < r.bottom - r.top; ++y)
+            for (int x = 0; x < r.right - r.left; ++x) {
+                if (shaped && !::PtInRegion(region, x, y))
+                    continue;
+                COLORREF c = Win32Test::WindowPixel(w, x, y);
+                if (c != CLR_INVALID)
+                    ::SetPixel(dc, r.left - all.left + 8 + x, r.top - all.top + 8 + y, c);
+            }
+        ::DeleteObject(region);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    bool ok = Win32Test::SaveBitmapPng(bitmap, path.string());
+    ::DeleteObject(bitmap);
+    return ok;
 }
