@@ -7,7 +7,7 @@
 namespace WTL {
 
 namespace {
-constexpr int Margin = 8;  // on each side of the content
+constexpr int Margin = 8;    // on each side of the content
 constexpr int TailBand = 20; // the tail's height, above or below the body
 } // namespace
 

@@ -146,8 +146,8 @@ void CBalloonHelp::SetIconBitmap(HBITMAP bitmap, COLORREF maskColor) {
 }
 
 void CBalloonHelp::SetIcon(int systemIconId) {
-    HICON icon = static_cast<HICON>(
-        ::LoadImageW(nullptr, MAKEINTRESOURCEW(systemIconId), IMAGE_ICON, 16, 16, LR_SHARED));
+    HICON icon =
+        static_cast<HICON>(::LoadImageW(nullptr, MAKEINTRESOURCEW(systemIconId), IMAGE_ICON, 16, 16, LR_SHARED));
     if (!icon) {
         if (Icon)
             ::ImageList_Destroy(Icon);
@@ -187,8 +187,8 @@ void CBalloonHelp::SetLink(const std::wstring& text, const boost::function<void(
     PositionWindow();
 }
 
-bool CBalloonHelp::Create(HWND parent, LPCWSTR title, LPCWSTR content, const POINT* anchor, UINT options,
-                          LPCWSTR url, UINT timeout, UINT layout) {
+bool CBalloonHelp::Create(HWND parent, LPCWSTR title, LPCWSTR content, const POINT* anchor, UINT options, LPCWSTR url,
+                          UINT timeout, UINT layout) {
     Content = content ? content : L"";
     Options = options;
     Layout = layout;
@@ -212,9 +212,8 @@ bool CBalloonHelp::Create(HWND parent, LPCWSTR title, LPCWSTR content, const POI
         DWORD exStyle = WS_EX_TOOLWINDOW | ((Options & BalloonTopmost) ? WS_EX_TOPMOST : 0);
         // A window that fails after its first messages sends its final one too: this object is not deleted there.
         Creating = true;
-        HWND window =
-            ATL::CWindowImpl<CBalloonHelp, ATL::CWindow, ATL::CNullTraits>::Create(parent, nullptr, title,
-                                                                                  WS_POPUP, exStyle);
+        HWND window = ATL::CWindowImpl<CBalloonHelp, ATL::CWindow, ATL::CNullTraits>::Create(parent, nullptr, title,
+                                                                                             WS_POPUP, exStyle);
         Creating = false;
         if (!window)
             return false;
@@ -278,9 +277,9 @@ SIZE CBalloonHelp::LayoutHeader(HDC dc, const RECT& client, bool draw) {
     if (Options & BalloonCloseButton) {
         if (StyledText()) {
             SIZE part{};
-            CheckBalloonThemeCall(
-                UxThemeDLL::GetThemePartSize(TooltipTheme->Handle(), dc, TTP_CLOSE, TTCS_NORMAL, nullptr, TS_DRAW, &part),
-                L"Error calling UxThemeDLL::GetThemePartSize().");
+            CheckBalloonThemeCall(UxThemeDLL::GetThemePartSize(TooltipTheme->Handle(), dc, TTP_CLOSE, TTCS_NORMAL,
+                                                               nullptr, TS_DRAW, &part),
+                                  L"Error calling UxThemeDLL::GetThemePartSize().");
             CloseWidth = part.cx;
             CloseHeight = part.cy;
         }
@@ -319,8 +318,8 @@ SIZE CBalloonHelp::LayoutHeader(HDC dc, const RECT& client, bool draw) {
         RECT extent = titleArea;
         int oldMode = ::SetBkMode(dc, TRANSPARENT);
         if (StyledText()) {
-            CheckBalloonThemeCall(UxThemeDLL::GetThemeTextExtent(TooltipTheme->Handle(), dc, TTP_BALLOONTITLE, 0,
-                                                                 title, flags, &titleArea, &extent),
+            CheckBalloonThemeCall(UxThemeDLL::GetThemeTextExtent(TooltipTheme->Handle(), dc, TTP_BALLOONTITLE, 0, title,
+                                                                 flags, &titleArea, &extent),
                                   L"Error calling UxThemeDLL::GetThemeTextExtent().");
         } else {
             ::DrawTextW(dc, title, -1, &extent, flags | DT_CALCRECT);
@@ -363,8 +362,8 @@ SIZE CBalloonHelp::LayoutContent(HDC dc, const RECT& client, int top, bool draw)
     if (!Content.empty()) {
         RECT box{0, top, boxWidth, top};
         if (StyledText())
-            CheckBalloonThemeCall(UxThemeDLL::GetThemeTextExtent(TooltipTheme->Handle(), dc, TTP_BALLOON,
-                                                                 TTBS_NORMAL, Content.c_str(), flags, &box, &text),
+            CheckBalloonThemeCall(UxThemeDLL::GetThemeTextExtent(TooltipTheme->Handle(), dc, TTP_BALLOON, TTBS_NORMAL,
+                                                                 Content.c_str(), flags, &box, &text),
                                   L"Error calling UxThemeDLL::GetThemeTextExtent().");
         else {
             text = box;
@@ -556,11 +555,10 @@ void CBalloonHelp::DrawFrame(HDC dc, bool excludeClient) {
         const COLORREF bg = BackgroundColor(), text = TextColor();
         auto light = [](int b) { return (b / 3 + 170) % 256; };
         auto shade = [](int t, int b) { return (t / 3 + 2 * (b / 3)) % 256; };
-        HBRUSH lightBrush =
-            ::CreateSolidBrush(RGB(light(GetRValue(bg)), light(GetGValue(bg)), light(GetBValue(bg))));
-        HBRUSH shadowBrush = ::CreateSolidBrush(RGB(shade(GetRValue(text), GetRValue(bg)),
-                                                    shade(GetGValue(text), GetGValue(bg)),
-                                                    shade(GetBValue(text), GetBValue(bg))));
+        HBRUSH lightBrush = ::CreateSolidBrush(RGB(light(GetRValue(bg)), light(GetGValue(bg)), light(GetBValue(bg))));
+        HBRUSH shadowBrush =
+            ::CreateSolidBrush(RGB(shade(GetRValue(text), GetRValue(bg)), shade(GetGValue(text), GetGValue(bg)),
+                                   shade(GetBValue(text), GetBValue(bg))));
         ::OffsetRgn(Region, 1, 1);
         ::FrameRgn(dc, Region, lightBrush, 2, 2);
         ::OffsetRgn(Region, -2, -2);
@@ -606,7 +604,8 @@ LRESULT CBalloonHelp::OnPaint(UINT, WPARAM wParam, LPARAM, BOOL&) {
     } else {
         // Off screen first, then in one copy.
         HDC memory = ::CreateCompatibleDC(dc);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+        HBITMAP bitmap =
+            ::CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
         HGDIOBJ old = ::SelectObject(memory, bitmap);
         PaintClient(memory, client);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);

@@ -194,7 +194,7 @@ private:
     int CloseHeight = 14;
     RECT TrackingRect{};
     int MinContentWidth = 0;
-    bool Creating = false;     // a final message during a failed creation does not delete the object
+    bool Creating = false;      // a final message during a failed creation does not delete the object
     bool PressedInside = false; // a left button went down on the balloon itself
 };
 

@@ -7,8 +7,7 @@ namespace WTL {
 
 using QorLinkingUtils::UxThemeDLL;
 
-BalloonThemeRecord::BalloonThemeRecord(HWND window, const wchar_t* className)
-    : Window(window), ClassName(className) {}
+BalloonThemeRecord::BalloonThemeRecord(HWND window, const wchar_t* className) : Window(window), ClassName(className) {}
 
 BalloonThemeRecord::~BalloonThemeRecord() {
     if (Theme)
@@ -19,8 +18,8 @@ HTHEME BalloonThemeRecord::Handle() {
     if (!Theme) {
         Theme = UxThemeDLL::OpenThemeData(Window, ClassName.c_str());
         if (!Theme)
-            throw XQor(QOR_E_BALLOON_HELP, Qor::String(L"Could not open theme data for the given class: ") +
-                                               ClassName + Qor::String(L"."));
+            throw XQor(QOR_E_BALLOON_HELP,
+                       Qor::String(L"Could not open theme data for the given class: ") + ClassName + Qor::String(L"."));
     }
     return Theme;
 }

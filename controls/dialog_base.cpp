@@ -16,9 +16,7 @@ const DLGTEMPLATE& FoundTemplate(const owl::TDialogRes& resource) {
     return *resource.GetTemplate();
 }
 
-HINSTANCE TemplateInstance(owl::TModule* module) {
-    return module ? module->GetHandle() : GetLibraryResourceInstance();
-}
+HINSTANCE TemplateInstance(owl::TModule* module) { return module ? module->GetHandle() : GetLibraryResourceInstance(); }
 
 } // namespace
 

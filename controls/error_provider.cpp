@@ -11,8 +11,8 @@ namespace QorControls {
 
 namespace {
 constexpr UINT PopupTimer = 1;
-constexpr int PopupTick = 50;        // ms
-constexpr int PopupLifetime = 5000;  // ms
+constexpr int PopupTick = 50;       // ms
+constexpr int PopupLifetime = 5000; // ms
 constexpr double BalloonDistance = 3.0;
 constexpr int IconWarning = 32515;     // IDI_WARNING
 constexpr int IconInformation = 32516; // IDI_INFORMATION

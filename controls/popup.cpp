@@ -7,8 +7,8 @@
 namespace Qor {
 
 Popup::Popup(owl::TWindow* parent, const POINT& screenPoint, const Qor::String& text)
-    : owl::TWindow(parent), Text(text), Font(std::make_unique<owl::TGadgetWindowFont2>()),
-      Position{screenPoint.x + 2, screenPoint.y + 2} {
+    : owl::TWindow(parent), Text(text),
+      Font(std::make_unique<owl::TGadgetWindowFont2>()), Position{screenPoint.x + 2, screenPoint.y + 2} {
     // Disabled, so it never takes input or the focus.
     Attr.Style = WS_POPUP | WS_DISABLED | WS_BORDER;
     SetBkgndColor(PopupBackgroundColor);

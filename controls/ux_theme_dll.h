@@ -23,8 +23,7 @@ public:
                                     SIZE* size);
     static HRESULT GetThemeTextExtent(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, DWORD flags,
                                       const RECT* bounds, RECT* extent);
-    static HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                            HRGN* region);
+    static HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC dc, int part, int state, const RECT* rect, HRGN* region);
     static BOOL IsThemeActive();
     static BOOL IsAppThemed();
     static HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect);

@@ -24,11 +24,11 @@ TEST(BalloonGeometryTest, TheQuadrantOfTheAnchorPlacesBodyAndTail) {
         bool tailOnTop;
         bool tailLeft; // the tip in the body's left half
     } cases[] = {
-        {{100, 100}, 1, true, true},     // upper left: below the anchor, tail near the left quarter
-        {{1100, 100}, 0, true, false},   // upper right
-        {{100, 900}, 2, false, true},    // lower left: above the anchor
-        {{1100, 900}, 3, false, false},  // lower right: tail near the right
-        {{640, 492}, 3, false, false},   // the centre counts as the lower right
+        {{100, 100}, 1, true, true},    // upper left: below the anchor, tail near the left quarter
+        {{1100, 100}, 0, true, false},  // upper right
+        {{100, 900}, 2, false, true},   // lower left: above the anchor
+        {{1100, 900}, 3, false, false}, // lower right: tail near the right
+        {{640, 492}, 3, false, false},  // the centre counts as the lower right
     };
     const SIZE content{120, 40};
     for (const Case& c : cases) {
@@ -229,8 +229,8 @@ TEST_F(BalloonTest, DeactivatingTheApplicationClosesItUnderItsOption) {
     POINT anchor{300, 300};
     auto* with = new WatchedBalloon(goneWithOption);
     auto* without = new WatchedBalloon(goneWithout);
-    ASSERT_TRUE(with->Create(owner, L"T", L"x", &anchor,
-                             WTL::BalloonDeleteOnClose | WTL::BalloonCloseOnDeactivate, nullptr, 0, 0x2111));
+    ASSERT_TRUE(with->Create(owner, L"T", L"x", &anchor, WTL::BalloonDeleteOnClose | WTL::BalloonCloseOnDeactivate,
+                             nullptr, 0, 0x2111));
     ASSERT_TRUE(without->Create(owner, L"T", L"y", &anchor, WTL::BalloonDeleteOnClose, nullptr, 0, 0x2111));
     Win32Test::DeactivateApp();
     Win32Test::PumpUntilIdle();
@@ -290,8 +290,10 @@ TEST_F(BalloonTest, OnlyAClickOnTheBalloonOpensItsUrlAndOnlyAWebAddress) {
     struct Case {
         const wchar_t* url;
         bool opens;
-    } cases[] = {{L"https://example.org/help", true}, {L"HTTP://example.org", true},
-                 {L"file:///etc/passwd", false},      {L"javascript:alert(1)", false},
+    } cases[] = {{L"https://example.org/help", true},
+                 {L"HTTP://example.org", true},
+                 {L"file:///etc/passwd", false},
+                 {L"javascript:alert(1)", false},
                  {L"calc.exe", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url, c.url + wcslen(c.url)));
@@ -355,8 +357,8 @@ TEST_F(BalloonTest, ToleranceRules) {
     // The window grown by the tolerance and stretched to the creation pointer's height.
     auto* grown = new CBalloonHelp;
     Win32Test::MoveMouse(POINT{300, 250});
-    ASSERT_TRUE(grown->Create(owner, L"T", L"window", &anchor,
-                              WTL::BalloonToleranceWindow | WTL::BalloonCreateHidden, nullptr, 0, 0x2111));
+    ASSERT_TRUE(grown->Create(owner, L"T", L"window", &anchor, WTL::BalloonToleranceWindow | WTL::BalloonCreateHidden,
+                              nullptr, 0, 0x2111));
     ::GetWindowRect(*grown, &window);
     EXPECT_TRUE(grown->IsCursorInTolerance(POINT{window.left - 3, window.top + 5}));
     EXPECT_FALSE(grown->IsCursorInTolerance(POINT{window.left - 4, window.top + 5}));
@@ -369,10 +371,10 @@ TEST_F(BalloonTest, MovingOutsideTheTrackingRectangleClosesIt) {
     auto* balloon = new WatchedBalloon(gone);
     POINT anchor{300, 300};
     Win32Test::MoveMouse(POINT{300, 300});
-    ASSERT_TRUE(balloon->Create(owner, L"T", L"Stays while the pointer is on the mark", &anchor,
-                                WTL::BalloonDeleteOnClose | WTL::BalloonCloseOnMouseMove |
-                                    WTL::BalloonToleranceTrackingRect,
-                                nullptr, 0, 0x2111));
+    ASSERT_TRUE(
+        balloon->Create(owner, L"T", L"Stays while the pointer is on the mark", &anchor,
+                        WTL::BalloonDeleteOnClose | WTL::BalloonCloseOnMouseMove | WTL::BalloonToleranceTrackingRect,
+                        nullptr, 0, 0x2111));
     balloon->SetTrackingRect(RECT{294, 294, 306, 306});
     Win32Test::MoveMouse(POINT{302, 303});
     EXPECT_FALSE(gone);

@@ -37,8 +37,8 @@ protected:
 
     // A visible top-level window (a stand-in for a dialog or a frame) for controls made in code.
     static HWND MakeTopWindow(int w, int h, int x = 100, int y = 100) {
-        HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
-                                        nullptr, nullptr);
+        HWND window =
+            ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
         return window;
     }
     static int TextWidth(HDC dc, const std::wstring& text) {
@@ -108,3 +108,53 @@ inline bool SaveScreenPng(const std::filesystem::path& path, const std::vector<H
     ::DeleteObject(bitmap);
     return ok;
 }
+
+// A sheet that several window pictures are pasted onto, side by side, and saved as one PNG.
+class PictureSheet {
+public:
+    PictureSheet(int width, int height, COLORREF background = RGB(255, 255, 255)) : Width(width), Height(height) {
+        HDC screen = ::GetDC(nullptr);
+        Bitmap = ::CreateCompatibleBitmap(screen, width, height);
+        Dc = ::CreateCompatibleDC(screen);
+        ::ReleaseDC(nullptr, screen);
+        Old = ::SelectObject(Dc, Bitmap);
+        HBRUSH fill = ::CreateSolidBrush(background);
+        RECT all{0, 0, width, height};
+        ::FillRect(Dc, &all, fill);
+        ::DeleteObject(fill);
+    }
+    ~PictureSheet() {
+        ::SelectObject(Dc, Old);
+        ::DeleteDC(Dc);
+        ::DeleteObject(Bitmap);
+    }
+    PictureSheet(const PictureSheet&) = delete;
+    PictureSheet& operator=(const PictureSheet&) = delete;
+    // The window as it is painted now, its top-left corner at (x, y) of the sheet.
+    void Paste(HWND window, int x, int y) {
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        for (int wy = 0; wy < r.bottom - r.top && y + wy < Height; ++wy)
+            for (int wx = 0; wx < r.right - r.left && x + wx < Width; ++wx) {
+                COLORREF c = Win32Test::WindowPixel(window, wx, wy);
+                if (c != CLR_INVALID)
+                    ::SetPixel(Dc, x + wx, y + wy, c);
+            }
+    }
+    void Label(int x, int y, const wchar_t* text) {
+        ::SetBkMode(Dc, TRANSPARENT);
+        ::TextOutW(Dc, x, y, text, static_cast<int>(std::wstring(text).size()));
+    }
+    bool Save(const std::filesystem::path& path) {
+        ::SelectObject(Dc, Old);
+        bool ok = Win32Test::SaveBitmapPng(Bitmap, path.string());
+        Old = ::SelectObject(Dc, Bitmap);
+        return ok;
+    }
+
+private:
+    int Width, Height;
+    HBITMAP Bitmap;
+    HDC Dc;
+    HGDIOBJ Old;
+};

@@ -108,9 +108,7 @@ TEST(ScopedFlagTest, TheFlagIsSetInsideAndRestoredHoweverTheScopeEnds) {
     }
     EXPECT_FALSE(filling);
     bool already = true;
-    {
-        ScopedFlag guard(already);
-    }
+    { ScopedFlag guard(already); }
     EXPECT_TRUE(already);
 }
 

@@ -76,10 +76,10 @@ TEST_F(DoubleEditTest, TypedInputsFilteredReadCheckedAndRounded) {
         {L"en-US", L"1a2b", L"12", true, true, 12},
         {L"en-US", L"12,5", L"125", true, true, 125}, // not the separator here
         {L"en-US", L"12e", L"12e", false, true, 12},  // a lone exponent letter: not whole, but 12 is in range
-        {L"en-US", L"", L"", false, true, 0},          // empty: not whole, counts as 0 for the range
+        {L"en-US", L"", L"", false, true, 0},         // empty: not whole, counts as 0 for the range
         {L"en-US", L"-", L"-", false, true, 0},
         {L"en-US", L"-0.5", L"-0.5", true, true, -0.5},
-        {L"en-US", L"3600", L"3600", true, true, 3600},  // the bounds are inside
+        {L"en-US", L"3600", L"3600", true, true, 3600}, // the bounds are inside
         {L"en-US", L"-3600", L"-3600", true, true, -3600},
         {L"en-US", L"3600.5", L"3600.5", true, false, 3600.5},
         {L"en-US", L"-3600.01", L"-3600.01", true, false, -3600.01},
@@ -111,8 +111,8 @@ TEST_F(DoubleEditTest, RoundingToSignificantDigits) {
         int digits;
         double out;
     } cases[] = {
-        {35, 1, 40}, {-35, 1, -30}, {0.000123456, 2, 0.000123}, {2.5, 1, 2.5}, {5.5, 1, 6},
-        {123456, 3, 123500}, {0, 9, 0},  {1e-310, 9, 1e-310}, {-2.2e-308, 9, -2.2e-308},
+        {35, 1, 40}, {-35, 1, -30},       {0.000123456, 2, 0.000123}, {2.5, 1, 2.5}, {5.5, 1, 6}, {123456, 3, 123500},
+        {0, 9, 0},   {1e-310, 9, 1e-310}, {-2.2e-308, 9, -2.2e-308},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -22,9 +22,9 @@ TEST_F(UxThemeWrapper, EntriesPassTheirArgumentsAndResultsThrough) {
     EXPECT_EQ(UxThemeDLL::DrawThemeBackground(theme, dc, BP_PUSHBUTTON, PBS_HOT, &r), S_OK);
     EXPECT_EQ(UxThemeDLL::DrawThemeText(theme, dc, BP_PUSHBUTTON, PBS_HOT, L"Text", DT_SINGLELINE, &r), S_OK);
     RECT extent{};
-    EXPECT_EQ(UxThemeDLL::GetThemeTextExtent(theme, dc, BP_PUSHBUTTON, PBS_HOT, L"Text", DT_SINGLELINE, nullptr,
-                                              &extent),
-              S_OK);
+    EXPECT_EQ(
+        UxThemeDLL::GetThemeTextExtent(theme, dc, BP_PUSHBUTTON, PBS_HOT, L"Text", DT_SINGLELINE, nullptr, &extent),
+        S_OK);
     EXPECT_EQ(extent.right - extent.left, TextWidth(dc, L"Text"));
     SIZE size{};
     EXPECT_EQ(UxThemeDLL::GetThemePartSize(theme, dc, BP_CHECKBOX, 1, nullptr, TS_DRAW, &size), S_OK);

@@ -98,6 +98,8 @@ void TGlyphButton::BuildCelArray() {
     CelOf[0] = CelOf[1] = CelOf[2] = -1;
     if (!Glyphs[gtNormal])
         return;
+    auto* button = dynamic_cast<TBtnBitmap*>(Glyphs[gtNormal]);
+    CelFaceColor = button ? button->GetFaceColor() : TColor(TColor::Sys3dFace);
     // The glyphs side by side in one bitmap, each cel the normal glyph's size.
     TSize cel = Glyphs[gtNormal]->Size();
     int count = 0;
@@ -183,7 +185,7 @@ void TGlyphButton::PaintFace(TDC& dc, const TRect& rect) {
     if (CelArray && !glyphRect.IsEmpty()) {
         // A disabled button shows its disabled glyph, else its normal glyph embossed.
         int cel = disabled && CelOf[gtDisabled] >= 0 ? CelOf[gtDisabled] : CelOf[gtNormal];
-        TUIFace face(CelArray->CelRect(cel), CelArray->GetBitmap());
+        TUIFace face(CelArray->CelRect(cel), CelArray->GetBitmap(), CelFaceColor);
         face.Paint(dc, glyphRect.TopLeft(), disabled && CelOf[gtDisabled] < 0 ? TUIFace::Disabled : TUIFace::Normal,
                    false, false);
     }

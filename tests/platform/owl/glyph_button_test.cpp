@@ -58,6 +58,14 @@ TEST_F(GlyphButtons, TheClassicFacePaintsFromTheCelArray) {
     int left = (40 - 6) / 2, top = (30 - 4) / 2;
     EXPECT_EQ(Win32Test::WindowPixel(button->GetHandle(), left + 2, top + 1), RGB(128, 0, 0));
     EXPECT_EQ(Win32Test::WindowPixel(button->GetHandle(), left, top + 1), RGB(10, 200, 30));
+
+    // Disabled, the glyph is embossed: its ink in the shadow colour, the highlight one pixel down and right, its
+    // background left out.
+    button->EnableWindow(false);
+    Win32Test::PumpUntilIdle();
+    EXPECT_EQ(Win32Test::WindowPixel(button->GetHandle(), left + 2, top + 1), ::GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(Win32Test::WindowPixel(button->GetHandle(), left + 3, top + 2), ::GetSysColor(COLOR_3DHILIGHT));
+    EXPECT_EQ(Win32Test::WindowPixel(button->GetHandle(), left, top + 1), ::GetSysColor(COLOR_3DFACE));
 }
 
 } // namespace

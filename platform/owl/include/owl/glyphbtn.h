@@ -87,6 +87,8 @@ protected:
     // BuildCelArray whenever a glyph changes.
     TCelArray* CelArray = nullptr;
     int CelOf[3] = {-1, -1, -1};
+    // The glyph's background colour (a button bitmap's face colour), which a disabled glyph's emboss leaves out.
+    TColor CelFaceColor = TColor::Sys3dFace;
     bool OwnsGlyph[3] = {false, false, false};
     HFONT Font = nullptr;
     TLayoutStyle LayStyle = lsH_SGST;
