@@ -262,7 +262,7 @@ TEST_F(BmpTxtButtonTest, PictureOfTheHelpButtonInEachState) {
         delete button;
     }
     sheet.Label(10, 108, L"normal   hot   pressed   disabled");
-    EXPECT_TRUE(sheet.Save(PictureDir() / "help_button_states.png"));
+    EXPECT_TRUE(sheet.Save(PictureDir() / "help_button_states.png", 2));
 }
 
 } // namespace

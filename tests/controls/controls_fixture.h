@@ -145,10 +145,19 @@ public:
         ::SetBkMode(Dc, TRANSPARENT);
         ::TextOutW(Dc, x, y, text, static_cast<int>(std::wstring(text).size()));
     }
-    bool Save(const std::filesystem::path& path) {
-        ::SelectObject(Dc, Old);
-        bool ok = Win32Test::SaveBitmapPng(Bitmap, path.string());
-        Old = ::SelectObject(Dc, Bitmap);
+    // Saved at a whole-number scale, each pixel a square, so small controls can be looked at.
+    bool Save(const std::filesystem::path& path, int scale = 1) {
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP large = ::CreateCompatibleBitmap(screen, Width * scale, Height * scale);
+        HDC to = ::CreateCompatibleDC(screen);
+        ::ReleaseDC(nullptr, screen);
+        HGDIOBJ old = ::SelectObject(to, large);
+        ::SetStretchBltMode(to, COLORONCOLOR);
+        ::StretchBlt(to, 0, 0, Width * scale, Height * scale, Dc, 0, 0, Width, Height, SRCCOPY);
+        ::SelectObject(to, old);
+        ::DeleteDC(to);
+        bool ok = Win32Test::SaveBitmapPng(large, path.string());
+        ::DeleteObject(large);
         return ok;
     }
 

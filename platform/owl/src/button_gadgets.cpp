@@ -141,13 +141,18 @@ void TButtonGadget::SetBounds(const TRect& rect) {
     BitmapOrigin = TPoint(inner.left + (inner.Width() - size.cx) / 2, inner.top + (inner.Height() - size.cy) / 2);
 }
 
-void TButtonGadget::Paint(TDC& dc) {
+void TButtonGadget::PaintBorder(TDC& dc) {
     TRect face(0, 0, Bounds.Width(), Bounds.Height());
     bool down = Pressed || State == Down;
     TBrush background((State == Down && !Pressed) ? TColor::Sys3dHilight : TColor::Sys3dFace);
     dc.FillRect(face, background);
     if (!(TGadgetWindow::GetFlatStyle() && !down && !MouseInGadget))
         TUIBorder(face, down ? TUIBorder::ButtonDn : TUIBorder::ButtonUp).Paint(dc);
+}
+
+void TButtonGadget::Paint(TDC& dc) {
+    PaintBorder(dc);
+    bool down = Pressed || State == Down;
     TRect inner;
     GetInnerRect(inner);
     if (down)
