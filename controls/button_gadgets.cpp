@@ -174,8 +174,8 @@ void TextButtonGadget::Paint(owl::TDC& dc) {
     ::ExtTextOutW(dc, x, y, ETO_CLIPPED | (CelArray ? 0 : ETO_OPAQUE), &face, Text.c_str(),
                   static_cast<UINT>(Text.size()), nullptr);
     if (!Enabled)
-        ::DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(Text.c_str()), static_cast<WPARAM>(Text.size()),
-                     x, y, 0, 0, DST_TEXT | DSS_DISABLED);
+        ::DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(Text.c_str()), static_cast<WPARAM>(Text.size()), x,
+                     y, 0, 0, DST_TEXT | DSS_DISABLED);
     dc.RestoreFont();
 }
 

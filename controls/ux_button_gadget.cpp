@@ -24,8 +24,7 @@ UxSizableButtonGadget::UxSizableButtonGadget(int id, owl::TResId glyph)
 
 UxSizableButtonGadget::UxSizableButtonGadget(int id, owl::TResId glyph, TStyle style, TType type, bool enabled,
                                              TState state, bool sharedGlyph, UINT numChars)
-    : owl::TButtonTextGadget(id, glyph, style, type, enabled, state, sharedGlyph, numChars),
-      Qor::LowPriorityTimer(0) {
+    : owl::TButtonTextGadget(id, glyph, style, type, enabled, state, sharedGlyph, numChars), Qor::LowPriorityTimer(0) {
     Init();
 }
 
@@ -290,8 +289,7 @@ void UxSizableButtonGadget::PaintFace(owl::TDC& dc, const owl::TRect& faceRect) 
         if (Window && Window->GetFlatStyle() && IsHaveMouse())
             destination.Offset(1, 1);
     }
-    UxThemeUIFace(faceRect, image, size.cx, size.cy)
-        .Paint(dc, owl::TRect(0, 0, size.cx, size.cy), destination, state);
+    UxThemeUIFace(faceRect, image, size.cx, size.cy).Paint(dc, owl::TRect(0, 0, size.cx, size.cy), destination, state);
 }
 
 void UxSizableButtonGadget::PaintText(owl::TDC& dc, owl::TRect& rect, const owl::tstring& text) {

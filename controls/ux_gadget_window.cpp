@@ -17,8 +17,7 @@ END_RESPONSE_TABLE;
 UxGadgetWindow::UxGadgetWindow(owl::TWindow* parent, owl::TFont* font)
     : UxGadgetWindow(parent, Horizontal, font, nullptr) {}
 
-UxGadgetWindow::UxGadgetWindow(owl::TWindow* parent, TTileDirection direction, owl::TFont* font,
-                               owl::TModule* module)
+UxGadgetWindow::UxGadgetWindow(owl::TWindow* parent, TTileDirection direction, owl::TFont* font, owl::TModule* module)
     : owl::TGadgetWindow(parent, direction, font, module) {
     // Asked before the window exists, as the theme of no window.
     OpenTheme();

@@ -38,8 +38,7 @@ class UxBorderlessGadgetWindow : public UxGadgetWindow {
 public:
     // A borderless child window.
     UxBorderlessGadgetWindow(owl::TWindow* parent, owl::TFont* font = nullptr);
-    UxBorderlessGadgetWindow(owl::TWindow* parent, TTileDirection direction, owl::TFont* font,
-                             owl::TModule* module);
+    UxBorderlessGadgetWindow(owl::TWindow* parent, TTileDirection direction, owl::TFont* font, owl::TModule* module);
 
     // OWL's set-up, then the window sizes its height to its gadgets.
     void SetupWindow() override;

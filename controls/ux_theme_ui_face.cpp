@@ -32,6 +32,6 @@ void UxThemeUIFace::Paint(owl::TDC& dc, const owl::TRect& source, const owl::TPo
     graphics.SetClip(Gdiplus::Rect(FaceRect.left, FaceRect.top, FaceRect.Width(), FaceRect.Height()));
     const Gdiplus::Rect to(FaceRect.left + destination.x, FaceRect.top + destination.y, source.Width(),
                            source.Height());
-    Qor::DrawButtonImage(graphics, *FaceImage, to, Gdiplus::Rect(source.left, source.top, source.Width(), source.Height()),
-                         state == Disabled);
+    Qor::DrawButtonImage(graphics, *FaceImage, to,
+                         Gdiplus::Rect(source.left, source.top, source.Width(), source.Height()), state == Disabled);
 }

@@ -78,8 +78,8 @@ protected:
 TEST_F(ButtonGadgetsTest, AHeldRepeatingButtonPostsOncePerPeriodAndResumesWhenThePointerComesBack) {
     auto* bar = new RunBar(view.get());
     bar->Attr.W = 200;
-    auto* button = new SizableButtonGadget(owl::TResId(), 700, owl::TButtonGadget::Command, true,
-                                           owl::TButtonGadget::Up);
+    auto* button =
+        new SizableButtonGadget(owl::TResId(), 700, owl::TButtonGadget::Command, true, owl::TButtonGadget::Up);
     button->SetSize(owl::TSize(40, 20));
     button->RepeatPeriod = 100;
     bar->Insert(*button);
@@ -143,8 +143,8 @@ TEST_F(ButtonGadgetsTest, ExclusiveAndSemiExclusiveButtonsSendOnlyWhenTheyEndDow
     SizableButtonGadget* a = make(1, owl::TButtonGadget::Exclusive, owl::TButtonGadget::Down);
     SizableButtonGadget* b = make(2, owl::TButtonGadget::Exclusive, owl::TButtonGadget::Up);
     SizableButtonGadget* s = make(3, owl::TButtonGadget::SemiExclusive, owl::TButtonGadget::Up);
-    auto* off = new SizableButtonGadget(owl::TResId(), 4, owl::TButtonGadget::NonExclusive, false,
-                                        owl::TButtonGadget::Up);
+    auto* off =
+        new SizableButtonGadget(owl::TResId(), 4, owl::TButtonGadget::NonExclusive, false, owl::TButtonGadget::Up);
     off->SetSize(owl::TSize(30, 20));
     bar->Insert(*off);
     bars.push_back(bar);
