@@ -20,12 +20,24 @@ using QorControls::UxBorderlessGadgetWindow;
 
 constexpr UINT SettingsFace = 269, TableFace = 270, AnalysisFace = 271, ResultsFace = 272;
 
+// The toolbar's owner (the grid): it hears the toolbar's commands.
+class ToolbarOwner : public owl::TWindow {
+public:
+    using TWindow::TWindow;
+    std::vector<UINT> Commands;
+    LRESULT EvCommand(UINT id, HWND control, UINT notifyCode) override {
+        if (!control)
+            Commands.push_back(id);
+        return TWindow::EvCommand(id, control, notifyCode);
+    }
+};
+
 class UxToolbarTest : public ControlsTestBase {
 protected:
     void SetUp() override {
         ControlsTestBase::SetUp();
         GdiplusStarter::EnsureStarted();
-        owner = std::make_unique<owl::TWindow>(static_cast<owl::TWindow*>(nullptr), L"grid");
+        owner = std::make_unique<ToolbarOwner>(static_cast<owl::TWindow*>(nullptr), L"grid");
         owner->Attr.Style = WS_POPUP | WS_VISIBLE;
         owner->Attr.X = 40;
         owner->Attr.Y = 40;
@@ -64,7 +76,7 @@ protected:
         bar->Invalidate(true);
         Win32Test::PumpUntilIdle();
     }
-    std::unique_ptr<owl::TWindow> owner;
+    std::unique_ptr<ToolbarOwner> owner;
     UxBorderlessGadgetWindow* bar = nullptr;
 };
 
@@ -312,6 +324,8 @@ TEST_F(UxToolbarTest, HotAndPressedFollowThePointer) {
     Win32Test::MouseUp();
     EXPECT_EQ(button->GetStateBits() & UxSizableButtonGadget::StatePressed, 0u);
     EXPECT_EQ(button->GetButtonState(), owl::TButtonGadget::Down); // a toggle
+    Win32Test::PumpUntilIdle();
+    EXPECT_EQ(owner->Commands, (std::vector<UINT>{1006})); // through the gadget window to its owner
     // Out of the gadget window: not hot any more.
     Win32Test::MoveMouse(POINT{on.x + 150, on.y + 60});
     Win32Test::PumpUntilIdle();
