@@ -6,6 +6,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 
 #include "base/version_test.h"

@@ -2,13 +2,6 @@
 
 #include <memory>
 
-namespace {
-std::unique_ptr<GdiplusStarter>& ProcessStarter() {
-    static std::unique_ptr<GdiplusStarter> starter;
-    return starter;
-}
-} // namespace
-
 // Version 1, no debug callback, the background thread and external codecs not suppressed. The result is not
 // examined: a GDI+ that did not start draws nothing.
 GdiplusStarter::GdiplusStarter() : Input(nullptr, FALSE, FALSE) { Gdiplus::GdiplusStartup(&Token, &Input, nullptr); }
@@ -16,6 +9,12 @@ GdiplusStarter::GdiplusStarter() : Input(nullptr, FALSE, FALSE) { Gdiplus::Gdipl
 GdiplusStarter::~GdiplusStarter() { Gdiplus::GdiplusShutdown(Token); }
 
 void GdiplusStarter::EnsureStarted() {
-    if (!ProcessStarter())
-        ProcessStarter() = std::make_unique<GdiplusStarter>();
+    static GdiplusStarter* started = nullptr;
+    if (started)
+        return;
+    auto made = std::make_unique<GdiplusStarter>();
+    // Held from here on, so it shuts GDI+ down before what GDI+ started with goes.
+    static std::unique_ptr<GdiplusStarter> owner;
+    owner = std::move(made);
+    started = owner.get();
 }

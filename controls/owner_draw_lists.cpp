@@ -3,6 +3,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 
 #include "base/font_helpers.h"
@@ -42,6 +43,17 @@ void DrawItemText(HDC dc, const RECT& rect, const std::wstring& lead, const std:
     std::wstring line = lead + text;
     RECT r = rect;
     ::DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r, ItemTextFlags);
+}
+
+// An item's text through the control's own length and text of item operations.
+template <class Control> std::wstring ItemTextOf(const Control& control, int item) {
+    const int length = control.GetItemTextLength(item);
+    if (length <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    control.GetString(text.data(), item);
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
 bool SelectedAndFocused(const DRAWITEMSTRUCT& draw) {
@@ -109,15 +121,7 @@ void HeadingListBox::MeasureItem(MEASUREITEMSTRUCT& measure) { Measure(*this, me
 
 int HeadingListBox::GetItemTextLength(int item) const { return GetStringLen(item); }
 
-std::wstring HeadingListBox::GetItemText(int item) const {
-    const int length = GetItemTextLength(item);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetString(text.data(), item);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
+std::wstring HeadingListBox::GetItemText(int item) const { return ItemTextOf(*this, item); }
 
 void HeadingListBox::DrawHeadingItem(const DRAWITEMSTRUCT& draw) {
     const int item = static_cast<int>(draw.itemID);
@@ -204,15 +208,7 @@ void CheckComboBox::MeasureItem(MEASUREITEMSTRUCT& measure) { Measure(*this, mea
 
 int CheckComboBox::GetItemTextLength(int item) const { return GetStringLen(item); }
 
-std::wstring CheckComboBox::GetItemText(int item) const {
-    const int length = GetItemTextLength(item);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetString(text.data(), item);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
+std::wstring CheckComboBox::GetItemText(int item) const { return ItemTextOf(*this, item); }
 
 bool CheckComboBox::IsItemChecked(int item) const {
     return item >= 0 && static_cast<size_t>(item) < Checks.size() && Checks[static_cast<size_t>(item)];

@@ -6,11 +6,6 @@ namespace QorLinkingUtils {
 
 namespace {
 
-std::unique_ptr<UxThemeDLL>& InstanceSlot() {
-    static std::unique_ptr<UxThemeDLL> instance;
-    return instance;
-}
-
 template <class R, class... Args> using EntrySlot = std::unique_ptr<owl::TModuleProcT<R, Args...>>;
 
 // One entry, bound on its own first call. A step that throws leaves the slot empty and is tried again next time.
@@ -26,10 +21,16 @@ const owl::TModuleProcT<R, Args...>& Bound(EntrySlot<R, Args...>& slot, const ch
 UxThemeDLL::UxThemeDLL() : owl::TModule(L"uxtheme.dll", true, true, false) {}
 
 UxThemeDLL& UxThemeDLL::Instance() {
-    std::unique_ptr<UxThemeDLL>& slot = InstanceSlot();
-    if (!slot)
-        slot = std::make_unique<UxThemeDLL>();
-    return *slot;
+    static UxThemeDLL* instance = nullptr;
+    if (!instance) {
+        auto made = std::make_unique<UxThemeDLL>();
+        // The owner is made after the library is loaded, so it goes (and frees the library) before the loader's
+        // own records do when the module unloads.
+        static std::unique_ptr<UxThemeDLL> owner;
+        owner = std::move(made);
+        instance = owner.get();
+    }
+    return *instance;
 }
 
 HTHEME UxThemeDLL::OpenThemeData(HWND window, LPCWSTR classList) {

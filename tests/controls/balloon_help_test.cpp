@@ -466,4 +466,44 @@ TEST_F(BalloonTest, ASystemIconBecomesASixteenPixelImage) {
     EXPECT_EQ(::ImageList_GetImageCount(balloon.GetIconList()), 1);
 }
 
+TEST_F(BalloonTest, PrintingDrawsFrameAndContentsAndTheInnerShadowInItsColours) {
+    Win32Test::SetThemeMode(Win32Test::ThemeMode::Classic);
+    auto* balloon = new CBalloonHelp;
+    POINT anchor{300, 300};
+    ASSERT_TRUE(balloon->Create(owner, L"Shadowed", L"Printed into a bitmap", &anchor,
+                                WTL::BalloonDeleteOnClose | WTL::BalloonInnerShadow | WTL::BalloonCreateHidden, nullptr,
+                                0, 0x2111));
+    const BalloonGeometry& g = balloon->GetGeometry();
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, g.Width, g.Height);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT all{0, 0, g.Width, g.Height};
+    HBRUSH white = ::CreateSolidBrush(RGB(255, 255, 255));
+    ::FillRect(dc, &all, white);
+    ::DeleteObject(white);
+    ::SendMessageW(*balloon, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT);
+    POINT origin{};
+    ::GetViewportOrgEx(dc, &origin);
+    EXPECT_EQ(origin.x, 0); // restored
+    const COLORREF bg = ::GetSysColor(COLOR_INFOBK), text = ::GetSysColor(COLOR_INFOTEXT);
+    auto shade = [](int t, int b) { return (t / 3 + 2 * (b / 3)) % 256; };
+    const COLORREF shadow = RGB(shade(GetRValue(text), GetRValue(bg)), shade(GetGValue(text), GetGValue(bg)),
+                                shade(GetBValue(text), GetBValue(bg)));
+    int shadowPixels = 0, textPixels = 0;
+    for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x) {
+            COLORREF c = ::GetPixel(dc, x, y);
+            shadowPixels += c == shadow;
+            textPixels += c == text && x > 8 && x < g.Width - 8 && y > 30 && y < g.Height - 8;
+        }
+    EXPECT_GT(shadowPixels, 20);
+    EXPECT_GT(textPixels, 0); // the content text, in the client area moved to its place
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
+    delete balloon;
+}
+
 } // namespace

@@ -12,16 +12,7 @@ namespace {
 constexpr UINT FirstRun = 1005;
 
 // A view that handles its run buttons in its own EvCommand.
-class RunView : public owl::TWindow {
-public:
-    using TWindow::TWindow;
-    std::vector<UINT> Commands;
-    LRESULT EvCommand(UINT id, HWND control, UINT notifyCode) override {
-        if (!control)
-            Commands.push_back(id);
-        return TWindow::EvCommand(id, control, notifyCode);
-    }
-};
+using RunView = CommandRecorder;
 
 // The views' borderless gadget window: commands go on through OWL's window routing.
 class RunBar : public owl::TGadgetWindow {

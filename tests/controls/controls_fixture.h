@@ -167,3 +167,16 @@ private:
     HDC Dc;
     HGDIOBJ Old;
 };
+
+// A window standing in for a view or a grid: it hears the commands (without a control) that reach it, however
+// it is handled in code.
+class CommandRecorder : public owl::TWindow {
+public:
+    using TWindow::TWindow;
+    std::vector<UINT> Commands;
+    LRESULT EvCommand(UINT id, HWND control, UINT notifyCode) override {
+        if (!control)
+            Commands.push_back(id);
+        return TWindow::EvCommand(id, control, notifyCode);
+    }
+};

@@ -20,24 +20,12 @@ using QorControls::UxBorderlessGadgetWindow;
 
 constexpr UINT SettingsFace = 269, TableFace = 270, AnalysisFace = 271, ResultsFace = 272;
 
-// The toolbar's owner (the grid): it hears the toolbar's commands.
-class ToolbarOwner : public owl::TWindow {
-public:
-    using TWindow::TWindow;
-    std::vector<UINT> Commands;
-    LRESULT EvCommand(UINT id, HWND control, UINT notifyCode) override {
-        if (!control)
-            Commands.push_back(id);
-        return TWindow::EvCommand(id, control, notifyCode);
-    }
-};
-
 class UxToolbarTest : public ControlsTestBase {
 protected:
     void SetUp() override {
         ControlsTestBase::SetUp();
         GdiplusStarter::EnsureStarted();
-        owner = std::make_unique<ToolbarOwner>(static_cast<owl::TWindow*>(nullptr), L"grid");
+        owner = std::make_unique<CommandRecorder>(static_cast<owl::TWindow*>(nullptr), L"grid");
         owner->Attr.Style = WS_POPUP | WS_VISIBLE;
         owner->Attr.X = 40;
         owner->Attr.Y = 40;
@@ -76,7 +64,7 @@ protected:
         bar->Invalidate(true);
         Win32Test::PumpUntilIdle();
     }
-    std::unique_ptr<ToolbarOwner> owner;
+    std::unique_ptr<CommandRecorder> owner;
     UxBorderlessGadgetWindow* bar = nullptr;
 };
 
