@@ -239,7 +239,7 @@ TEST_F(BmpTxtButtonTest, TheEnabledGlyphLeavesItsCornerColourOutAndTheDisabledOn
 }
 
 TEST_F(BmpTxtButtonTest, PictureOfTheHelpButtonInEachState) {
-    PictureSheet sheet(4 * 60 + 20, 2 * 50 + 30);
+    PictureSheet sheet(4 * 60 + 60, 2 * 50 + 30);
     for (bool themed : {true, false}) {
         Win32Test::SetThemeMode(themed ? Win32Test::ThemeMode::Themed : Win32Test::ThemeMode::Classic);
         TBmpTxtButton* button = MakeButton(L"");
