@@ -14,6 +14,13 @@ class MessageClasses : public HostTest {};
 constexpr GUID kTestGuid = MakeGuid("{0B8C2E44-57A1-4F7E-9D0A-62C1B4E3A9F5}");
 using TestClass = Qor::MsgIdMessageClassObject<MsgIdClass<&kTestGuid, 4>>;
 
+// The text of a string the caller lends (no reference is given back).
+std::wstring Borrowed(IQorString* s) {
+    Qor::String t;
+    t.Assign(s);
+    return t.wstr();
+}
+
 std::wstring Bstr(BSTR b) {
     std::wstring t = b ? std::wstring(b, SysStringLen(b)) : L"<null>";
     SysFreeString(b);
@@ -144,11 +151,11 @@ TEST_F(MessageClasses, ConversionFailureIsTheCallersAnswer) {
 class TestBuilder : public TestOwnedFaces<IVynDeclarationBuilder> {
 public:
     HRESULT Begin(IQorString* context, IQorString* name) override {
-        calls.push_back(L"begin " + TextOf(context) + L" " + TextOf(name));
+        calls.push_back(L"begin " + Borrowed(context) + L" " + Borrowed(name));
         return S_OK;
     }
     HRESULT AddParameter(IQorString* a, IQorString* b, DWORD code) override {
-        calls.push_back(L"param " + TextOf(a) + L" " + TextOf(b) + L" " + std::to_wstring(code));
+        calls.push_back(L"param " + Borrowed(a) + L" " + Borrowed(b) + L" " + std::to_wstring(code));
         return S_OK;
     }
     HRESULT GetResultText(IQorString** text) override {
@@ -162,7 +169,7 @@ public:
 class TestDeclarationSink : public TestOwnedFaces<IVynDeclarationSink> {
 public:
     HRESULT Write(IQorString* text, DWORD x) override {
-        written.push_back(TextOf(text));
+        written.push_back(Borrowed(text));
         lastX = x;
         return S_OK;
     }
@@ -185,7 +192,7 @@ public:
     HRESULT Begin(DWORD) override { return S_OK; }
     HRESULT End(DWORD) override { return S_OK; }
     HRESULT Line(IQorString* text, DWORD) override {
-        lines.push_back(TextOf(text));
+        lines.push_back(Borrowed(text));
         return S_OK;
     }
     std::vector<std::wstring> lines;
