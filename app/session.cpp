@@ -138,10 +138,8 @@ bool Session::OpenDocumentFile(const std::string& path, std::string& error) {
 }
 
 bool Session::SaveDocumentFile(const std::string& path, std::string& error) {
-    if (!Current()) {
-        error = "no recording is open";
+    if (!RequireRecording(error))
         return false;
-    }
     std::wstring why;
     if (!VelmoraTest::SaveDocumentFile(Current(), path, why)) {
         error = Utf8(why);
@@ -184,11 +182,16 @@ VelmoraTest::Recording* Session::Current() const { return open_.empty() ? nullpt
 
 IUnknown* Session::CurrentDocument() const { return open_.empty() ? nullptr : open_[current_].document; }
 
+bool Session::RequireRecording(std::string& error) const {
+    if (Current())
+        return true;
+    error = "no recording is open";
+    return false;
+}
+
 bool Session::RequireDocument(std::string& error) const {
-    if (!Current()) {
-        error = "no recording is open";
+    if (!RequireRecording(error))
         return false;
-    }
     if (!CurrentDocument()) {
         error = "the current recording has no module document";
         return false;

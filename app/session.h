@@ -36,7 +36,8 @@ public:
     size_t RecordingCount() const { return open_.size(); }
     std::ostream& Out() { return out_; }
 
-    // The current recording and document, or an error saying what is missing.
+    // The current recording (and its document), or an error saying what is missing.
+    bool RequireRecording(std::string& error) const;
     bool RequireDocument(std::string& error) const;
 
 private:

@@ -357,12 +357,8 @@ std::vector<ScriptCommand> Commands() {
                  }});
     c.push_back({"close", "", "Close the current recording and its module documents.",
                  [](Session& s, const Args& a, std::string& e) {
-                     if (!Arity(a, 0, 0, e))
+                     if (!Arity(a, 0, 0, e) || !s.RequireRecording(e))
                          return false;
-                     if (!s.Current()) {
-                         e = "no recording is open";
-                         return false;
-                     }
                      s.CloseCurrent();
                      return true;
                  }});
@@ -489,12 +485,8 @@ std::vector<ScriptCommand> Commands() {
                  }});
     c.push_back({"summary", "", "Print the current recording's channels, records and comments.",
                  [](Session& s, const Args& a, std::string& e) {
-                     if (!Arity(a, 0, 0, e))
+                     if (!Arity(a, 0, 0, e) || !s.RequireRecording(e))
                          return false;
-                     if (!s.Current()) {
-                         e = "no recording is open";
-                         return false;
-                     }
                      PrintRecordingSummary(*s.Current(), s.Out());
                      return true;
                  }});

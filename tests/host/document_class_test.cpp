@@ -56,11 +56,6 @@ protected:
     }
 };
 
-std::wstring Bstr(BSTR b) {
-    std::wstring t = b ? std::wstring(b, SysStringLen(b)) : L"<null>";
-    SysFreeString(b);
-    return t;
-}
 
 TEST_F(DocumentClasses, InterfacesShareOneIdentity) {
     Tirova::DocumentClass* cls = Make();
@@ -96,8 +91,8 @@ TEST_F(DocumentClasses, ClassObjectOperations) {
     BSTR name = SysAllocString(L"stale"), first = nullptr;
     face->GetName(&name);
     face->GetNameFirst(&first);
-    EXPECT_EQ(Bstr(name), L"Tirova Document");
-    EXPECT_EQ(Bstr(first), L"Tirova Document");
+    EXPECT_EQ(TakeBstr(name), L"Tirova Document");
+    EXPECT_EQ(TakeBstr(first), L"Tirova Document");
     const GUID* guid = nullptr;
     face->GetDocumentGuid(&guid);
     EXPECT_TRUE(guid && *guid == Tirova::TirovaDocumentGUID);

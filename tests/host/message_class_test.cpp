@@ -21,11 +21,6 @@ std::wstring Borrowed(IQorString* s) {
     return t.wstr();
 }
 
-std::wstring Bstr(BSTR b) {
-    std::wstring t = b ? std::wstring(b, SysStringLen(b)) : L"<null>";
-    SysFreeString(b);
-    return t;
-}
 
 const wchar_t* const kTirovaNames[9] = {L"OpenTirovaSettingsDialog",        L"MarkDoseInTrazelView",
                                         L"AddResponseInTrazelView",         L"OpenTirovaAutoAnalyzeSelDialog",
@@ -50,8 +45,8 @@ TEST_F(MessageClasses, ModuleCommandsRegisterLastBuiltFirst) {
         BSTR name = nullptr, category = nullptr;
         registered[i]->GetName(&name);
         registered[i]->GetCategory(&category);
-        EXPECT_EQ(Bstr(name), kTirovaNames[n]);
-        EXPECT_EQ(Bstr(category), L"Tirova");
+        EXPECT_EQ(TakeBstr(name), kTirovaNames[n]);
+        EXPECT_EQ(TakeBstr(category), L"Tirova");
         IQorString* text = nullptr;
         registered[i]->GetDisplayText(&text);
         EXPECT_EQ(TextOf(text), kTirovaTexts[n]);
@@ -69,7 +64,7 @@ TEST_F(MessageClasses, MetadataAndStaticLifetime) {
     BSTR name = SysAllocString(L"stale"), category = SysAllocString(L"stale");
     cls.GetName(&name);
     cls.GetCategory(&category);
-    EXPECT_EQ(Bstr(name), L"TestMessage");
+    EXPECT_EQ(TakeBstr(name), L"TestMessage");
     EXPECT_EQ(category, nullptr) << "an empty text leaves the place null";
     EXPECT_EQ(cls.GetName(nullptr), S_OK);
     VARIANT_BOOL a = 0, b = 0;

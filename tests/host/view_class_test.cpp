@@ -130,11 +130,6 @@ protected:
     TestViewDocument document;
 };
 
-std::wstring Bstr(BSTR b) {
-    std::wstring t = b ? std::wstring(b, SysStringLen(b)) : L"<null>";
-    SysFreeString(b);
-    return t;
-}
 
 TEST_F(ViewClasses, ClassObjectOperations) {
     DWORD typeId = 0;
@@ -143,10 +138,10 @@ TEST_F(ViewClasses, ClassObjectOperations) {
     IDocViewClass* face = viewClass;
     BSTR name = SysAllocString(L"stale");
     face->GetName(&name);
-    EXPECT_EQ(Bstr(name), L"Test View") << "without a name the title is the name";
+    EXPECT_EQ(TakeBstr(name), L"Test View") << "without a name the title is the name";
     BSTR title = nullptr;
     viewClass->GetTitle(&title);
-    EXPECT_EQ(Bstr(title), L"Test View");
+    EXPECT_EQ(TakeBstr(title), L"Test View");
     EXPECT_EQ(face->GetName(nullptr), S_OK) << "a null place is accepted";
     HINSTANCE instance = nullptr;
     viewClass->GetResourceInstance(&instance, 0);
@@ -174,7 +169,7 @@ TEST_F(ViewClasses, ClassObjectOperations) {
     named.AddRef();
     BSTR n = nullptr;
     static_cast<IDocViewClass&>(named).GetName(&n);
-    EXPECT_EQ(Bstr(n), L"Name");
+    EXPECT_EQ(TakeBstr(n), L"Name");
 }
 
 TEST_F(ViewClasses, InitialiseMakesTheCommandListOfTheViewType) {
@@ -229,7 +224,7 @@ TEST_F(ViewClasses, DocumentViewWindowLivesInTheFrame) {
     EXPECT_EQ(words, 0x00072345u);
     BSTR title = nullptr;
     view->GetTitle(&title);
-    EXPECT_EQ(Bstr(title), L"Test View");
+    EXPECT_EQ(TakeBstr(title), L"Test View");
 
     EXPECT_EQ(client->DestroyClientWindow(), S_OK);
     EXPECT_EQ(TestViewWindow::seen.deleted, 1) << "a view window in a wrapped foreign frame goes with it";
@@ -307,7 +302,7 @@ TEST_F(ViewClasses, ObjectsAnnounceThemselvesToTheFramework) {
     EXPECT_EQ(VelmoraTest::Notifications().back().data, static_cast<void*>(info));
     BSTR name = nullptr;
     info->GetName(&name);
-    EXPECT_EQ(Bstr(name), L"Unamed object");
+    EXPECT_EQ(TakeBstr(name), L"Unamed object");
     EXPECT_STREQ(info->GetNameText(), "Unamed object");
     IDocView2* view = nullptr;
     other->CreateDocView(0, &document, &view);

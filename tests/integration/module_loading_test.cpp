@@ -62,11 +62,6 @@ std::filesystem::path OutputDir() {
     return path;
 }
 
-std::wstring Bstr(BSTR b) {
-    std::wstring t = b ? std::wstring(b, SysStringLen(b)) : L"<null>";
-    SysFreeString(b);
-    return t;
-}
 
 class ModuleLoading : public ::testing::Test {
 protected:
@@ -111,7 +106,7 @@ TEST_F(ModuleLoading, RegistersDocumentViewsMessagesAndSelfTestsInOrder) {
     ASSERT_NE(doc, nullptr);
     BSTR name = nullptr;
     doc->GetName(&name);
-    EXPECT_EQ(Bstr(name), L"Tirova Document");
+    EXPECT_EQ(TakeBstr(name), L"Tirova Document");
     DWORD typeId = 0;
     doc->GetTypeId(&typeId);
     EXPECT_EQ(typeId, VelmoraTest::IdOf(kDocumentGuid, 0));
@@ -133,8 +128,8 @@ TEST_F(ModuleLoading, RegistersDocumentViewsMessagesAndSelfTestsInOrder) {
         BSTR viewName = nullptr, title = nullptr;
         view->GetName(&viewName);
         view->GetTitle(&title);
-        EXPECT_EQ(Bstr(viewName), views[i].name);
-        EXPECT_EQ(Bstr(title), views[i].name);
+        EXPECT_EQ(TakeBstr(viewName), views[i].name);
+        EXPECT_EQ(TakeBstr(title), views[i].name);
         DWORD viewType = 0, value = 0;
         view->GetViewTypeId(&viewType);
         view->GetValue(&value);
@@ -158,7 +153,7 @@ TEST_F(ModuleLoading, RegistersDocumentViewsMessagesAndSelfTestsInOrder) {
     for (size_t i = 0; i < 9; ++i) {
         BSTR n = nullptr;
         messages[i]->GetName(&n);
-        EXPECT_EQ(Bstr(n), messageNames[i]) << i;
+        EXPECT_EQ(TakeBstr(n), messageNames[i]) << i;
         DWORD id = 0;
         messages[i]->GetId(&id);
         EXPECT_EQ(id, VelmoraTest::IdOf(kDocumentGuid, messageNumbers[i])) << i;

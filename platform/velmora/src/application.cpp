@@ -1,5 +1,6 @@
 // Velmora's application object (language, main window, settings store, help, version report, printing), the
 // unit-test registry, and the controls of the test API over the framework's state.
+#include "file_bytes.h"
 #include "host_state.h"
 
 #include "win32_test.h"
@@ -58,12 +59,6 @@ HDC CreatePrinter(bool informationOnly) {
                            : CreateDCW(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), nullptr);
 }
 
-std::wstring Widen(const std::string& utf8) {
-    std::wstring out(utf8.size(), L'\0');
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), int(out.size()));
-    out.resize(size_t(n > 0 ? n : 0));
-    return out;
-}
 
 // Prints through the default printer's device context, one printer page per printout page, so a print ends as
 // the printer's PDF; a preview draws the pages on a screen context with the printer's page.
@@ -103,7 +98,7 @@ private:
                 printout->PrintPage(p, 0);
             DeleteDC(screen);
         } else {
-            std::wstring file = Widen(PrintOutput());
+            std::wstring file = WideFromUtf8(PrintOutput());
             DOCINFOW doc{sizeof(DOCINFOW), titleText.c_str(), file.empty() ? nullptr : file.c_str(), nullptr, 0};
             bool ok = StartDocW(printer, &doc) > 0;
             if (ok) {

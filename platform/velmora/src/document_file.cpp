@@ -11,6 +11,7 @@
 //            Data4 8 bytes), u32 stream length, then the bytes the document's persist stream saved
 //     "END " the end, length 0
 //   string   u32 length in UTF-16 code units, then the UTF-16LE code units
+#include "file_bytes.h"
 #include "host_state.h"
 
 #include <cstdio>
@@ -185,6 +186,16 @@ bool ReadComments(Reader& r, VelmoraTest::RecordingDesc& desc) {
     return r.Ok();
 }
 
+// The persist stream that a module document hands out for the host's file (null when it has none).
+Ref<IPersistStream> PersistStreamOf(ICustomDocument2* document) {
+    Ref<IUnknown> object;
+    Ref<IPersistStream> persist;
+    DWORD other = 0;
+    if (document->GetPersistObject(0, 2, object.put(), &other) == S_OK && object)
+        object->QueryInterface(uuidof<IPersistStream>(), (void**)persist.put());
+    return persist;
+}
+
 // The bytes a document's persist stream saves, or false (with a reason) when the document refuses the save.
 bool SaveDocumentStream(IUnknown* document, std::string& bytes, bool& hasStream, std::wstring& error) {
     hasStream = false;
@@ -202,12 +213,8 @@ bool SaveDocumentStream(IUnknown* document, std::string& bytes, bool& hasStream,
         error = L"a module document cancelled the save";
         return false;
     }
-    Ref<IUnknown> persistObject;
-    DWORD other = 0;
-    if (custom->GetPersistObject(0, 2, persistObject.put(), &other) != S_OK || !persistObject)
-        return true;
-    Ref<IPersistStream> persist;
-    if (FAILED(persistObject->QueryInterface(uuidof<IPersistStream>(), (void**)persist.put())))
+    Ref<IPersistStream> persist = PersistStreamOf(custom.get());
+    if (!persist)
         return true;
     Ref<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) {
@@ -252,12 +259,8 @@ HRESULT LoadDocumentStream(IUnknown* document, const std::string& bytes) {
     Ref<ICustomDocument2> custom;
     if (FAILED(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)custom.put())))
         return E_NOINTERFACE;
-    Ref<IUnknown> persistObject;
-    DWORD other = 0;
-    if (custom->GetPersistObject(0, 2, persistObject.put(), &other) != S_OK || !persistObject)
-        return E_NOINTERFACE;
-    Ref<IPersistStream> persist;
-    if (FAILED(persistObject->QueryInterface(uuidof<IPersistStream>(), (void**)persist.put())))
+    Ref<IPersistStream> persist = PersistStreamOf(custom.get());
+    if (!persist)
         return E_NOINTERFACE;
     Ref<IStream> stream;
     HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
@@ -274,12 +277,6 @@ HRESULT LoadDocumentStream(IUnknown* document, const std::string& bytes) {
     }
 }
 
-std::wstring Widen(const std::string& text) {
-    std::wstring out;
-    for (unsigned char c : text)
-        out += wchar_t(c);
-    return out;
-}
 
 } // namespace
 } // namespace Velmora
@@ -324,29 +321,26 @@ bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstrin
         out.close();
         if (!out) {
             std::remove(temporary.c_str());
-            error = L"cannot write " + Widen(path);
+            error = L"cannot write " + WideFromUtf8(path);
             return false;
         }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
-        error = L"cannot write " + Widen(path);
+        error = L"cannot write " + WideFromUtf8(path);
         return false;
     }
     return true;
 }
 
 Recording* OpenDocumentFile(const std::string& path, std::wstring& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = L"cannot open " + Widen(path);
+    std::string data;
+    if (!ReadFileBytes(path, data)) {
+        error = L"cannot open " + WideFromUtf8(path);
         return nullptr;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    std::string data = all.str();
     if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
-        error = Widen(path) + L" is not a Velmora document file";
+        error = WideFromUtf8(path) + L" is not a Velmora document file";
         return nullptr;
     }
     Reader file(data.data() + sizeof kMagic, data.size() - sizeof kMagic);
@@ -388,12 +382,12 @@ Recording* OpenDocumentFile(const std::string& path, std::wstring& error) {
             ended = true;
         }
         if (!ok) {
-            error = Widen(path) + L": the " + Widen(name) + L" chunk is damaged";
+            error = WideFromUtf8(path) + L": the " + WideFromUtf8(name) + L" chunk is damaged";
             return nullptr;
         }
     }
     if (!haveRecording || !ended) {
-        error = Widen(path) + L" is cut short or has no recording";
+        error = WideFromUtf8(path) + L" is cut short or has no recording";
         return nullptr;
     }
     Recording* recording = OpenRecording(desc);

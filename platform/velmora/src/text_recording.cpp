@@ -1,5 +1,6 @@
 // Recordings as plain text: the host imports a recording from a text file of channels, records of samples and
 // comments (the format of TextRecordingFormatHelp), and can write one back.
+#include "file_bytes.h"
 #include "host_state.h"
 
 #include <charconv>
@@ -7,6 +8,10 @@
 #include <sstream>
 
 namespace VelmoraTest {
+
+using Velmora::ReadFileBytes;
+using Velmora::WideFromUtf8;
+
 namespace {
 
 const char kFormatHelp[] =
@@ -21,12 +26,6 @@ const char kFormatHelp[] =
     "Keywords are not case-sensitive. Numbers use '.' as the decimal point. Every record needs at least one\n"
     "sample, and every sample row one number per channel.\n";
 
-std::wstring FromUtf8(const std::string& text) {
-    std::wstring out(text.size(), L'\0');
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), int(out.size()));
-    out.resize(size_t(n > 0 ? n : 0));
-    return out;
-}
 
 std::string ToUtf8(const std::wstring& text) {
     int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
@@ -107,7 +106,7 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
     std::vector<std::vector<PendingComment>> comments; // per record
     // Errors name their line; lineNumber 0 means the file as a whole.
     auto fail = [&](const std::string& why) {
-        error = (lineNumber ? L"line " + std::to_wstring(lineNumber) + L": " : std::wstring()) + FromUtf8(why);
+        error = (lineNumber ? L"line " + std::to_wstring(lineNumber) + L": " : std::wstring()) + WideFromUtf8(why);
         return false;
     };
     while (std::getline(in, raw)) {
@@ -119,19 +118,19 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
         std::string keyword = colon == std::string::npos ? std::string() : Lower(Trim(line.substr(0, colon)));
         std::string rest = colon == std::string::npos ? std::string() : Trim(line.substr(colon + 1));
         if (keyword == "title") {
-            out.title = FromUtf8(rest);
+            out.title = WideFromUtf8(rest);
         } else if (keyword == "channel") {
             if (!out.records.empty())
                 return fail("channels must come before the first record");
             ChannelDesc channel;
             size_t open = rest.rfind('[');
             if (!rest.empty() && rest.back() == ']' && open != std::string::npos) {
-                channel.units = FromUtf8(rest.substr(open + 1, rest.size() - open - 2));
+                channel.units = WideFromUtf8(rest.substr(open + 1, rest.size() - open - 2));
                 rest = Trim(rest.substr(0, open));
             }
             if (rest.empty())
                 return fail("a channel needs a title");
-            channel.title = FromUtf8(rest);
+            channel.title = WideFromUtf8(rest);
             out.channels.push_back(channel);
         } else if (keyword == "record") {
             if (out.channels.empty())
@@ -152,7 +151,7 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
             fields >> time >> channel;
             std::string commentText;
             std::getline(fields, commentText);
-            PendingComment c{lineNumber, 0, 0, FromUtf8(Trim(commentText))};
+            PendingComment c{lineNumber, 0, 0, WideFromUtf8(Trim(commentText))};
             if (!Number(time, c.time) || c.time < 0)
                 return fail("a comment needs its time in seconds from the record's start");
             if (Lower(channel) == "all") {
@@ -199,15 +198,13 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
 }
 
 bool ReadTextRecording(const std::string& path, RecordingDesc& desc, std::wstring& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = L"cannot open " + FromUtf8(path);
+    std::string text;
+    if (!ReadFileBytes(path, text)) {
+        error = L"cannot open " + WideFromUtf8(path);
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!ParseTextRecording(all.str(), desc, error)) {
-        error = FromUtf8(path) + L": " + error;
+    if (!ParseTextRecording(text, desc, error)) {
+        error = WideFromUtf8(path) + L": " + error;
         return false;
     }
     return true;

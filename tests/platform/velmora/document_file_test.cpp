@@ -30,7 +30,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 // A module document whose stream is one text; it can refuse a save by throwing, as the module's documents do.
-class StreamDocument : public ICustomDocument2, public IPersistStream {
+class StreamDocument final : public ICustomDocument2, public IPersistStream {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
