@@ -56,7 +56,6 @@ protected:
     }
 };
 
-
 TEST_F(DocumentClasses, InterfacesShareOneIdentity) {
     Tirova::DocumentClass* cls = Make();
     IUnknown* identity = nullptr;

@@ -21,7 +21,6 @@ std::wstring Borrowed(IQorString* s) {
     return t.wstr();
 }
 
-
 const wchar_t* const kTirovaNames[9] = {L"OpenTirovaSettingsDialog",        L"MarkDoseInTrazelView",
                                         L"AddResponseInTrazelView",         L"OpenTirovaAutoAnalyzeSelDialog",
                                         L"OpenTirovaConvertCommentsDialog", L"OpenTirovaExportToTextDialog",

@@ -130,7 +130,6 @@ protected:
     TestViewDocument document;
 };
 
-
 TEST_F(ViewClasses, ClassObjectOperations) {
     DWORD typeId = 0;
     viewClass->GetViewTypeId(&typeId);

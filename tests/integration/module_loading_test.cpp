@@ -62,7 +62,6 @@ std::filesystem::path OutputDir() {
     return path;
 }
 
-
 class ModuleLoading : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -271,8 +271,15 @@ Recording* OpenDocumentFile(const std::string& path, std::wstring& error);
 
 // ---- Text recordings ----------------------------------------------------------------------------------------------
 
-// The plain-text format of recordings (channels, records with their sampling interval, samples and comments),
-// as the host's help shows it.
+// The plain-text format of recordings, UTF-8, one statement a line ('#' lines and blank lines are ignored,
+// keywords are not case-sensitive, numbers use '.'):
+//   title: TEXT                 the recording's title
+//   channel: TITLE [UNITS]      one line per channel, in order, before the first record
+//   record: INTERVAL            starts a record sampled every INTERVAL seconds
+//   V1 V2 ... Vn                one sample of every channel (blanks, tabs or commas between)
+//   comment: TIME CHANNEL TEXT  a comment of the current record at the sample nearest to TIME seconds from its
+//                               start; CHANNEL is a number from 1, or "all"
+// Errors name their line ("line 7: a sample row needs 3 numbers, one a channel"). The same text for the help:
 const char* TextRecordingFormatHelp();
 bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstring& error);
 bool ReadTextRecording(const std::string& path, RecordingDesc& desc, std::wstring& error);

@@ -59,7 +59,6 @@ HDC CreatePrinter(bool informationOnly) {
                            : CreateDCW(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), nullptr);
 }
 
-
 // Prints through the default printer's device context, one printer page per printout page, so a print ends as
 // the printer's PDF; a preview draws the pages on a screen context with the printer's page.
 class PrintServiceImpl final : public IVynPrintService, public HostRefCount {

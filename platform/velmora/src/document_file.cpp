@@ -277,7 +277,6 @@ HRESULT LoadDocumentStream(IUnknown* document, const std::string& bytes) {
     }
 }
 
-
 } // namespace
 } // namespace Velmora
 

@@ -26,7 +26,6 @@ const char kFormatHelp[] =
     "Keywords are not case-sensitive. Numbers use '.' as the decimal point. Every record needs at least one\n"
     "sample, and every sample row one number per channel.\n";
 
-
 std::string ToUtf8(const std::wstring& text) {
     int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size_t(n > 0 ? n : 0), '\0');
