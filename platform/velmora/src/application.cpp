@@ -2,6 +2,8 @@
 // unit-test registry, and the controls of the test API over the framework's state.
 #include "host_state.h"
 
+#include <algorithm>
+
 namespace Velmora {
 namespace {
 
@@ -35,6 +37,8 @@ public:
     HRESULT PageSetup() override { return S_OK; }
 
 private:
+    // Printing goes to the default printer's device context, one StartPage per page (the stand-in printer writes a
+    // PDF); a preview draws each page on a screen bitmap against the printer's capabilities.
     static HRESULT Run(IVynPrintout* printout, bool preview) {
         if (!printout)
             return E_POINTER;
@@ -42,17 +46,71 @@ private:
         printout->GetTitle(&title);
         std::wstring titleText = title ? std::wstring(title, SysStringLen(title)) : std::wstring();
         SysFreeString(title);
-        RECT page{0, 0, 2100, 2970};
-        HDC target = CreateCompatibleDC(nullptr);
-        printout->SetDCs(&page, target, preview ? target : nullptr);
+        HDC printer = DefaultPrinter(preview);
         DWORD pages = 0;
-        printout->GetPageCount(&pages);
-        for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p)
-            printout->PrintPage(p, 0);
-        DeleteDC(target);
+        if (!printer) {
+            // No printer: the pages are drawn on a memory context of A4 at 254 dpi.
+            RECT page{0, 0, 2100, 2970};
+            HDC target = CreateCompatibleDC(nullptr);
+            printout->SetDCs(&page, target, preview ? target : nullptr);
+            printout->GetPageCount(&pages);
+            for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p)
+                printout->PrintPage(p, 0);
+            DeleteDC(target);
+        } else {
+            RECT page{0, 0, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
+            if (preview) {
+                HDC screen = GetDC(nullptr);
+                HDC target = CreateCompatibleDC(screen);
+                HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(1, int(page.right / 4)),
+                                                        std::max(1, int(page.bottom / 4)));
+                ReleaseDC(nullptr, screen);
+                HGDIOBJ old = SelectObject(target, bitmap);
+                printout->SetDCs(&page, target, printer);
+                printout->GetPageCount(&pages);
+                for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p)
+                    printout->PrintPage(p, 0);
+                printout->SetDCs(&page, nullptr, nullptr); // the contexts go before the bitmap
+                SelectObject(target, old);
+                DeleteObject(bitmap);
+                DeleteDC(target);
+            } else {
+                DOCINFOW doc{};
+                doc.cbSize = sizeof doc;
+                doc.lpszDocName = titleText.c_str();
+                StartDocW(printer, &doc);
+                printout->SetDCs(&page, printer, nullptr);
+                printout->GetPageCount(&pages);
+                for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p) {
+                    StartPage(printer);
+                    printout->PrintPage(p, 0);
+                    EndPage(printer);
+                }
+                EndDoc(printer);
+                printout->SetDCs(&page, nullptr, nullptr);
+            }
+            DeleteDC(printer);
+        }
         std::lock_guard<std::recursive_mutex> guard(State().lock);
         State().printRequests.push_back({printout, preview, pages, titleText});
         return S_OK;
+    }
+
+    // The profile's default printer ("device,driver,port"), or null when there is none.
+    static HDC DefaultPrinter(bool informationOnly) {
+        wchar_t entry[256] = {};
+        GetProfileStringW(L"windows", L"device", L"", entry, 255);
+        std::wstring text(entry);
+        if (text.empty())
+            return nullptr;
+        size_t comma = text.find(L',');
+        std::wstring device = text.substr(0, comma), driver;
+        if (comma != std::wstring::npos) {
+            size_t next = text.find(L',', comma + 1);
+            driver = text.substr(comma + 1, next == std::wstring::npos ? std::wstring::npos : next - comma - 1);
+        }
+        return informationOnly ? CreateICW(driver.c_str(), device.c_str(), nullptr, nullptr)
+                               : CreateDCW(driver.c_str(), device.c_str(), nullptr, nullptr);
     }
 };
 
