@@ -21,6 +21,7 @@
 #include "tableview/grid_title_bar.h"
 #include "tableview/row_numbers_pane.h"
 #include "tableview/table_view.h"
+#include "tableview/grid_scroll_bars.h"
 #include "tableview/table_view_mgr.h"
 #include "velmora_test.h"
 

@@ -33,3 +33,104 @@ TEST_F(TableViewWindow, SnapshotShowsTheGrid) {
 
 } // namespace
 } // namespace TableViewTest
+
+namespace TableViewTest {
+namespace {
+
+using TVF_Grid::GridPos;
+
+class TableViewEvents : public TableViewFixture {
+protected:
+    void SetUp() override {
+        TableViewFixture::SetUp();
+        table.main = NumberedTable(80, 12);
+        table.second = NumberedTable(3, 12);
+    }
+};
+
+TEST_F(TableViewEvents, ScrollingOneGridSideWaysScrollsTheOther) {
+    Show(0x103, 480, 300, 60, 100, 80);
+    Win32Test::ScrollBarAction(Second()->hBar->GetHandle(), SB_LINERIGHT);
+    EXPECT_EQ(Second()->LeftColumn(), 1);
+    EXPECT_EQ(Main()->LeftColumn(), 1);
+    // The main grid has no horizontal bar while the second grid is shown.
+    EXPECT_FALSE(Main()->hBarShown);
+    Main()->ScrollColumns(2);
+    EXPECT_EQ(Second()->LeftColumn(), 3);
+}
+
+TEST_F(TableViewEvents, TheWheelScrollsWholeNotchesOfTheMainGrid) {
+    Show(0x101);
+    ClickCell(Main(), 1, 1);
+    Win32Test::Wheel(-240);
+    EXPECT_EQ(Main()->TopRow(), 2);
+    Win32Test::Wheel(60);
+    EXPECT_EQ(Main()->TopRow(), 2);
+    Win32Test::Wheel(120);
+    EXPECT_EQ(Main()->TopRow(), 1);
+}
+
+TEST_F(TableViewEvents, TheHostsNotificationFourReadsTheChannelTitlesAgain) {
+    Show(0x101);
+    EXPECT_EQ(View()->ChannelTitles().size(), 4u);
+    View()->channelTitles.clear();
+    Main()->listChoices.clear();
+    recording->Subject()->Notify(VelmoraTest::RecordingNotificationId(4), nullptr);
+    ASSERT_EQ(View()->ChannelTitles().size(), 4u);
+    EXPECT_EQ(View()->ChannelTitles().at(1).wstr(), L"Flow");
+    EXPECT_EQ(Main()->listChoices.size(), 4u);
+    // Notification 0 of the same class changes nothing.
+    View()->channelTitles.clear();
+    recording->Subject()->Notify(VelmoraTest::RecordingNotificationId(0), nullptr);
+    EXPECT_TRUE(View()->ChannelTitles().empty());
+}
+
+TEST_F(TableViewEvents, ARefreshKeepsTheHorizontalScrollUnlessColumnsWentAway) {
+    Show(0x101);
+    Win32Test::ScrollBarAction(Main()->hBar->GetHandle(), SB_PAGERIGHT);
+    Win32Test::ScrollBarAction(Main()->hBar->GetHandle(), SB_PAGERIGHT);
+    ASSERT_EQ(Main()->LeftColumn(), 2);
+    ASSERT_EQ(manager->Refresh(0), S_OK);
+    EXPECT_EQ(Main()->LeftColumn(), 2);
+    for (auto& row : table.main)
+        row.resize(8);
+    ASSERT_EQ(manager->Refresh(0), S_OK);
+    EXPECT_EQ(Main()->LeftColumn(), 0);
+    EXPECT_EQ(Main()->ColumnCount(), 7);
+}
+
+TEST_F(TableViewEvents, TheHostsCopyCommandReachesTheWindowThroughItsOwner) {
+    table.main = NumberedTable(3, 3);
+    Show(0x101);
+    ClickCell(Main(), 2, 1);
+    IVynClassRegistry* registry = nullptr;
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(), (void**)&registry);
+    registry->Release();
+    IVynMessageService* service = nullptr;
+    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
+    IMessage* copy = nullptr;
+    service->CreateMessage(0x80010008, 0, nullptr, FALSE, 0, nullptr, &copy);
+    service->Release();
+    EXPECT_EQ(recording->RootHandler()->Handle(copy), 1u);
+    copy->Release();
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    auto* text = static_cast<const wchar_t*>(::GlobalLock(::GetClipboardData(CF_UNICODETEXT)));
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(text, L"r2c1\r\n");
+    ::GlobalUnlock(::GetClipboardData(CF_UNICODETEXT));
+    ::CloseClipboard();
+    EXPECT_EQ(VelmoraTest::ClipboardPreparations(), 1);
+}
+
+TEST_F(TableViewEvents, DestroyingTheViewLeavesTheOwnersHandler) {
+    Show(0x101);
+    ASSERT_EQ(manager->DestroyView(0), S_OK);
+    EXPECT_EQ(manager->view, nullptr);
+    // The layout outlives the window.
+    EXPECT_EQ(manager->columnOrder.size(), 12u);
+    Show(0x101);
+    EXPECT_EQ(Main()->ColumnCount(), 11);
+}
+
+} // namespace
+} // namespace TableViewTest
