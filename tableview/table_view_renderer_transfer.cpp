@@ -147,7 +147,8 @@ HRESULT TVF_Renderer::TransferToDataPad(ITrazelDataPad* pad, bool includeLabelCo
         auto emptyRow = [&](LONG row) {
             for (LONG col = 0; col < kDataPadSearchColumns; ++col) {
                 Qor::String text;
-                if (SUCCEEDED(pad->GetPadCellText(0, 0, row, col, Qor::IQorStringOutArg(text))) && !text.IsEmpty())
+                const HRESULT hr = pad->GetPadCellText(0, 0, row, col, Qor::IQorStringOutArg(text));
+                if (SUCCEEDED(hr) && !text.IsEmpty())
                     return false;
             }
             return true;
