@@ -132,7 +132,11 @@ void BM_CopyAllCells(benchmark::State& state) {
     state.SetComplexityN(state.range(0) * 10);
     state.counters["cells"] = double(state.range(0) * 10);
 }
-BENCHMARK(BM_CopyAllCells)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAllCells)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

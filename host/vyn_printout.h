@@ -39,7 +39,7 @@ public:
 
     RECT pageRect{0, 0, 0, 0};
     Qor::String title;
-    owl::TDC* drawingDC = nullptr;   // a TDC when printing, a TPrintPreviewDC when previewing
+    owl::TDC* drawingDC = nullptr;      // a TDC when printing, a TPrintPreviewDC when previewing
     owl::TPrintDC* printerDC = nullptr; // preview only
     DWORD value = 3;
     IUnknown* owner;

@@ -6,16 +6,18 @@
 
 namespace TVF_Grid {
 
-HRESULT EventGridControl::QueryInterface(REFIID iid, void** out) {
+HRESULT AnswerSubjectFace(ISubject* face, REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
     if (iid != IID_IUnknown && iid != uuidof<ISubject>())
         return E_NOINTERFACE;
-    *out = static_cast<ISubject*>(this);
-    AddRef();
+    *out = face;
+    face->AddRef();
     return S_OK;
 }
+
+HRESULT EventGridControl::QueryInterface(REFIID iid, void** out) { return AnswerSubjectFace(this, iid, out); }
 
 // ---- Events -----------------------------------------------------------------------------------------------------
 
@@ -80,112 +82,71 @@ void EventGridControl::SelectCell(LONG row, LONG column) {
     selection->SetSelection(GridRanges{row, rowBase, row + 1, rowBase, column, colBase, column + 1, colBase});
 }
 
-void EventGridControl::KeyLeft(bool shift) {
-    const bool has = selection->HasSelection();
-    if (!has || fullRow) {
-        ScrollColumns(-1);
-        return;
-    }
-    if (!shift) {
-        const Cell cur = CurrentCell();
-        const LONG column = std::max(cur.column - 1, colBase);
-        SelectCell(cur.row, column);
-        if (!IsColumnVisible(GridPos{column, colBase}))
-            SetLeftColumn(GridPos{column, colBase});
-        return;
-    }
-    GridRanges r;
-    selection->CopyRanges(r);
-    if (r.firstColumn > colBase) {
-        GridSelection::Extend(r, GridPos{r.firstRow, r.firstRowBase}, GridPos{r.firstColumn - 1, colBase});
-        selection->SetSelection(r);
-    }
-    const GridRanges& now = selection->Ranges();
-    if (!IsColumnVisible(GridPos{now.firstColumn, colBase}))
-        SetLeftColumn(GridPos{now.firstColumn, colBase});
-}
-
-void EventGridControl::KeyRight(bool shift) {
-    const bool has = selection->HasSelection();
-    if (!has || fullRow) {
-        ScrollColumns(1);
+void EventGridControl::KeyHorizontal(int step, bool shift) {
+    if (!selection->HasSelection() || fullRow) {
+        ScrollColumns(step);
         return;
     }
     const LONG last = LastColumnPos().index;
-    if (!shift) {
-        const Cell cur = CurrentCell();
-        const LONG column = std::min(cur.column + 1, last);
-        SelectCell(cur.row, column);
+    auto reveal = [&](LONG column) {
         if (!IsColumnVisible(GridPos{column, colBase}))
             SetLeftColumn(GridPos{column, colBase});
-        return;
-    }
-    GridRanges r;
-    selection->CopyRanges(r);
-    if (r.endColumn <= last) {
-        GridSelection::Extend(r, GridPos{r.endRow - 1, r.endRowBase}, GridPos{r.endColumn, colBase});
-        selection->SetSelection(r);
-    }
-    const GridRanges& now = selection->Ranges();
-    if (!IsColumnVisible(GridPos{now.endColumn - 1, colBase}))
-        SetLeftColumn(GridPos{now.endColumn - 1, colBase});
-}
-
-void EventGridControl::KeyUp(bool shift) {
-    if (!selection->HasSelection()) {
-        ScrollRows(-1);
-        return;
-    }
-    GridRanges r;
-    selection->CopyRanges(r);
+    };
     if (!shift) {
         const Cell cur = CurrentCell();
-        const LONG row = std::max((fullRow ? r.firstRow : cur.row) - 1, rowBase);
-        if (fullRow)
-            selection->SetSelection(
-                GridRanges{row, rowBase, row + 1, rowBase, r.firstColumn, r.firstColumnBase, r.endColumn, r.endColumnBase});
-        else
-            SelectCell(row, cur.column);
-        if (!IsRowVisible(GridPos{row, rowBase}))
-            SetTopRow(GridPos{row, rowBase});
+        const LONG column = std::clamp<LONG>(cur.column + step, colBase, std::max(last, colBase));
+        SelectCell(cur.row, column);
+        reveal(column);
         return;
     }
-    if (r.firstRow > rowBase) {
-        GridSelection::Extend(r, GridPos{r.firstRow - 1, rowBase}, GridPos{r.firstColumn, r.firstColumnBase});
+    // Shift widens by one column: to the left on the first row, to the right on the last.
+    GridRanges r;
+    selection->CopyRanges(r);
+    if (step < 0 ? r.firstColumn > colBase : r.endColumn <= last) {
+        GridSelection::Extend(r, GridPos{step < 0 ? r.firstRow : r.endRow - 1, rowBase},
+                              GridPos{step < 0 ? r.firstColumn - 1 : r.endColumn, colBase});
         selection->SetSelection(r);
     }
     const GridRanges& now = selection->Ranges();
-    if (!IsRowVisible(GridPos{now.firstRow, rowBase}))
-        SetTopRow(GridPos{now.firstRow, rowBase});
+    reveal(step < 0 ? now.firstColumn : now.endColumn - 1);
 }
 
-void EventGridControl::KeyDown(bool shift) {
+void EventGridControl::KeyVertical(int step, bool shift) {
     if (!selection->HasSelection()) {
-        ScrollRows(1);
+        ScrollRows(step);
         return;
     }
     const LONG lastRow = rowBase + RowCount() - 1;
+    // Up brings a row to the top, down to the bottom.
+    auto reveal = [&](LONG row) {
+        if (IsRowVisible(GridPos{row, rowBase}))
+            return;
+        if (step < 0)
+            SetTopRow(GridPos{row, rowBase});
+        else
+            ScrollRowToBottom(GridPos{row, rowBase});
+    };
     GridRanges r;
     selection->CopyRanges(r);
     if (!shift) {
         const Cell cur = CurrentCell();
-        const LONG row = std::min((fullRow ? r.firstRow : cur.row) + 1, lastRow);
+        const LONG row = std::clamp<LONG>((fullRow ? r.firstRow : cur.row) + step, rowBase, std::max(lastRow, rowBase));
         if (fullRow)
-            selection->SetSelection(
-                GridRanges{row, rowBase, row + 1, rowBase, r.firstColumn, r.firstColumnBase, r.endColumn, r.endColumnBase});
+            selection->SetSelection(GridRanges{row, rowBase, row + 1, rowBase, r.firstColumn, r.firstColumnBase,
+                                               r.endColumn, r.endColumnBase});
         else
             SelectCell(row, cur.column);
-        if (!IsRowVisible(GridPos{row, rowBase}))
-            ScrollRowToBottom(GridPos{row, rowBase});
+        reveal(row);
         return;
     }
-    if (r.endRow <= lastRow) {
-        GridSelection::Extend(r, GridPos{r.endRow, rowBase}, GridPos{r.endColumn - 1, r.endColumnBase});
+    // Shift widens by one row: upwards on the first column, downwards on the last.
+    if (step < 0 ? r.firstRow > rowBase : r.endRow <= lastRow) {
+        GridSelection::Extend(r, GridPos{step < 0 ? r.firstRow - 1 : r.endRow, rowBase},
+                              GridPos{step < 0 ? r.firstColumn : r.endColumn - 1, colBase});
         selection->SetSelection(r);
     }
     const GridRanges& now = selection->Ranges();
-    if (!IsRowVisible(GridPos{now.endRow - 1, rowBase}))
-        ScrollRowToBottom(GridPos{now.endRow - 1, rowBase});
+    reveal(step < 0 ? now.firstRow : now.endRow - 1);
 }
 
 void EventGridControl::ClearSelectedCells() {
@@ -251,18 +212,18 @@ bool EventGridControl::OnKeyDown(UINT key, UINT, UINT) {
     selection->CopyRanges(r);
     switch (key) {
     case VK_LEFT:
-        KeyLeft(shift);
+        KeyHorizontal(-1, shift);
         return true;
     case VK_RIGHT:
     case VK_TAB:
-        KeyRight(shift);
+        KeyHorizontal(1, shift);
         return true;
     case VK_UP:
-        KeyUp(shift);
+        KeyVertical(-1, shift);
         return true;
     case VK_DOWN:
     case VK_RETURN:
-        KeyDown(shift);
+        KeyVertical(1, shift);
         return true;
     case VK_PRIOR: {
         const LONG target = std::max(LONG(first - (end - first)), rowBase);

@@ -48,12 +48,13 @@ private:
     };
     Cell CurrentCell() const;
     void SelectCell(LONG row, LONG column);
-    void KeyLeft(bool shift);
-    void KeyRight(bool shift);
-    void KeyUp(bool shift);
-    void KeyDown(bool shift);
+    void KeyHorizontal(int step, bool shift);
+    void KeyVertical(int step, bool shift);
     void ClearSelectedCells();
 };
+
+// QueryInterface of an object whose one face is its subject: IUnknown and ISubject.
+HRESULT AnswerSubjectFace(ISubject* face, REFIID iid, void** out);
 
 // Key routing of the table view: WM_KEYDOWN and WM_KEYUP to the grid's key operations, and what they leave to
 // dialog navigation of the grid's parent. WM_CHAR is never taken here.

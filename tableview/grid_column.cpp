@@ -7,8 +7,7 @@
 
 namespace TVF_Grid {
 
-UniformRowPosCursor::UniformRowPosCursor(int firstTop, int firstRow, int firstBase, int end, int endRowBase,
-                                         int height)
+UniformRowPosCursor::UniformRowPosCursor(int firstTop, int firstRow, int firstBase, int end, int endRowBase, int height)
     : rowHeight(height) {
     top = firstTop;
     bottom = firstTop + height;

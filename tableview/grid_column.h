@@ -51,7 +51,7 @@ public:
     Qor::String shortTitle; // shown by the header bar when the title does not fit
     GridPane* pane;
     ULONG kind = 0;
-    ULONG id;  // reported as id + column base
+    ULONG id;   // reported as id + column base
     LONG x = 0; // left edge in pane content coordinates
     LONG width;
     LONG minWidth = kMinColumnWidth;

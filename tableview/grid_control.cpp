@@ -411,8 +411,13 @@ void GridControl::UpdateVScrollRange() {
     if (!vBar->GetHandle() || !vBarShown)
         return;
     const int count = RowCount();
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(count - 1, 0),
-                    UINT(std::max(std::min(count - pane->topRow, pane->visibleRows), 0)), 0, 0};
+    SCROLLINFO info{sizeof(SCROLLINFO),
+                    SIF_RANGE | SIF_PAGE,
+                    0,
+                    std::max(count - 1, 0),
+                    UINT(std::max(std::min(count - pane->topRow, pane->visibleRows), 0)),
+                    0,
+                    0};
     vBar->SetScrollInfo(&info, true);
 }
 

@@ -115,8 +115,8 @@ public:
 
     LONG rowBase = 1;
     LONG colBase = 1;
-    GridPos columnEnd;        // published by the owner; the gate of the notifications
-    GridPos lastFirstColumn;  // last first visible column reported
+    GridPos columnEnd;       // published by the owner; the gate of the notifications
+    GridPos lastFirstColumn; // last first visible column reported
     std::map<int, Qor::String> listChoices;
 
     ITableDataManager* data = nullptr;

@@ -58,6 +58,7 @@ public:
 class GridEditCtrl : public owl::TEdit, public GridItemControl {
 public:
     GridEditCtrl(GridPane* parent, CellData* cellData);
+    using owl::TEdit::Transfer;
     void Transfer(bool store) override;
     owl::TWindow* Window() override { return this; }
 
@@ -69,6 +70,7 @@ class StringComboBox : public owl::TComboBox, public GridItemControl {
 public:
     StringComboBox(GridPane* parent, const GridStringList& list, CellData* cellData);
     void SetupWindow() override;
+    using owl::TComboBox::Transfer;
     void Transfer(bool store) override;
     owl::TWindow* Window() override { return this; }
     bool IsComboBox() const override { return true; }

@@ -155,7 +155,8 @@ void GridPane::FinishColumnResize(int column) {
         grid->ColumnResized(int(c->id) + grid->colBase, grid->colBase, c->width);
 }
 
-// ---- Rows and scrolling -----------------------------------------------------------------------------------------------
+// ---- Rows and scrolling
+// -----------------------------------------------------------------------------------------------
 
 void GridPane::ScrollContent(int dx, int dy) {
     if (!GetHandle() || (dx == 0 && dy == 0))
@@ -234,7 +235,8 @@ void GridPane::EvSize(UINT, const owl::TSize&) {
     visibleRows = GetClientRect().Height() / rowHeight;
 }
 
-// ---- Painting ---------------------------------------------------------------------------------------------------------
+// ---- Painting
+// ---------------------------------------------------------------------------------------------------------
 
 void GridPane::Paint(owl::TDC& dc, bool, owl::TRect& update) {
     const owl::TRect client = GetClientRect();
@@ -304,15 +306,21 @@ void GridPane::EvKeyDown(UINT key, UINT repeatCount, UINT flags) {
         DefaultProcessing();
 }
 
-void GridPane::EvLButtonDown(UINT, const owl::TPoint& point) {
+bool GridPane::PressCell(const owl::TPoint& point, ULONG kind, GridPos& row, GridPos& column) {
     SetFocus();
     if (!InsideCells(point)) {
         grid->selection->Clear();
-        return;
+        return false;
     }
-    GridPos row, column;
     CellAt(point, row, column);
-    grid->Select(row, column);
+    grid->selection->Select(row, column, GridControl::MouseModifiers() | kind);
+    return true;
+}
+
+void GridPane::EvLButtonDown(UINT, const owl::TPoint& point) {
+    GridPos row, column;
+    if (!PressCell(point, 0, row, column))
+        return;
     if (grid->CellAttr(row.index, column.index) & (TCA_EditText | TCA_Channel))
         BeginEdit(row.index - row.base, column.index - column.base, 0);
 }
@@ -338,8 +346,8 @@ void GridPane::EvLButtonDblClk(UINT modKeys, const owl::TPoint& point) {
     CellAt(point, row, column);
     const GridColumn* c = Column(column.index - column.base);
     const LONG columnIndex = c ? LONG(c->id) + grid->colBase : column.index;
-    grid->selection->SetSelection(
-        GridRanges{row.index, row.base, row.index + 1, row.base, columnIndex, column.base, columnIndex + 1, column.base});
+    grid->selection->SetSelection(GridRanges{row.index, row.base, row.index + 1, row.base, columnIndex, column.base,
+                                             columnIndex + 1, column.base});
     const ULONG modifiers = GridControl::MouseModifiers() | MM_Double;
     grid->selection->Select(row, column, modifiers);
     grid->selection->FinishMouseSelection(row, column, modifiers);
@@ -348,14 +356,8 @@ void GridPane::EvLButtonDblClk(UINT modKeys, const owl::TPoint& point) {
 }
 
 void GridPane::EvRButtonDown(UINT, const owl::TPoint& point) {
-    SetFocus();
-    if (!InsideCells(point)) {
-        grid->selection->Clear();
-        return;
-    }
     GridPos row, column;
-    CellAt(point, row, column);
-    grid->selection->Select(row, column, GridControl::MouseModifiers() | MM_Right);
+    PressCell(point, MM_Right, row, column);
 }
 
 void GridPane::EvRButtonUp(UINT, const owl::TPoint& point) {

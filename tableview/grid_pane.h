@@ -77,7 +77,7 @@ public:
     std::unique_ptr<owl::TBitmap> bitmap;
     GridRenderer* renderer;
     bool gridLines = true;
-    int repaintLeft = 0;  // the columns changed by a resize
+    int repaintLeft = 0; // the columns changed by a resize
     int repaintRight = 0;
 
     // Editing state.
@@ -125,6 +125,8 @@ private:
     // The cell under a pane point, rows clamped to the table.
     void CellAt(const owl::TPoint& point, GridPos& row, GridPos& column) const;
     void ScrollContent(int dx, int dy);
+    // A button pressed on the pane: the focus, then the cell selected, or the selection cleared off the cells.
+    bool PressCell(const owl::TPoint& point, ULONG kind, GridPos& row, GridPos& column);
 
     DECLARE_RESPONSE_TABLE(GridPane);
 };

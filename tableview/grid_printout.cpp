@@ -28,11 +28,10 @@ void Frame(owl::TDC& dc, const owl::TRect& box, int p) {
     dc.RestoreBrush();
 }
 
+// Clips the drawing to a box (the same pixels as a rectangular clip path, without turning a path into a region).
 void ClipTo(owl::TDC& dc, const owl::TRect& box) {
-    ::BeginPath(dc);
-    ::Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    ::EndPath(dc);
-    ::SelectClipPath(dc, RGN_COPY);
+    dc.RemoveClipRgn();
+    dc.IntersectClipRect(box);
 }
 
 } // namespace

@@ -45,8 +45,7 @@ void GridVScrollBar::SBThumbTrack(int) {
 void GridVScrollBar::SBTop() { MoveTopTo(0); }
 void GridVScrollBar::SBBottom() { grid->ScrollToLastRow(); }
 
-GridHScrollBar::GridHScrollBar(GridControl* owner)
-    : owl::TScrollBar(owner, kHScrollId, 0, 0, 0, 0, true), grid(owner) {
+GridHScrollBar::GridHScrollBar(GridControl* owner) : owl::TScrollBar(owner, kHScrollId, 0, 0, 0, 0, true), grid(owner) {
     Attr.Style &= ~WS_TABSTOP;
 }
 

@@ -35,6 +35,48 @@ void GridSelection::WholeColumns(GridRanges& r, LONG first, LONG end, LONG base)
     r.endColumnBase = base;
 }
 
+namespace {
+
+// One of the two ranges of a selection.
+struct Axis {
+    LONG GridRanges::*first;
+    LONG GridRanges::*firstBase;
+    LONG GridRanges::*end;
+    LONG GridRanges::*endBase;
+};
+constexpr Axis kRows{&GridRanges::firstRow, &GridRanges::firstRowBase, &GridRanges::endRow, &GridRanges::endRowBase};
+constexpr Axis kColumns{&GridRanges::firstColumn, &GridRanges::firstColumnBase, &GridRanges::endColumn,
+                        &GridRanges::endColumnBase};
+
+bool AxisValid(const GridRanges& r, Axis a) {
+    return r.*a.first >= 0 && r.*a.firstBase >= 0 && r.*a.end >= 0 && r.*a.endBase >= 0;
+}
+
+void CopyAxis(GridRanges& to, const GridRanges& from, Axis a) {
+    to.*a.first = from.*a.first;
+    to.*a.firstBase = from.*a.firstBase;
+    to.*a.end = from.*a.end;
+    to.*a.endBase = from.*a.endBase;
+}
+
+// Widens the range so that it holds the position.
+void WidenAxis(GridRanges& r, Axis a, const GridPos& p) {
+    const bool valid = AxisValid(r, a);
+    if (!valid || r.*a.first > p.index)
+        r.*a.first = p.index, r.*a.firstBase = p.base;
+    if (!valid || r.*a.end <= p.index)
+        r.*a.end = p.index + 1, r.*a.endBase = p.base;
+}
+
+// The range from the anchor to the position, not before the first cell.
+void SpanAxis(GridRanges& r, Axis a, const GridPos& p, LONG anchor) {
+    r.*a.first = std::max(std::min(p.index, anchor), p.base);
+    r.*a.end = std::max(p.index, anchor) + 1;
+    r.*a.firstBase = r.*a.endBase = p.base;
+}
+
+} // namespace
+
 bool GridSelection::Select(const GridPos& row, const GridPos& column, ULONG modifiers) {
     const GridRanges old = ranges_;
     pressRow = row;
@@ -42,77 +84,49 @@ bool GridSelection::Select(const GridPos& row, const GridPos& column, ULONG modi
     changedByClick = true;
     const bool shift = modifiers & MM_Shift, ctrl = modifiers & MM_Ctrl;
     const bool rowValid = row.IsCell(), columnValid = column.IsCell();
-
-    if (rowValid && (fullRow || !columnValid)) {
-        WholeRows(ranges_, row.index, row.index + 1, row.base);
-        if (shift) {
-            if (!anchorRow.IsValid()) {
-                anchorRow = row;
-                anchorColumn = column;
-            }
-            ranges_.firstRow = std::max(std::min(row.index, anchorRow.index), row.base);
-            ranges_.endRow = std::max(row.index, anchorRow.index) + 1;
-        } else {
+    auto setAnchor = [&](bool onlyWhenUnset) {
+        if (!onlyWhenUnset || !anchorRow.IsValid()) {
             anchorRow = row;
             anchorColumn = column;
+        }
+    };
+
+    const bool wholeRow = rowValid && (fullRow || !columnValid);
+    const bool wholeColumn = !rowValid && !fullRow && columnValid;
+    if (wholeRow || wholeColumn) {
+        // A whole row (a click on its number, or any click in full-row mode), or a whole column (its title).
+        const Axis along = wholeRow ? kRows : kColumns, across = wholeRow ? kColumns : kRows;
+        const GridPos& at = wholeRow ? row : column;
+        if (wholeRow)
+            WholeRows(ranges_, row.index, row.index + 1, row.base);
+        else
+            WholeColumns(ranges_, column.index, column.index + 1, column.base);
+        if (shift) {
+            setAnchor(true);
+            SpanAxis(ranges_, along, at, (wholeRow ? anchorRow : anchorColumn).index);
+        } else {
+            setAnchor(false);
             if (ctrl) {
                 const GridRanges wide = ranges_;
                 ranges_ = old;
-                // Nothing selected before: the Ctrl-click selects its row.
-                if (!ranges_.ColumnsValid()) {
-                    ranges_.firstColumn = wide.firstColumn, ranges_.firstColumnBase = wide.firstColumnBase;
-                    ranges_.endColumn = wide.endColumn, ranges_.endColumnBase = wide.endColumnBase;
-                }
-                GridRanges rowsOnly = ranges_;
-                Extend(rowsOnly, row, GridPos{ranges_.firstColumn, ranges_.firstColumnBase});
-                ranges_.firstRow = rowsOnly.firstRow, ranges_.firstRowBase = rowsOnly.firstRowBase;
-                ranges_.endRow = rowsOnly.endRow, ranges_.endRowBase = rowsOnly.endRowBase;
+                // Nothing selected before: the Ctrl-click selects its row or column.
+                if (!AxisValid(ranges_, across))
+                    CopyAxis(ranges_, wide, across);
+                WidenAxis(ranges_, along, at);
             }
         }
     } else if (rowValid && columnValid) {
-        ranges_ = GridRanges{row.index, row.base, row.index + 1, row.base, column.index, column.base, column.index + 1,
-                             column.base};
+        ranges_ = GridRanges{row.index,    row.base,    row.index + 1,    row.base,
+                             column.index, column.base, column.index + 1, column.base};
         if (shift) {
-            if (!anchorRow.IsValid()) {
-                anchorRow = row;
-                anchorColumn = column;
-            }
-            ranges_.firstRow = std::max(std::min(row.index, anchorRow.index), row.base);
-            ranges_.endRow = std::max(row.index, anchorRow.index) + 1;
-            GridPos anchorCell{std::max(anchorColumn.index, column.base), column.base};
-            Extend(ranges_, GridPos{std::max(anchorRow.index, row.base), row.base}, anchorCell);
+            setAnchor(true);
+            SpanAxis(ranges_, kRows, row, anchorRow.index);
+            SpanAxis(ranges_, kColumns, column, anchorColumn.index);
         } else {
-            anchorRow = row;
-            anchorColumn = column;
+            setAnchor(false);
             if (ctrl) {
                 ranges_ = old;
                 Extend(ranges_, row, column);
-            }
-        }
-    } else if (!rowValid && !fullRow && columnValid) {
-        WholeColumns(ranges_, column.index, column.index + 1, column.base);
-        if (shift) {
-            if (!anchorRow.IsValid()) {
-                anchorRow = row;
-                anchorColumn = column;
-            }
-            ranges_.firstColumn = std::max(std::min(column.index, anchorColumn.index), column.base);
-            ranges_.endColumn = std::max(column.index, anchorColumn.index) + 1;
-        } else {
-            anchorRow = row;
-            anchorColumn = column;
-            if (ctrl) {
-                const GridRanges wide = ranges_;
-                ranges_ = old;
-                // Nothing selected before: the Ctrl-click selects its column.
-                if (!ranges_.RowsValid()) {
-                    ranges_.firstRow = wide.firstRow, ranges_.firstRowBase = wide.firstRowBase;
-                    ranges_.endRow = wide.endRow, ranges_.endRowBase = wide.endRowBase;
-                }
-                GridRanges columnsOnly = ranges_;
-                Extend(columnsOnly, GridPos{ranges_.firstRow, ranges_.firstRowBase}, column);
-                ranges_.firstColumn = columnsOnly.firstColumn, ranges_.firstColumnBase = columnsOnly.firstColumnBase;
-                ranges_.endColumn = columnsOnly.endColumn, ranges_.endColumnBase = columnsOnly.endColumnBase;
             }
         }
     } else {
@@ -208,14 +222,8 @@ bool GridSelection::Contains(const GridPos& row, const GridPos& column) const {
 }
 
 void GridSelection::Extend(GridRanges& r, const GridPos& row, const GridPos& column) {
-    if (!r.RowsValid() || r.firstRow > row.index)
-        r.firstRow = row.index, r.firstRowBase = row.base;
-    if (!r.RowsValid() || r.endRow <= row.index)
-        r.endRow = row.index + 1, r.endRowBase = row.base;
-    if (!r.ColumnsValid() || r.firstColumn > column.index)
-        r.firstColumn = column.index, r.firstColumnBase = column.base;
-    if (!r.ColumnsValid() || r.endColumn <= column.index)
-        r.endColumn = column.index + 1, r.endColumnBase = column.base;
+    WidenAxis(r, kRows, row);
+    WidenAxis(r, kColumns, column);
 }
 
 void GridSelection::FireSelectionChanged() {

@@ -25,8 +25,7 @@ struct GridRanges {
     bool IsEmpty() const { return !(RowsValid() && ColumnsValid() && endRow > firstRow && endColumn > firstColumn); }
     // Indexes compared, bases not.
     bool SameAs(const GridRanges& o) const {
-        return firstRow == o.firstRow && endRow == o.endRow && firstColumn == o.firstColumn &&
-               endColumn == o.endColumn;
+        return firstRow == o.firstRow && endRow == o.endRow && firstColumn == o.firstColumn && endColumn == o.endColumn;
     }
 };
 

@@ -53,7 +53,8 @@ int GridTitleBar::HitColumn(const owl::TPoint& point, int* distance) const {
     return -1;
 }
 
-// ---- Drawing -----------------------------------------------------------------------------------------------------------
+// ---- Drawing
+// -----------------------------------------------------------------------------------------------------------
 
 void GridTitleBar::DrawTitle(owl::TDC& dc, int column, const owl::TRect& box) {
     const GridColumn* c = pane->Column(column);
@@ -71,39 +72,50 @@ void GridTitleBar::DrawTitle(owl::TDC& dc, int column, const owl::TRect& box) {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
 }
 
+void GridTitleBar::DrawHeaderBox(owl::TDC& dc, int column, int left, int right, COLORREF background, COLORREF text) {
+    const int H = GetClientRect().Height();
+    owl::TPen shadow(::GetSysColor(COLOR_BTNSHADOW));
+    owl::TPen highlight(::GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.SelectObject(highlight);
+    dc.MoveTo(left, 0);
+    dc.LineTo(left, H);
+    dc.SetBkColor(background);
+    dc.SetTextColor(text);
+    DrawTitle(dc, column, owl::TRect(left + 1, 0, right, H - 1));
+    dc.SelectObject(shadow);
+    dc.MoveTo(right, 0);
+    dc.LineTo(right, H);
+    dc.MoveTo(left + 1, H - 1);
+    dc.LineTo(right, H - 1);
+    dc.RestorePen();
+}
+
+void GridTitleBar::DrawTopLine(owl::TDC& dc) {
+    owl::TPen highlight(::GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.SelectObject(highlight);
+    dc.MoveTo(0, 0);
+    dc.LineTo(GetClientRect().Width() - 1, 0);
+    dc.RestorePen();
+}
+
 void GridTitleBar::DrawHeaders(owl::TDC& dc, const owl::TRect& rect) {
     owl::TBrush face(::GetSysColor(COLOR_BTNFACE));
     dc.FillRect(rect, face);
     dc.SetBkColor(::GetSysColor(COLOR_BTNFACE));
     dc.SelectObject(*grid->titleFont);
-    owl::TPen shadow(::GetSysColor(COLOR_BTNSHADOW));
-    owl::TPen highlight(::GetSysColor(COLOR_BTNHIGHLIGHT));
     const owl::TRect client = GetClientRect();
-    const int H = client.Height();
     const GridRanges& sel = grid->selection->Ranges();
     const bool hasSelection = grid->selection->HasSelection();
     for (int c = pane->leftColumn; c < pane->ColumnCount(); ++c) {
         const int left = LeftOnBar(c), right = left + pane->Column(c)->width;
         if (left > client.right)
             break;
-        dc.SelectObject(highlight);
-        dc.MoveTo(left, 0);
-        dc.LineTo(left, H);
         const LONG absColumn = LONG(pane->Column(c)->id) + grid->colBase;
         const bool selected = hasSelection && absColumn >= sel.firstColumn && absColumn < sel.endColumn;
-        dc.SetBkColor(::GetSysColor(selected ? COLOR_BTNSHADOW : COLOR_BTNFACE));
-        dc.SetTextColor(selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        DrawTitle(dc, c, owl::TRect(left + 1, 0, right, H - 1));
-        dc.SelectObject(shadow);
-        dc.MoveTo(right, 0);
-        dc.LineTo(right, H);
-        dc.MoveTo(left + 1, H - 1);
-        dc.LineTo(right, H - 1);
+        DrawHeaderBox(dc, c, left, right, ::GetSysColor(selected ? COLOR_BTNSHADOW : COLOR_BTNFACE),
+                      selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
     }
-    dc.SelectObject(highlight);
-    dc.MoveTo(0, 0);
-    dc.LineTo(client.Width() - 1, 0);
-    dc.RestorePen();
+    DrawTopLine(dc);
     dc.RestoreFont();
 }
 
@@ -111,26 +123,10 @@ void GridTitleBar::DrawDraggedHeader(owl::TDC& dc, int x) {
     const GridColumn* c = pane->Column(draggedColumn);
     if (!c)
         return;
-    const int H = GetClientRect().Height();
-    const int right = x + dragDistance, left = right - c->width;
+    const int right = x + dragDistance;
     dc.SelectObject(*grid->titleFont);
-    dc.SetBkColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc.SetTextColor(RGB(0, 0, 0));
-    owl::TPen shadow(::GetSysColor(COLOR_BTNSHADOW));
-    owl::TPen highlight(::GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc.SelectObject(highlight);
-    dc.MoveTo(left, 0);
-    dc.LineTo(left, H);
-    DrawTitle(dc, draggedColumn, owl::TRect(left + 1, 0, right, H - 1));
-    dc.SelectObject(shadow);
-    dc.MoveTo(right, 0);
-    dc.LineTo(right, H);
-    dc.MoveTo(left + 1, H - 1);
-    dc.LineTo(right, H - 1);
-    dc.SelectObject(highlight);
-    dc.MoveTo(0, 0);
-    dc.LineTo(GetClientRect().Width() - 1, 0);
-    dc.RestorePen();
+    DrawHeaderBox(dc, draggedColumn, right - c->width, right, ::GetSysColor(COLOR_BTNHIGHLIGHT), RGB(0, 0, 0));
+    DrawTopLine(dc);
     dc.RestoreFont();
 }
 
@@ -143,7 +139,8 @@ void GridTitleBar::RedrawNow(int draggedX, bool withDragged) {
         DrawDraggedHeader(dc, draggedX);
 }
 
-// ---- Cursor and mouse -------------------------------------------------------------------------------------------------
+// ---- Cursor and mouse
+// -------------------------------------------------------------------------------------------------
 
 bool GridTitleBar::EvSetCursor(HWND hWndCursor, UINT hitTest, UINT) {
     if (hWndCursor == GetHandle() && hitTest == HTCLIENT) {
@@ -210,7 +207,8 @@ void GridTitleBar::EvMouseMove(UINT, const owl::TPoint& point) {
         column = pane->ColumnCount() - 1;
     if (column < 0)
         return;
-    grid->selection->ExtendTo(0, GridPos{grid->rowBase - 1, grid->rowBase}, GridPos{column + grid->colBase, grid->colBase});
+    grid->selection->ExtendTo(0, GridPos{grid->rowBase - 1, grid->rowBase},
+                              GridPos{column + grid->colBase, grid->colBase});
     if (column >= pane->leftColumn + pane->FitCount(pane->leftColumn))
         grid->ScrollColumns(1);
 }

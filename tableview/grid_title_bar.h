@@ -48,6 +48,9 @@ private:
     int LeftOnBar(int column) const;
     int LastRightEdge() const;
     void DrawTitle(owl::TDC& dc, int column, const owl::TRect& box);
+    // A raised box of a column's title between left and right.
+    void DrawHeaderBox(owl::TDC& dc, int column, int left, int right, COLORREF background, COLORREF text);
+    void DrawTopLine(owl::TDC& dc);
     void RedrawNow(int draggedX, bool withDragged);
 
     DECLARE_RESPONSE_TABLE(GridTitleBar);

@@ -30,9 +30,9 @@ struct ColumnRect {
     int bottom = 0;
 };
 
-constexpr int kRowHeight = 16;      // every row of the grid
-constexpr int kMinColumnWidth = 5;  // no column gets narrower
-constexpr int kColumnGap = 1;       // the grid line between two columns
+constexpr int kRowHeight = 16;           // every row of the grid
+constexpr int kMinColumnWidth = 5;       // no column gets narrower
+constexpr int kColumnGap = 1;            // the grid line between two columns
 constexpr ULONG kAutoWidth = 0xFFFFFFFF; // a column as wide as its title plus 10 pixels
 
 // Mouse modifier word of the selection.

@@ -24,13 +24,15 @@ EV_WM_MOUSEMOVE
 EV_WM_CONTEXTMENU
 END_RESPONSE_TABLE;
 
-RowNumbersPane::RowNumbersPane(GridControl* owner, GridPane* cells) : owl::TWindow(owner, L""), grid(owner), pane(cells) {}
+RowNumbersPane::RowNumbersPane(GridControl* owner, GridPane* cells)
+    : owl::TWindow(owner, L""), grid(owner), pane(cells) {}
 
 int RowNumbersPane::RowAt(int y) const { return (y + pane->vOffset) / pane->rowHeight; }
 
 bool RowNumbersPane::Inside(int y) const { return y < pane->rowCount * pane->rowHeight - pane->vOffset; }
 
-// ---- Painting ---------------------------------------------------------------------------------------------------------
+// ---- Painting
+// ---------------------------------------------------------------------------------------------------------
 
 void RowNumbersPane::Paint(owl::TDC& dc, bool, owl::TRect& update) {
     paintedTopRow = pane->topRow;
@@ -68,7 +70,8 @@ void RowNumbersPane::Paint(owl::TDC& dc, bool, owl::TRect& update) {
             grid->Invalidate(false);
         }
         const ULONG attr = row < pane->rowCount ? grid->CellAttr(row + rb, grid->colBase - 1) : 0x20;
-        const UINT format = (attr & TCA_LabelLeft) ? (DT_VCENTER | DT_SINGLELINE) : (DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        const UINT format =
+            (attr & TCA_LabelLeft) ? (DT_VCENTER | DT_SINGLELINE) : (DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         dc.SetBkMode(TRANSPARENT);
         dc.DrawText(text.c_str(), int(text.size()), label, format);
         dc.SetBkMode(OPAQUE);
@@ -130,29 +133,24 @@ void RowNumbersPane::EvLButtonUp(UINT, const owl::TPoint& point) {
     grid->FinishMouseSelection(GridPos{row + grid->rowBase, grid->rowBase}, GridPos{grid->colBase - 1, grid->colBase});
 }
 
-void RowNumbersPane::EvLButtonDblClk(UINT, const owl::TPoint& point) {
-    if (!Inside(point.y)) {
+bool RowNumbersPane::ClickRow(int y, ULONG kind) {
+    if (!Inside(y)) {
         grid->selection->Clear();
-        return;
+        return false;
     }
-    const GridPos row{RowAt(point.y) + grid->rowBase, grid->rowBase};
+    const GridPos row{RowAt(y) + grid->rowBase, grid->rowBase};
     const GridPos column{grid->colBase - 1, grid->colBase};
-    const ULONG modifiers = GridControl::MouseModifiers() | MM_Double;
+    const ULONG modifiers = GridControl::MouseModifiers() | kind;
     grid->selection->Select(row, column, modifiers);
     grid->selection->FinishMouseSelection(row, column, modifiers);
+    return true;
 }
 
+void RowNumbersPane::EvLButtonDblClk(UINT, const owl::TPoint& point) { ClickRow(point.y, MM_Double); }
+
 void RowNumbersPane::EvRButtonUp(UINT, const owl::TPoint& point) {
-    if (!Inside(point.y)) {
-        grid->selection->Clear();
-        return;
-    }
-    const GridPos row{RowAt(point.y) + grid->rowBase, grid->rowBase};
-    const GridPos column{grid->colBase - 1, grid->colBase};
-    const ULONG modifiers = GridControl::MouseModifiers() | MM_Right;
-    grid->selection->Select(row, column, modifiers);
-    grid->selection->FinishMouseSelection(row, column, modifiers);
-    DefaultProcessing();
+    if (ClickRow(point.y, MM_Right))
+        DefaultProcessing();
 }
 
 void RowNumbersPane::EvMouseMove(UINT, const owl::TPoint& point) {

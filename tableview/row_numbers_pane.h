@@ -4,6 +4,8 @@
 
 #include <owl/window.h>
 
+#include <windows.h>
+
 namespace TVF_Grid {
 
 class GridControl;
@@ -45,6 +47,8 @@ private:
     int RowAt(int y) const;
     bool Inside(int y) const;
     void InvalidateSelectedBand();
+    // A whole-row click of a kind (double or right): false, and the selection cleared, below the rows.
+    bool ClickRow(int y, ULONG kind);
 
     DECLARE_RESPONSE_TABLE(RowNumbersPane);
 };

@@ -95,16 +95,7 @@ TVF_TableView::~TVF_TableView() {
     mainRenderer = secondRenderer = nullptr;
 }
 
-HRESULT TVF_TableView::QueryInterface(REFIID iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != uuidof<ISubject>())
-        return E_NOINTERFACE;
-    *out = static_cast<ISubject*>(this);
-    AddRef();
-    return S_OK;
-}
+HRESULT TVF_TableView::QueryInterface(REFIID iid, void** out) { return TVF_Grid::AnswerSubjectFace(this, iid, out); }
 
 void TVF_TableView::GetWindowClass(WNDCLASSW& wndClass) {
     owl::TWindow::GetWindowClass(wndClass);
@@ -438,7 +429,8 @@ DWORD TVF_TableView::OnPrintPreviewCommand() {
     return 0;
 }
 
-// ---- Keys and the wheel -----------------------------------------------------------------------------------------------
+// ---- Keys and the wheel
+// -----------------------------------------------------------------------------------------------
 
 EventGridControl* TVF_TableView::FocusGrid() const {
     HWND focus = ::GetFocus();

@@ -31,10 +31,7 @@ enum TableViewStyle : ULONG {
     TVS_Toolbar = 0x200,
 };
 
-class TVF_TableView : public owl::TWindow,
-                      public VynSubject,
-                      public VynCppEventHandler,
-                      public Qor::CComObjectRoot {
+class TVF_TableView : public owl::TWindow, public VynSubject, public VynCppEventHandler, public Qor::CComObjectRoot {
 public:
     TVF_TableView(owl::TWindow* parent, ITableViewMgrInternal* columnLayout, IDocumentFrame* documentFrame,
                   IMessageHandler* ownerHandler);

@@ -128,7 +128,8 @@ Qor::String TVF_TableView::DocumentTitle() const {
     return title;
 }
 
-// ---- Clipboard ---------------------------------------------------------------------------------------------------------
+// ---- Clipboard
+// ---------------------------------------------------------------------------------------------------------
 
 void TVF_TableView::Copy() {
     HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
@@ -156,7 +157,8 @@ void TVF_TableView::Copy() {
     ::SetCursor(previous ? ::LoadCursorW(nullptr, IDC_ARROW) : nullptr);
 }
 
-// ---- CSV ----------------------------------------------------------------------------------------------------------------
+// ---- CSV
+// ----------------------------------------------------------------------------------------------------------------
 
 HRESULT TVF_TableView::ExportCsv(Qor::String* fileName) {
     Qor::String name = fileName ? *fileName : Qor::String();
@@ -245,7 +247,8 @@ HRESULT TVF_TableView::AddToDataPad() {
     return hr == TVF_S_STOPPED ? S_OK : hr;
 }
 
-// ---- Printing ---------------------------------------------------------------------------------------------------------
+// ---- Printing
+// ---------------------------------------------------------------------------------------------------------
 
 void TVF_TableView::Print(bool preview) {
     ITrazelApplication* app = GetTrazelApplication();
@@ -257,8 +260,8 @@ void TVF_TableView::Print(bool preview) {
         data->GetTitle(0, Qor::IQorStringOutArg(tableTitle));
     const Qor::String printoutTitle = DocumentTitle() + L": " + tableTitle;
     for (const GridTransfer& t : ChooseGrids(!printWholeGrids)) {
-        auto* printout = new TVF_Grid::GridPrintout(printoutTitle, data, t.grid->dataFlags, t.grid,
-                                                    includeLabelColumn, includeTitleRow);
+        auto* printout = new TVF_Grid::GridPrintout(printoutTitle, data, t.grid->dataFlags, t.grid, includeLabelColumn,
+                                                    includeTitleRow);
         printout->AddRef();
         if (preview)
             service->Preview(printout);

@@ -20,7 +20,8 @@ void TVF_TableViewMgr::DeleteView() {
     delete old;
 }
 
-// ---- Layout ----------------------------------------------------------------------------------------------------------
+// ---- Layout
+// ----------------------------------------------------------------------------------------------------------
 
 ULONG TVF_TableViewMgr::MapColumn(ULONG position) const {
     return position < columnOrder.size() ? columnOrder[position] : position;
@@ -147,7 +148,8 @@ HRESULT TVF_TableViewMgr::LoadLayout(ULONG, IBinInStream* in) {
     return trailer == kLayoutTrailer ? S_OK : E_FAIL;
 }
 
-// ---- The window ------------------------------------------------------------------------------------------------------
+// ---- The window
+// ------------------------------------------------------------------------------------------------------
 
 HRESULT TVF_TableViewMgr::CreateView(ULONG style, HWND parent, IDocumentFrame* frame, IMessageHandler* ownerHandler,
                                      ITableDataManager* dataSource, ITableStoredRowInfo* rowInfo,
@@ -168,8 +170,8 @@ HRESULT TVF_TableViewMgr::CreateView(ULONG style, HWND parent, IDocumentFrame* f
         ResetColumns();
     HRESULT hr = S_OK;
     if (frame)
-        hr = view->Create(style, frame, static_cast<ITableDataManager*>(this),
-                          rowInfo, static_cast<ITableUserActionHandler*>(this), lists);
+        hr = view->Create(style, frame, static_cast<ITableDataManager*>(this), rowInfo,
+                          static_cast<ITableUserActionHandler*>(this), lists);
     // A parent that already has its window does not create its children again.
     if (parentWindow->GetHandle())
         view->owl::TWindow::Create();
@@ -321,9 +323,7 @@ HRESULT TVF_TableViewMgr::GetCellAttr(ULONG flags, LONG row, ULONG column, ULONG
     return data->GetCellAttr(flags, row, MapColumn(column), attr);
 }
 
-HRESULT TVF_TableViewMgr::GetCount(ULONG flags, ULONG* count) {
-    return data ? data->GetCount(flags, count) : E_FAIL;
-}
+HRESULT TVF_TableViewMgr::GetCount(ULONG flags, ULONG* count) { return data ? data->GetCount(flags, count) : E_FAIL; }
 
 HRESULT TVF_TableViewMgr::GetSourceName(ULONG flags, IQorString** name) {
     return data ? data->GetSourceName(flags, name) : E_FAIL;

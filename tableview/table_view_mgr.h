@@ -10,8 +10,8 @@
 
 class TVF_TableView;
 
-class TVF_TableViewMgr : public SimpleUnknownImp4<ITableViewManager, ITableViewMgrInternal, ITableUserActionHandler,
-                                                  ITableDataManager> {
+class TVF_TableViewMgr
+    : public SimpleUnknownImp4<ITableViewManager, ITableViewMgrInternal, ITableUserActionHandler, ITableDataManager> {
 public:
     // Count 0, no window, empty layout, default width 100: the creator adds the first reference.
     TVF_TableViewMgr();

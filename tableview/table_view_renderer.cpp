@@ -129,7 +129,8 @@ Qor::String TVF_Renderer::ExportCellText(LONG row, LONG column, bool keepPlaceho
     return text;
 }
 
-// ---- Columns ---------------------------------------------------------------------------------------------------------
+// ---- Columns
+// ---------------------------------------------------------------------------------------------------------
 
 Qor::String TVF_Renderer::ColumnCaption(LONG column) const {
     ITableColumnDescription* description = nullptr;
@@ -202,15 +203,15 @@ LONG TVF_Renderer::LastPrintedRowEnd(LONG storedRows) const {
     return end;
 }
 
-// ---- Painting --------------------------------------------------------------------------------------------------------
+// ---- Painting
+// --------------------------------------------------------------------------------------------------------
 
 void TVF_Renderer::PrepareCellDC(owl::TDC& dc, int row, int rBase, int column, int cBase, ULONG kind,
                                  const COLORREF* colour) {
     grid->PrepareCellDC(dc, row, rBase, column, cBase, kind, colour);
 }
 
-void TVF_Renderer::DrawCell(owl::TDC& dc, int row, int rBase, int column, int cBase, const RECT& cell,
-                            bool selected) {
+void TVF_Renderer::DrawCell(owl::TDC& dc, int row, int rBase, int column, int cBase, const RECT& cell, bool selected) {
     grid->DrawCell(dc, row, rBase, column, cBase, cell, selected);
 }
 

@@ -168,8 +168,8 @@ HRESULT TVF_Renderer::TransferToDataPad(ITrazelDataPad* pad, bool includeLabelCo
                 return E_BOUNDS; // the Data Pad is full: the rows that did not fit are reported
             for (LONG col = firstColumn; col < endColumn; ++col) {
                 const Qor::String text = cellText(col);
-                const HRESULT hr = pad->SetPadCellText(0, 0, target, col - firstColumn, text.GetIQorString(),
-                                                       VARIANT_BOOL(-1));
+                const HRESULT hr =
+                    pad->SetPadCellText(0, 0, target, col - firstColumn, text.GetIQorString(), VARIANT_BOOL(-1));
                 if (FAILED(hr))
                     return hr;
             }

@@ -16,9 +16,7 @@ protected:
         table.main[7][1] = Cell{L"<Enter Dose>", TCA_EditText | TCA_Placeholder};
         table.main[1][2] = Cell{L"2", TCA_Channel | TCA_EditText};
     }
-    HWND EditorWindow() const {
-        return Main()->pane->editor ? Main()->pane->editor->Window()->GetHandle() : nullptr;
-    }
+    HWND EditorWindow() const { return Main()->pane->editor ? Main()->pane->editor->Window()->GetHandle() : nullptr; }
     std::wstring EditorText() const {
         wchar_t text[256] = {};
         ::GetWindowTextW(EditorWindow(), text, 256);

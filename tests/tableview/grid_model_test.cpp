@@ -166,3 +166,70 @@ TEST_F(GridModel, RowLabelsComeFromTheRendererAndTheLongestIsMeasured) {
 
 } // namespace
 } // namespace TableViewTest
+
+namespace TableViewTest {
+namespace {
+
+using TVF_Grid::GridPos;
+
+class RowNumberDrag : public TableViewFixture {
+protected:
+    POINT RowNumbers(int y) const {
+        POINT p{10, y};
+        ::ClientToScreen(Main()->rowNumbers->GetHandle(), &p);
+        return p;
+    }
+};
+
+TEST_F(RowNumberDrag, ADragPastTheBottomScrollsOneRowEachTimeThePointerMoves) {
+    table.main = NumberedTable(80, 3);
+    Show(0x101);
+    const int lastVisibleTop = (Main()->VisibleRows() - 1) * 16;
+    Win32Test::MoveMouse(RowNumbers(8));
+    Win32Test::MouseDown();
+    Win32Test::MoveMouse(RowNumbers(lastVisibleTop + 4));
+    EXPECT_EQ(Main()->TopRow(), 0);
+    Win32Test::AdvanceTime(25);
+    EXPECT_EQ(Main()->TopRow(), 1);
+    Win32Test::AdvanceTime(200); // a pointer held still scrolls no further
+    EXPECT_EQ(Main()->TopRow(), 1);
+    Win32Test::MoveMouse(RowNumbers(lastVisibleTop + 6));
+    Win32Test::AdvanceTime(25);
+    EXPECT_EQ(Main()->TopRow(), 2);
+    Win32Test::MouseUp();
+    EXPECT_EQ(SelectionOf(Main()).front(), 1);
+}
+
+TEST_F(RowNumberDrag, AboveTheTopRowAtZeroNothingScrolls) {
+    table.main = NumberedTable(80, 3);
+    Show(0x101);
+    Win32Test::MoveMouse(RowNumbers(20));
+    Win32Test::MouseDown();
+    Win32Test::MoveMouse(RowNumbers(-5));
+    Win32Test::AdvanceTime(100);
+    EXPECT_EQ(Main()->TopRow(), 0);
+    Win32Test::MouseUp();
+
+    // On the pane's top edge with rows above: one step up to the row above the pointer's row.
+    Main()->SetTopRow(GridPos{11, 1});
+    Win32Test::AdvanceTime(1000);
+    Win32Test::MoveMouse(RowNumbers(20));
+    Win32Test::MouseDown();
+    Win32Test::MoveMouse(RowNumbers(0));
+    Win32Test::AdvanceTime(25);
+    EXPECT_EQ(Main()->TopRow(), 9);
+    Win32Test::MouseUp();
+}
+
+TEST_F(RowNumberDrag, ANewDefaultWidthResetsTheColumns) {
+    table.main = NumberedTable(5, 4);
+    Show(0x101);
+    ASSERT_EQ(manager->SetColumnWidth(0, 1, 50), S_OK);
+    ASSERT_EQ(manager->MoveView(0, 0, 0, 480, 300, 60, 120, 50), S_OK);
+    EXPECT_EQ(manager->columnWidths, (std::vector<ULONG>{120, 120, 120, 120}));
+    ASSERT_EQ(manager->Refresh(0), S_OK);
+    EXPECT_EQ(Main()->pane->Column(0)->width, 110);
+}
+
+} // namespace
+} // namespace TableViewTest

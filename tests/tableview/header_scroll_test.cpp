@@ -131,23 +131,14 @@ TEST_F(HeaderBar, TitlesThatDoNotFitAreLeftAlignedOrShortened) {
     table.main[0][2].text = L"Another very wide title";
     Show(0x101);
     Main()->pane->Column(1)->shortTitle = Qor::String(L"Short");
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 480, 30);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    Win32Test::EnableGdiCallLog(dc, true);
+    LoggedMemoryDC dc(480, 30);
     {
-        owl::TDC tdc(dc);
+        owl::TDC tdc(dc.Handle());
         Main()->titleBar->DrawHeaders(tdc, Main()->titleBar->GetClientRect());
     }
     std::map<std::wstring, UINT> align;
-    for (const auto& call : Win32Test::GetGdiCallLog(dc))
-        if (call.op == "ExtTextOutW")
-            align[call.text] = call.textAlign & (TA_CENTER | TA_RIGHT);
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
+    for (const auto& call : dc.Calls("ExtTextOutW"))
+        align[call.text] = call.textAlign & (TA_CENTER | TA_RIGHT);
     EXPECT_EQ(align[L"A title far too wide for its column"], UINT(TA_LEFT));
     EXPECT_EQ(align.count(L"Another very wide title"), 0u);
     EXPECT_EQ(align[L"Short"], UINT(TA_CENTER));

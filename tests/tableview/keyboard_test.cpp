@@ -48,25 +48,24 @@ TEST_P(KeyMoves, MoveOrWidenTheSelection) {
     EXPECT_EQ(SelectionOf(Main()), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, KeyMoves,
-    ::testing::Values(MoveCase{"Left", 3, 2, VK_LEFT, false, {3, 4, 1, 2}},
-                      MoveCase{"LeftAtFirstColumn", 3, 1, VK_LEFT, false, {3, 4, 1, 2}},
-                      MoveCase{"Right", 3, 2, VK_RIGHT, false, {3, 4, 3, 4}},
-                      MoveCase{"TabOnLastColumnStays", 3, 4, VK_TAB, false, {3, 4, 4, 5}},
-                      MoveCase{"Up", 3, 2, VK_UP, false, {2, 3, 2, 3}},
-                      MoveCase{"UpAtFirstRow", 1, 2, VK_UP, false, {1, 2, 2, 3}},
-                      MoveCase{"Down", 3, 2, VK_DOWN, false, {4, 5, 2, 3}},
-                      MoveCase{"Enter", 3, 2, VK_RETURN, false, {4, 5, 2, 3}},
-                      MoveCase{"ShiftLeft", 3, 2, VK_LEFT, true, {3, 4, 1, 3}},
-                      MoveCase{"ShiftRight", 3, 2, VK_RIGHT, true, {3, 4, 2, 4}},
-                      MoveCase{"ShiftTabWidensToTheRight", 3, 2, VK_TAB, true, {3, 4, 2, 4}},
-                      MoveCase{"ShiftUp", 3, 2, VK_UP, true, {2, 4, 2, 3}},
-                      MoveCase{"ShiftDown", 3, 2, VK_DOWN, true, {3, 5, 2, 3}},
-                      MoveCase{"ShiftHome", 5, 2, VK_HOME, true, {1, 6, 2, 3}},
-                      MoveCase{"ShiftEnd", 5, 2, VK_END, true, {5, 60, 2, 3}},
-                      MoveCase{"Escape", 3, 2, VK_ESCAPE, false, {-1, -1, -1, -1}}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, KeyMoves,
+                         ::testing::Values(MoveCase{"Left", 3, 2, VK_LEFT, false, {3, 4, 1, 2}},
+                                           MoveCase{"LeftAtFirstColumn", 3, 1, VK_LEFT, false, {3, 4, 1, 2}},
+                                           MoveCase{"Right", 3, 2, VK_RIGHT, false, {3, 4, 3, 4}},
+                                           MoveCase{"TabOnLastColumnStays", 3, 4, VK_TAB, false, {3, 4, 4, 5}},
+                                           MoveCase{"Up", 3, 2, VK_UP, false, {2, 3, 2, 3}},
+                                           MoveCase{"UpAtFirstRow", 1, 2, VK_UP, false, {1, 2, 2, 3}},
+                                           MoveCase{"Down", 3, 2, VK_DOWN, false, {4, 5, 2, 3}},
+                                           MoveCase{"Enter", 3, 2, VK_RETURN, false, {4, 5, 2, 3}},
+                                           MoveCase{"ShiftLeft", 3, 2, VK_LEFT, true, {3, 4, 1, 3}},
+                                           MoveCase{"ShiftRight", 3, 2, VK_RIGHT, true, {3, 4, 2, 4}},
+                                           MoveCase{"ShiftTabWidensToTheRight", 3, 2, VK_TAB, true, {3, 4, 2, 4}},
+                                           MoveCase{"ShiftUp", 3, 2, VK_UP, true, {2, 4, 2, 3}},
+                                           MoveCase{"ShiftDown", 3, 2, VK_DOWN, true, {3, 5, 2, 3}},
+                                           MoveCase{"ShiftHome", 5, 2, VK_HOME, true, {1, 6, 2, 3}},
+                                           MoveCase{"ShiftEnd", 5, 2, VK_END, true, {5, 60, 2, 3}},
+                                           MoveCase{"Escape", 3, 2, VK_ESCAPE, false, {-1, -1, -1, -1}}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Keys, DownOnTheLastRowKeepsItAndTheLastPage) {
     Show(0x100);

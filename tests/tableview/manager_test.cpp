@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutLoad,
     ::testing::Values(
         LayoutCase{"Good", {2, 3, 2, 0, 1, 110, 120, 130, 1337}, S_OK, {2, 0, 1}, {110, 120, 130}},
-        LayoutCase{"WrongTrailerKeepsWhatWasRead", {2, 3, 2, 0, 1, 110, 120, 130, 7}, E_FAIL, {2, 0, 1},
-                   {110, 120, 130}},
+        LayoutCase{
+            "WrongTrailerKeepsWhatWasRead", {2, 3, 2, 0, 1, 110, 120, 130, 7}, E_FAIL, {2, 0, 1}, {110, 120, 130}},
         LayoutCase{"VersionOneHasNoWidths", {1, 3, 1, 2, 0, 1337}, S_OK, {1, 2, 0}, {}},
         LayoutCase{"NotAPermutation", {2, 3, 0, 0xFFFFFFFF, 1, 110, 120, 130, 1337}, E_FAIL, {}, {}},
         LayoutCase{"ARepeatedColumn", {2, 3, 1, 1, 0, 110, 120, 130, 1337}, E_FAIL, {}, {}},

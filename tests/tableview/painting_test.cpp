@@ -21,18 +21,29 @@ CellGrid DoseTable() {
     const ULONG title = TCA_Bold, label = TCA_LabelLeft;
     CellGrid g = {
         {{L"", title}, {L"Dose", title}, {L"Run A", title}, {L"Run B", title}, {L"", title | TCA_Placeholder}},
-        {{L"Run label", label}, {L"", 0}, {L"Saline", TCA_EditText | TCA_Bold}, {L"Drug", TCA_EditText | TCA_Bold},
+        {{L"Run label", label},
+         {L"", 0},
+         {L"Saline", TCA_EditText | TCA_Bold},
+         {L"Drug", TCA_EditText | TCA_Bold},
          {L"<Run 3 Label>", TCA_EditText | TCA_Placeholder}},
-        {{L"Repeat", TCA_Indent | label}, {L"", 0}, {L"1", TCA_EditText}, {L"2", TCA_EditText},
-         {L"", TCA_Placeholder}},
+        {{L"Repeat", TCA_Indent | label}, {L"", 0}, {L"1", TCA_EditText}, {L"2", TCA_EditText}, {L"", TCA_Placeholder}},
         {{L"Channel", label}, {L"", 0}, {L"2", 0x1A}, {L"-1", 0x9A}, {L"-1", 0x18}},
-        {{L"1", 0}, {L"0.1", TCA_EditText}, {L"12.5", TCA_EditText}, {L"11.9", TCA_EditText | TCA_Marked},
+        {{L"1", 0},
+         {L"0.1", TCA_EditText},
+         {L"12.5", TCA_EditText},
+         {L"11.9", TCA_EditText | TCA_Marked},
          {L"", TCA_Placeholder}},
         {{L"2", 0}, {L"1", TCA_EditText}, {L"25.1", TCA_EditText}, {L"(marked)", TCA_EditText}, {L"", TCA_Placeholder}},
-        {{L"3", 0}, {L"10", TCA_EditText}, {L"48.0", TCA_EditText}, {L"40.2", TCA_EditText | TCA_Hidden},
+        {{L"3", 0},
+         {L"10", TCA_EditText},
+         {L"48.0", TCA_EditText},
+         {L"40.2", TCA_EditText | TCA_Hidden},
          {L"", TCA_Placeholder}},
-        {{L"4", 0}, {L"<Enter Dose>", TCA_EditText | TCA_Placeholder}, {L"", TCA_Placeholder},
-         {L"", TCA_Placeholder}, {L"", TCA_Placeholder}},
+        {{L"4", 0},
+         {L"<Enter Dose>", TCA_EditText | TCA_Placeholder},
+         {L"", TCA_Placeholder},
+         {L"", TCA_Placeholder},
+         {L"", TCA_Placeholder}},
     };
     return g;
 }
@@ -52,26 +63,17 @@ protected:
     }
     // Paints one grid column through the main renderer into a logging memory context.
     std::vector<DrawnText> PaintColumnTexts(int column) {
-        HDC screen = ::GetDC(nullptr);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 200, 400);
-        ::ReleaseDC(nullptr, screen);
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        Win32Test::EnableGdiCallLog(dc, true);
+        LoggedMemoryDC dc(200, 400);
         {
-            owl::TDC tdc(dc);
+            owl::TDC tdc(dc.Handle());
             const int rows = Main()->RowCount();
             TVF_Grid::UniformRowPosCursor cursor(0, 1, 1, rows + 1, 1, 16);
-            View()->mainRenderer->PaintColumn(tdc, TVF_Grid::ColumnRect{column - 1, 0, 90, 0, 400}, cursor, rows + 1,
-                                              1, nullptr, nullptr);
+            View()->mainRenderer->PaintColumn(tdc, TVF_Grid::ColumnRect{column - 1, 0, 90, 0, 400}, cursor, rows + 1, 1,
+                                              nullptr, nullptr);
         }
         std::vector<DrawnText> texts;
-        for (const auto& call : Win32Test::GetGdiCallLog(dc))
-            if (call.op == "ExtTextOutW")
-                texts.push_back(DrawnText{call.text, call.textColor, call.font.lfWeight, call.bkColor});
-        ::SelectObject(dc, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(dc);
+        for (const auto& call : dc.Calls("ExtTextOutW"))
+            texts.push_back(DrawnText{call.text, call.textColor, call.font.lfWeight, call.bkColor});
         return texts;
     }
     COLORREF CellPixel(int row, int column, int dx = 80, int dy = 8) const {
@@ -88,7 +90,7 @@ TEST_F(Painting, ChannelCellsShowTheirTitlesByTheirAttributes) {
     ASSERT_EQ(runA.size(), 7u);
     EXPECT_EQ(runA[2].text, L"Heart rate"); // 0x1A: the title of channel 2, in bold
     EXPECT_EQ(runA[2].weight, FW_BOLD);
-    EXPECT_EQ(runA[0].weight, FW_BOLD);  // a bold run label
+    EXPECT_EQ(runA[0].weight, FW_BOLD); // a bold run label
     EXPECT_EQ(runA[3].weight, FW_NORMAL);
     const std::vector<DrawnText> runB = PaintColumnTexts(3);
     EXPECT_EQ(runB[2].text, L"<Select Channel>"); // 0x9A: a placeholder channel, in grey and not bold
@@ -182,7 +184,10 @@ TEST_F(Painting, APrintoutOfASelectionSeesOnlyTheSelectedRows) {
 
 TEST_F(Painting, PicturesOfATableView) {
     table.second = {{{L"", TCA_Bold}, {L"", TCA_Bold}, {L"", TCA_Bold}, {L"", TCA_Bold}, {L"", TCA_Bold}},
-                    {{L"Mean", TCA_Bold | TCA_LabelLeft}, {L"", 0}, {L"28.5", TCA_Bold}, {L"26.1", TCA_Bold},
+                    {{L"Mean", TCA_Bold | TCA_LabelLeft},
+                     {L"", 0},
+                     {L"28.5", TCA_Bold},
+                     {L"26.1", TCA_Bold},
                      {L"", TCA_Placeholder}}};
     Show(0x103, 420, 260, 70, 110, 56);
     Main()->selection->SetSelection(GridRanges{5, 1, 7, 1, 1, 1, 3, 1});

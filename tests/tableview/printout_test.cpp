@@ -30,9 +30,9 @@ protected:
     void SetUp() override {
         TableViewFixture::SetUp();
         Win32Test::PrinterSetup printer;
-        printer.pdfPath = (OutputDir() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                          ".pdf"))
-                              .string();
+        printer.pdfPath =
+            (OutputDir() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pdf"))
+                .string();
         Win32Test::SetPrinter(printer);
     }
 };
@@ -145,7 +145,7 @@ TEST_F(Printing, TheFiguresOfAPage) {
 TEST_F(Printing, TrailingPlaceholdersCloseTheTableAndAreNotPrinted) {
     table.main = NumberedTable(6, 5);
     for (auto& row : table.main)
-        row[4] = Cell{L"open", TCA_Placeholder}; // the open-entry column
+        row[4] = Cell{L"open", TCA_Placeholder};                                  // the open-entry column
     table.main[5] = std::vector<Cell>(5, Cell{L"<Enter Dose>", TCA_Placeholder}); // the open-entry row
     table.main[3][2] = Cell{L"middle", TCA_Placeholder};
     table.main[1][2].attr |= TCA_Placeholder; // a run column whose label is still a placeholder
@@ -156,10 +156,10 @@ TEST_F(Printing, TrailingPlaceholdersCloseTheTableAndAreNotPrinted) {
         printed.insert(t.text);
     EXPECT_FALSE(printed.count(L"open"));
     EXPECT_FALSE(printed.count(L"<Enter Dose>"));
-    EXPECT_FALSE(printed.count(L"middle"));   // placeholders print empty
-    EXPECT_TRUE(printed.count(L"r4c2"));      // the column with a placeholder label still prints
+    EXPECT_FALSE(printed.count(L"middle")); // placeholders print empty
+    EXPECT_TRUE(printed.count(L"r4c2"));    // the column with a placeholder label still prints
     EXPECT_TRUE(printed.count(L"r4c1"));
-    EXPECT_FALSE(printed.count(L"L5"));       // the open row's label
+    EXPECT_FALSE(printed.count(L"L5")); // the open row's label
     EXPECT_TRUE(printed.count(L"L4"));
 }
 

@@ -24,9 +24,9 @@ CellGrid NumberedTable(int rows, int columns) {
 std::filesystem::path OutputDir() {
     static const std::filesystem::path dir = [] {
         const char* env = std::getenv("TIROVA_TABLEVIEW_OUTPUT");
-        std::filesystem::path p = env && *env ? std::filesystem::path(env)
-                                              : std::filesystem::path(::testing::TempDir()) /
-                                                    ("tableview_" + std::to_string(::getpid()));
+        std::filesystem::path p =
+            env && *env ? std::filesystem::path(env)
+                        : std::filesystem::path(::testing::TempDir()) / ("tableview_" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();

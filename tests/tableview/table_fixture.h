@@ -183,6 +183,39 @@ public:
     HRESULT clearAnswer = S_OK;
 };
 
+// A memory device context on a bitmap that logs its drawing calls.
+class LoggedMemoryDC {
+public:
+    LoggedMemoryDC(int width, int height) {
+        HDC screen = ::GetDC(nullptr);
+        dc_ = ::CreateCompatibleDC(screen);
+        bitmap_ = ::CreateCompatibleBitmap(screen, width, height);
+        ::ReleaseDC(nullptr, screen);
+        old_ = ::SelectObject(dc_, bitmap_);
+        Win32Test::EnableGdiCallLog(dc_, true);
+    }
+    ~LoggedMemoryDC() {
+        ::SelectObject(dc_, old_);
+        ::DeleteObject(bitmap_);
+        ::DeleteDC(dc_);
+    }
+    LoggedMemoryDC(const LoggedMemoryDC&) = delete;
+    LoggedMemoryDC& operator=(const LoggedMemoryDC&) = delete;
+    HDC Handle() const { return dc_; }
+    std::vector<Win32Test::GdiCall> Calls(const char* op) const {
+        std::vector<Win32Test::GdiCall> out;
+        for (const auto& call : Win32Test::GetGdiCallLog(dc_))
+            if (call.op == op)
+                out.push_back(call);
+        return out;
+    }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
 // Where the pictures and files made for a person go: TIROVA_TABLEVIEW_OUTPUT when set, else a folder of this run
 // under the test temp directory.
 std::filesystem::path OutputDir();

@@ -134,3 +134,30 @@ TEST_F(TableViewEvents, DestroyingTheViewLeavesTheOwnersHandler) {
 
 } // namespace
 } // namespace TableViewTest
+
+namespace TableViewTest {
+namespace {
+
+class TableViewEdges : public TableViewFixture {};
+
+TEST_F(TableViewEdges, AWindowWithoutItsDataStillPaintsAndTakesClicks) {
+    ASSERT_EQ(manager->CreateView(0x101, frame->GetHandle(), nullptr, nullptr, &table, &table, &actions, &table), S_OK);
+    ASSERT_EQ(manager->MoveView(0, 0, 0, 300, 200, 60, 100, 50), S_OK);
+    Pump();
+    ASSERT_TRUE(Main()->selection);
+    Win32Test::Click(PaneOf(Main()), 10, 10);
+    Win32Test::Click(Main()->rowNumbers->GetHandle(), 5, 5);
+    Win32Test::PressKey(VK_DOWN);
+    EXPECT_EQ(manager->Refresh(0), S_OK);
+    EXPECT_TRUE(actions.calls.empty());
+}
+
+TEST_F(TableViewEdges, AWindowShorterThanTheSecondGridGivesTheMainGridNoHeight) {
+    Show(0x103, 300, 30, 60, 100, 50);
+    RECT r{};
+    ::GetWindowRect(Main()->GetHandle(), &r);
+    EXPECT_EQ(r.bottom - r.top, 0);
+}
+
+} // namespace
+} // namespace TableViewTest

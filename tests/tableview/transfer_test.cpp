@@ -71,6 +71,14 @@ TEST_F(Transfers, CopyPutsTabSeparatedLinesOnTheClipboard) {
     EXPECT_EQ(windows.back().title, L"Copying");
 }
 
+TEST_F(Transfers, TheClipboardTextIsNotQuoted) {
+    table.main[1][1].text = L"a \"b\", c";
+    Show(0x101);
+    SelectMain(1, 2, 1, 3);
+    View()->Copy();
+    EXPECT_EQ(ClipboardText(), L"a \"b\", c\t12.5\r\n");
+}
+
 TEST_F(Transfers, BothGridsSelectedAreJoinedByALineFeed) {
     table.second = {{{L"", TCA_Bold}, {L"", 0}, {L"", 0}, {L"", 0}}, {{L"Mean", 0}, {L"", 0}, {L"a", 0}, {L"b", 0}}};
     Show(0x103, 480, 300, 60, 100, 80);
@@ -133,7 +141,8 @@ TEST_F(Transfers, CsvFilesAsGoldenBytes) {
     quoted[1][2].text = L"a \"quoted\" cell";
     quoted[1][3] = Cell{L"caf\u00e9", 0};
     quoted[2][2].text = L"two\nlines";
-    const Case cases[] = {{"plain.csv", 0x0409, table.main}, {"quoted.csv", 0x0409, quoted}, {"utf16.csv", 0x0411, table.main}};
+    const Case cases[] = {
+        {"plain.csv", 0x0409, table.main}, {"quoted.csv", 0x0409, quoted}, {"utf16.csv", 0x0411, table.main}};
     for (const Case& c : cases) {
         table.main = c.cells;
         VelmoraTest::SetUILanguage(c.language);
@@ -151,7 +160,9 @@ TEST_F(Transfers, ACsvTextTheAnsiCodePageCannotHoldIsWrittenInUtf16) {
     ASSERT_EQ(manager->ExportCsv(0, &name), S_OK);
     const std::string bytes = ReadFile(OutputDir() / "omega.csv");
     ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE" "0\0", 4));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE"
+                                              "0\0",
+                                              4));
     EXPECT_NE(bytes.find(std::string("\xA9\x03m\0", 4)), std::string::npos);
 }
 

@@ -62,8 +62,8 @@ private:
             if (preview) {
                 HDC screen = GetDC(nullptr);
                 HDC target = CreateCompatibleDC(screen);
-                HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(1, int(page.right / 4)),
-                                                        std::max(1, int(page.bottom / 4)));
+                HBITMAP bitmap =
+                    CreateCompatibleBitmap(screen, std::max(1, int(page.right / 4)), std::max(1, int(page.bottom / 4)));
                 ReleaseDC(nullptr, screen);
                 HGDIOBJ old = SelectObject(target, bitmap);
                 printout->SetDCs(&page, target, printer);
