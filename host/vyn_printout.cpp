@@ -45,6 +45,8 @@ HRESULT VynPrintout::GetTitle(BSTR* out) { return StoreBstrText(title, out); }
 HRESULT VynPrintout::SetDCs(const RECT* page, HDC target, HDC printer) {
     pageRect = page ? *page : RECT{0, 0, 0, 0};
     DeleteDCs();
+    if (!target)
+        return S_OK; // the host takes its contexts back
     if (!printer) {
         drawingDC = new owl::TDC(target);
     } else {

@@ -136,3 +136,5 @@
 #define IDP_TABLE_VIEW       270
 #define IDP_ANALYSIS_VIEW    271
 #define IDP_RESULTS_VIEW     272
+// PNG images
+#define IDP_GRID_LATEST_ROW                   1005

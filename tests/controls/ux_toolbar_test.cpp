@@ -81,8 +81,8 @@ TEST_F(UxToolbarTest, APngResourceBecomesAPremultipliedBitmap) {
     EXPECT_EQ(corner.GetA(), 0);
     EXPECT_EQ(axis.GetValue(), Gdiplus::Color(255, 0, 0, 0).GetValue());
     EXPECT_EQ(point.GetValue(), Gdiplus::Color(255, 220, 0, 0).GetValue());
-    // The module has no PNG 1005.
-    EXPECT_EQ(LoadPngResourceBitmap(1005), nullptr);
+    // An id the module has no PNG for.
+    EXPECT_EQ(LoadPngResourceBitmap(1999), nullptr);
 }
 
 TEST_F(UxToolbarTest, EveryFailingStepOfALoadGivesFalseAndHoldsNoMemory) {

@@ -5,6 +5,8 @@
 
 #include "win32_test.h"
 
+#include <algorithm>
+
 namespace Velmora {
 namespace {
 
@@ -90,12 +92,21 @@ private:
         DWORD pages = 0;
         std::string output;
         if (preview_) {
-            HDC screen = CreateCompatibleDC(nullptr);
-            printout->SetDCs(&page, screen, printer);
+            // The pages are drawn on a screen bitmap against the printer's page.
+            HDC screen = GetDC(nullptr);
+            HDC target = CreateCompatibleDC(screen);
+            HBITMAP bitmap =
+                CreateCompatibleBitmap(screen, std::max(1, int(page.right / 4)), std::max(1, int(page.bottom / 4)));
+            ReleaseDC(nullptr, screen);
+            HGDIOBJ old = SelectObject(target, bitmap);
+            printout->SetDCs(&page, target, printer);
             printout->GetPageCount(&pages);
             for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p)
                 printout->PrintPage(p, 0);
-            DeleteDC(screen);
+            printout->SetDCs(&page, nullptr, nullptr); // the contexts go before the bitmap
+            SelectObject(target, old);
+            DeleteObject(bitmap);
+            DeleteDC(target);
         } else {
             std::wstring file = WideFromUtf8(PrintOutput());
             DOCINFOW doc{sizeof(DOCINFOW), titleText.c_str(), file.empty() ? nullptr : file.c_str(), nullptr, 0};
@@ -114,6 +125,8 @@ private:
                     AbortDoc(printer);
             }
         }
+        if (!preview_)
+            printout->SetDCs(&page, nullptr, nullptr);
         DeleteDC(printer);
         Record(printout, pages, titleText, output);
         return preview_ || !output.empty() ? S_OK : E_FAIL;

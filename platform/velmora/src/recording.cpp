@@ -493,6 +493,24 @@ private:
     RecordingImpl* rec_;
 };
 
+// The recording's name, as the host document object gives it to modules (window titles, printouts, exports).
+class DocumentNameImpl final : public ICustomDocument {
+public:
+    explicit DocumentNameImpl(RecordingImpl* r) : rec_(r) {}
+    VELMORA_PART_OF_RECORDING(DocumentNameImpl, ICustomDocument)
+    HRESULT GetName(BSTR* name) override;
+    HRESULT GetVersion(WORD* version) override { return ReturnValue(version, WORD(1)); }
+    HRESULT ReleaseHostLinks() override { return S_OK; }
+    HRESULT Op4(void** out) override { return ReturnValue(out, static_cast<void*>(nullptr)); }
+    HRESULT GetFlags(DWORD* flags) override { return ReturnValue(flags, DWORD(0)); }
+    HRESULT GetHostExtension(IUnknown** extension) override {
+        return ReturnValue(extension, static_cast<IUnknown*>(nullptr));
+    }
+
+private:
+    RecordingImpl* rec_;
+};
+
 class AppFrameImpl final : public IVynAppFrame {
 public:
     explicit AppFrameImpl(RecordingImpl* r) : rec_(r) {}
@@ -551,7 +569,7 @@ class RecordingImpl final : public VelmoraTest::Recording,
 public:
     explicit RecordingImpl(const VelmoraTest::RecordingDesc& desc)
         : desc_(desc), data_(this), selection_(this), view_(this), subject_(this), root_(this), hotkeys_(this),
-          pad_(this), appFrame_(this) {
+          pad_(this), name_(this), appFrame_(this) {
         for (const auto& c : desc.comments)
             InsertComment(c.record, c.sample, c.channel, c.text, c.classId);
         childData_ = new ChildDataListImpl;
@@ -561,6 +579,11 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (out && iid == uuidof<IOnlineDataSinkRegistry>())
             return data_.QueryInterface(iid, out);
+        // The frame's subject (the document's observers are told through it) and the document's name.
+        if (out && iid == uuidof<ISubject>())
+            return subject_.QueryInterface(iid, out);
+        if (out && iid == uuidof<ICustomDocument>())
+            return name_.QueryInterface(iid, out);
         return QueryFaces<RecordingImpl, ITrazelDocument, IDocumentFrame, IMessageHookRegistry, IHostDocument,
                           ITrazelExportHost>(this, iid, out);
     }
@@ -1060,6 +1083,7 @@ private:
     Velmora::RootHandler root_;
     HotkeyManagerImpl hotkeys_;
     DataPadImpl pad_;
+    DocumentNameImpl name_;
     AppFrameImpl appFrame_;
     std::vector<IMessageHook*> hooks_;
     std::vector<Ref<IUnknown>> documents_;
@@ -1084,7 +1108,16 @@ VELMORA_PART_REFS(ViewObjectImpl)
 VELMORA_PART_REFS(RecordingSubject)
 VELMORA_PART_REFS(HotkeyManagerImpl)
 VELMORA_PART_REFS(DataPadImpl)
+VELMORA_PART_REFS(DocumentNameImpl)
 VELMORA_PART_REFS(AppFrameImpl)
+
+HRESULT DocumentNameImpl::GetName(BSTR* name) {
+    if (!name)
+        return E_POINTER;
+    const std::wstring& title = rec_->desc_.title;
+    *name = title.empty() ? nullptr : SysAllocStringLen(title.c_str(), UINT(title.size()));
+    return S_OK;
+}
 
 // ---- Data object --------------------------------------------------------------------------------------------------
 

@@ -1,0 +1,26 @@
+// The face of the grid toolbar's toggle is a PNG resource of the module.
+#include <gtest/gtest.h>
+
+#include <win32_test.h>
+
+#include <cstring>
+
+#include "resources/resource.h"
+
+namespace {
+
+TEST(ToolbarFace, IsAPngResourceOfTheModule) {
+    HMODULE module = ::GetModuleHandleW(nullptr);
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(IDP_GRID_LATEST_ROW), L"PNG");
+    ASSERT_TRUE(found);
+    const DWORD size = ::SizeofResource(module, found);
+    const void* bytes = ::LockResource(::LoadResource(module, found));
+    ASSERT_TRUE(bytes);
+    ASSERT_GT(size, 24u);
+    EXPECT_EQ(std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8), 0);
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    EXPECT_EQ(b[19], 16); // 16 pixels wide
+    EXPECT_EQ(b[23], 16); // and high
+}
+
+} // namespace
