@@ -90,6 +90,8 @@ struct RegionObject : GdiObject {
     RegionObject() : GdiObject(OBJ_REGION) {}
     RegionData data;
 };
+// A new region object holding `d`.
+HRGN NewRegion(RegionData d);
 
 struct EnhMetaPicture; // the recording behind an HENHMETAFILE
 

@@ -1,6 +1,7 @@
 // Regions as bands of spans: construction from shapes, set operations, and the region calls.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gdi_objects.h"
 
@@ -264,13 +265,13 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
 
 using namespace Win32Gdi;
 
-namespace {
+namespace Win32Gdi {
 HRGN NewRegion(RegionData d) {
     auto r = std::make_shared<RegionObject>();
     r->data = std::move(d);
     return (HRGN)AddObject(r);
 }
-} // namespace
+} // namespace Win32Gdi
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2) { return NewRegion(RegionData::FromRect(x1, y1, x2, y2)); }
 
@@ -360,4 +361,25 @@ int GetRgnBox(HRGN hrgn, LPRECT lprc) {
         return ERROR;
     *lprc = r->data.Box();
     return r->data.Complexity();
+}
+
+DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData) {
+    auto r = Find<RegionObject>(hrgn, OBJ_REGION);
+    if (!r)
+        return 0;
+    std::vector<RECT> rects;
+    for (auto& b : r->data.bands)
+        for (auto& s : b.spans)
+            rects.push_back(RECT{s.first, b.top, s.second, b.bottom});
+    DWORD need = (DWORD)(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    if (!lpRgnData || nCount < need)
+        return need;
+    lpRgnData->rdh.dwSize = sizeof(RGNDATAHEADER);
+    lpRgnData->rdh.iType = RDH_RECTANGLES;
+    lpRgnData->rdh.nCount = (DWORD)rects.size();
+    lpRgnData->rdh.nRgnSize = (DWORD)(rects.size() * sizeof(RECT));
+    lpRgnData->rdh.rcBound = r->data.Box();
+    if (!rects.empty())
+        std::memcpy(lpRgnData->Buffer, rects.data(), rects.size() * sizeof(RECT));
+    return need;
 }

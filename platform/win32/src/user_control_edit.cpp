@@ -31,6 +31,11 @@ void Changed(Window* w) {
         NotifyParent(w, EN_CHANGE);
 }
 
+// A multiline edit of a dialog without ES_WANTRETURN leaves Enter to the dialog's default button.
+bool PressesDefaultButton(Window* w) {
+    return (w->style & ES_MULTILINE) && !(w->style & ES_WANTRETURN) && w->parent && w->parent->dialog;
+}
+
 // Replaces the selection, keeping the limit; false when nothing fitted.
 bool Replace(Window* w, const std::wstring& with, bool notify) {
     auto* s = State<EditState>(w);
@@ -190,13 +195,13 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_GETDLGCODE: {
+        // A multiline edit takes Enter (and presses the dialog's default button itself unless ES_WANTRETURN);
+        // Tab, Ctrl+Tab and Escape are the dialog's, as for any edit.
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (w->style & ES_MULTILINE)
-            code |= DLGC_WANTALLKEYS;
         auto* m = (MSG*)lParam;
-        if (m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) &&
-            !(w->style & ES_MULTILINE))
-            code &= ~DLGC_WANTALLKEYS;
+        bool dialogKey = m && m->message == WM_KEYDOWN && (m->wParam == VK_TAB || m->wParam == VK_ESCAPE);
+        if ((w->style & ES_MULTILINE) && !dialogKey)
+            code |= DLGC_WANTALLKEYS;
         return code;
     }
     case WM_SETTEXT: {
@@ -309,6 +314,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         if (ch == L'\r' && (w->style & ES_MULTILINE)) {
+            if (PressesDefaultButton(w))
+                return 0; // its key press went to the default button
             Replace(w, L"\r\n", true);
             return 0;
         }
@@ -320,6 +327,14 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_KEYDOWN: {
+        if (wParam == VK_RETURN && PressesDefaultButton(w)) {
+            // Enter in a multiline edit of a dialog without ES_WANTRETURN presses the default button.
+            DWORD def = (DWORD)SendMessageW(w->parent->handle, DM_GETDEFID, 0, 0);
+            if (HIWORD(def) == DC_HASDEFID)
+                if (HWND button = GetDlgItem(w->parent->handle, LOWORD(def)))
+                    SendMessageW(button, BM_CLICK, 0, 0);
+            return 0;
+        }
         bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
         int n = (int)w->text.size();
