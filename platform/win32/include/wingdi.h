@@ -611,7 +611,9 @@ int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt);
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
+COLORREF GetDCBrushColor(HDC hdc);
 COLORREF SetDCPenColor(HDC hdc, COLORREF color);
+COLORREF GetDCPenColor(HDC hdc);
 int SetTextCharacterExtra(HDC hdc, int extra);
 int GetTextCharacterExtra(HDC hdc);
 

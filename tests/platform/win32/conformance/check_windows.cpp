@@ -72,7 +72,7 @@ void Follow(std::initializer_list<UINT> msgs) {
 std::string SizeOf(HWND h) {
     RECT r;
     GetWindowRect(h, &r);
-    return Printf("%ldx%ld", r.right - r.left, r.bottom - r.top);
+    return Printf("%dx%d", (int)(r.right - r.left), (int)(r.bottom - r.top));
 }
 
 void CreationChecks() {
@@ -133,7 +133,7 @@ void CreationChecks() {
                          nullptr);
     RECT client;
     GetClientRect(adjusted, &client);
-    Report("create.adjust_window_rect", "%ldx%ld", client.right, client.bottom);
+    Report("create.adjust_window_rect", "%dx%d", (int)client.right, (int)client.bottom);
 
     // Children: the first created is on top of the z-order, and GetWindow walks down from it.
     HWND second = Make("second", 0, WS_CHILD, 0, 0, 10, 10, top, 8);

@@ -21,6 +21,10 @@ inline std::string Format(const char* fmt, va_list args) {
     return buf;
 }
 
+#define CONFORMANCE_PRINTF __attribute__((format(printf, 1, 2)))
+#define CONFORMANCE_REPORT __attribute__((format(printf, 2, 3)))
+
+inline std::string Printf(const char* fmt, ...) CONFORMANCE_PRINTF;
 inline std::string Printf(const char* fmt, ...) {
     va_list a;
     va_start(a, fmt);
@@ -30,6 +34,7 @@ inline std::string Printf(const char* fmt, ...) {
 }
 
 // One check's result. Names are "area.check"; the value is what was observed, never a verdict.
+inline void Report(const char* name, const char* fmt, ...) CONFORMANCE_REPORT;
 inline void Report(const char* name, const char* fmt, ...) {
     va_list a;
     va_start(a, fmt);
@@ -214,7 +219,9 @@ struct Dib {
     }
 };
 
-inline std::string RectText(const RECT& r) { return Printf("(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom); }
+inline std::string RectText(const RECT& r) {
+    return Printf("(%d,%d)-(%d,%d)", (int)r.left, (int)r.top, (int)r.right, (int)r.bottom);
+}
 
 inline std::string ColorText(COLORREF c) {
     if (c == CLR_INVALID)
