@@ -86,7 +86,7 @@ std::string DefIdText(HWND d) {
 
 std::string ButtonKind(HWND d, int id) {
     DWORD t = (DWORD)GetWindowLongW(GetDlgItem(d, id), GWL_STYLE) & BS_TYPEMASK;
-    return t == BS_DEFPUSHBUTTON ? "default" : t == BS_PUSHBUTTON ? "push" : Printf("%lu", t);
+    return t == BS_DEFPUSHBUTTON ? "default" : t == BS_PUSHBUTTON ? "push" : Printf("%u", (unsigned)t);
 }
 
 DialogBuilder Form(DWORD defaultStyleOf5 = BS_DEFPUSHBUTTON) {

@@ -221,7 +221,7 @@ void SelectionChecks() {
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
     HGDIOBJ oldPen = SelectObject(one, pen);
     BOOL penDeleted = DeleteObject(pen);
-    Report("delete.selected_pen", "%s type=%lu", YesNo(penDeleted), (unsigned long)GetObjectType(pen));
+    Report("delete.selected_pen", "%s type=%u", YesNo(penDeleted), (unsigned)GetObjectType(pen));
     SelectObject(one, oldPen);
     DeleteObject(pen);
     Report("delete.stock", "%s", YesNo(DeleteObject(GetStockObject(BLACK_PEN))));
