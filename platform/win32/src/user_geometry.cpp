@@ -426,11 +426,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         // A child shares its top-level window's raster: where it was must be painted again by what lies below,
         // and a moved child paints itself at its new place.
         bool hidden = (wp.flags & SWP_HIDEWINDOW) != 0;
+        // A child moved without resizing takes its pixels along; the parent repaints only what it uncovered.
+        bool carried = wasVisible && moved && !sized && !hidden && !(wp.flags & SWP_NOCOPYBITS) &&
+                       MoveWindowBits(w, oldRect);
         if (wasVisible && (moved || sized || hidden)) {
-            RECT below = oldRect;
-            InvalidateInternal(w->parent, &below, true, false);
+            Win32Gdi::RegionData below = Win32Gdi::RegionData::FromRect(oldRect.left, oldRect.top, oldRect.right,
+                                                                        oldRect.bottom);
+            if (carried)
+                below = Win32Gdi::RegionData::Combine(
+                    below, Win32Gdi::RegionData::FromRect(newRect.left, newRect.top, newRect.right, newRect.bottom),
+                    RGN_DIFF);
+            InvalidateRegion(w->parent, below, true, false);
         }
-        if (moved && !hidden && w->Visible()) {
+        if (moved && !hidden && w->Visible() && !carried) {
             w->ncPaint = true;
             InvalidateInternal(w, nullptr, true, true);
         }
@@ -446,6 +454,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     // A top-level window is activated unless the caller says not to, before it hears what changed.
     if (!(wp.flags & SWP_NOACTIVATE) && !w->parent && w->Visible() && !(w->exStyle & WS_EX_NOACTIVATE)) {
         Activate(w, false);
+        if (!(w = FromHandle(hwnd)))
+            return FALSE;
+    }
+    // A top-level window being shown has its frame and background painted at once; the rest waits for WM_PAINT.
+    if ((wp.flags & SWP_SHOWWINDOW) && !w->parent && !(wp.flags & SWP_NOREDRAW)) {
+        EraseNow(w);
         if (!(w = FromHandle(hwnd)))
             return FALSE;
     }

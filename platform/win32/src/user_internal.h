@@ -150,6 +150,11 @@ cairo_surface_t* SurfaceOf(Window* w);
 void DropSurface(Window* w);
 void ResizeSurface(Window* w);
 HBRUSH BackgroundBrush(Window* w);
+// A moved child's pixels carried from its old window rectangle (parent client coordinates) to its new one; false
+// when they cannot all be (the window is hidden, or not wholly inside its parent before or after).
+bool MoveWindowBits(Window* w, const RECT& oldRect);
+// The frame and the background of a pending update painted at once (a top-level window being shown).
+void EraseNow(Window* w);
 
 // ---- Timers and input -----------------------------------------------------------------------------------------
 DWORD Clock();

@@ -160,10 +160,10 @@ HWND FindPaint(Window* w) {
     }
     if (!w->update.Empty() || w->internalPaint)
         return w->handle;
-    // Lower siblings first, so that upper ones end on top.
+    // Children in z-order, the top one first.
     std::vector<HWND> kids;
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-        kids.push_back((*it)->handle);
+    for (Window* c : w->children)
+        kids.push_back(c->handle);
     for (HWND k : kids)
         if (Window* c = FromHandle(k))
             if (HWND p = FindPaint(c))
@@ -172,6 +172,43 @@ HWND FindPaint(Window* w) {
 }
 
 } // namespace
+
+bool MoveWindowBits(Window* w, const RECT& oldRect) {
+    Window* p = w->parent;
+    if (!p || !VisibleOnScreen(w))
+        return false;
+    RECT inside{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+    RECT a, b;
+    // Only a window wholly inside its parent both before and after has all its pixels to carry.
+    if (!IntersectRect(&a, &oldRect, &inside) || !EqualRect(&a, &oldRect) || !IntersectRect(&b, &w->rect, &inside) ||
+        !EqualRect(&b, &w->rect))
+        return false;
+    POINT base = OffsetInTop(p);
+    base.x += p->client.left;
+    base.y += p->client.top;
+    RECT from = Offset(oldRect, base), to = Offset(w->rect, base);
+    CopyPixels(SurfaceOf(w), from, w->rect.left - oldRect.left, w->rect.top - oldRect.top, to);
+    return true;
+}
+
+void EraseNow(Window* w) {
+    HWND h = w->handle;
+    if (w->ncPaint) {
+        w->ncPaint = false;
+        Send(w, WM_NCPAINT, 1, 0);
+        if (!(w = FromHandle(h)))
+            return;
+    }
+    if (!w->erase || w->update.Empty())
+        return;
+    Win32Gdi::RegionData area = w->update;
+    HDC dc = MakeDC(w, true, &area);
+    if (!dc)
+        return;
+    if (Send(w, WM_ERASEBKGND, (WPARAM)dc, 0) && (w = FromHandle(h)))
+        w->erase = false;
+    ReleaseDC(h, dc);
+}
 
 cairo_surface_t* SurfaceOf(Window* w) {
     Window* t = TopLevelOf(w);
