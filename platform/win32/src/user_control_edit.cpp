@@ -12,7 +12,7 @@ namespace {
 struct EditState : ControlState {
     int selStart = 0; // the anchor
     int selEnd = 0;   // the caret
-    int limit = 30000;
+    int limit = 32767; // the documented default (Wine answers 30,000)
     bool modified = false;
     bool focused = false;
     bool tracking = false;
@@ -56,19 +56,24 @@ bool Replace(Window* w, const std::wstring& with, bool notify) {
         insert.resize(std::max(0, room));
         truncated = true;
     }
+    // A cut-short insertion says EN_MAXTEXT first, then the update and change (even when nothing fitted, as Wine
+    // does: the notifications mean the text may have changed).
+    HWND h = w->handle;
+    if (truncated) {
+        NotifyParent(w, EN_MAXTEXT);
+        if (!(w = FromHandle(h)))
+            return false;
+    }
     if (insert.empty() && lo == hi) {
-        if (truncated)
-            NotifyParent(w, EN_MAXTEXT);
+        if (truncated && notify)
+            Changed(w);
         return false;
     }
     w->text.replace(lo, hi - lo, insert);
     s->selStart = s->selEnd = lo + (int)insert.size();
     s->modified = true;
-    HWND h = w->handle;
     if (notify)
         Changed(w);
-    if (truncated && (w = FromHandle(h)))
-        NotifyParent(w, EN_MAXTEXT);
     return true;
 }
 
@@ -205,11 +210,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return code;
     }
     case WM_SETTEXT: {
+        // Kept as given, line breaks included, even in a single-line edit.
         w->text = lParam ? (LPCWSTR)lParam : L"";
-        if (!(w->style & ES_MULTILINE))
-            w->text.erase(
-                std::remove_if(w->text.begin(), w->text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
-                w->text.end());
         s->selStart = s->selEnd = 0;
         s->modified = false;
         if (!(w->style & ES_MULTILINE))
@@ -260,6 +262,20 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case EM_GETLINECOUNT:
         return 1 + std::count(w->text.begin(), w->text.end(), L'\n');
+    case EM_LINEINDEX: {
+        // The index of the first character of a line (-1: the caret's line), -1 past the last line.
+        int line = (int)wParam;
+        if (line < 0)
+            line = (int)std::count(w->text.begin(), w->text.begin() + std::min<size_t>(s->selEnd, w->text.size()), L'\n');
+        size_t at = 0;
+        for (int i = 0; i < line; ++i) {
+            at = w->text.find(L'\n', at);
+            if (at == std::wstring::npos)
+                return -1;
+            ++at;
+        }
+        return (LRESULT)at;
+    }
     case EM_LINELENGTH:
         return (LRESULT)w->text.size();
     case EM_GETLINE: {
