@@ -169,6 +169,13 @@ void TimerChecks(HWND hwnd) {
     KillTimer(nullptr, id);
     Drain();
 
+    // GetMessage on an empty queue waits for what comes next, here a timer's tick.
+    SetTimer(hwnd, 9, 50, nullptr);
+    BOOL r = GetMessageW(&m, nullptr, 0, 0);
+    Report("queue.getmessage_waits", "%d %s", r, MessageName(m.message).c_str());
+    KillTimer(hwnd, 9);
+    Drain();
+
     // A window timer with id 0 is a valid timer.
     UINT_PTR zero = SetTimer(hwnd, 0, 50, nullptr);
     Sleep(80);
