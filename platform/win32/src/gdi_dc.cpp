@@ -91,7 +91,8 @@ void DestroyRecording(cairo_surface_t* recording) {
 // Logical to device rounds halves up, device to logical halves towards zero (as Wine answers).
 static LONG RoundHalfUp(double v) { return (LONG)std::floor(v + 0.5); }
 static LONG RoundHalfTowardsZero(double v) {
-    return (LONG)(v < 0 ? -std::floor(-v + 0.5 - 1e-9) : std::floor(v + 0.5 - 1e-9)); }
+    return (LONG)(v < 0 ? -std::floor(-v + 0.5 - 1e-9) : std::floor(v + 0.5 - 1e-9));
+}
 
 POINT ToDevice(const DcObject& dc, int x, int y) {
     double dx, dy;

@@ -1,5 +1,6 @@
-// Fonts: every face maps to a DejaVu file found through fontconfig (Sans, Sans Condensed or Sans Mono); sizes, metrics and advances come from the
-// font tables through FreeType in whole device pixels, so measurement is deterministic and equals what is drawn.
+// Fonts: every face maps to a DejaVu file found through fontconfig (Sans, Sans Condensed or Sans Mono); sizes, metrics
+// and advances come from the font tables through FreeType in whole device pixels, so measurement is deterministic and
+// equals what is drawn.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H

@@ -795,8 +795,8 @@ bool Blt(DcObject& dst, RECT d, DcObject* src, RECT s, DWORD rop) {
         return false; // other raster operations need pixels
     std::unique_ptr<SourceSampler> sampler;
     if (usesSource) {
-        sampler = std::make_unique<SourceSampler>(*src, s, d.right - d.left, d.bottom - d.top,
-                                                  CombineFor(dst.s.stretchMode));
+        sampler =
+            std::make_unique<SourceSampler>(*src, s, d.right - d.left, d.bottom - d.top, CombineFor(dst.s.stretchMode));
         if (!sampler->ok)
             return false;
         if (convert)

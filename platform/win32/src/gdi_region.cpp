@@ -286,8 +286,8 @@ HRGN CreateRectRgnIndirect(const RECT* lprect) {
 // Elliptic and round-rectangle regions are a pixel smaller at the right and bottom than the shapes Ellipse and
 // RoundRect draw in the same rectangle.
 HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) {
-    return NewRegion(RoundRectRegion(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - 1, std::max(y1, y2) - 1,
-                                     w, h));
+    return NewRegion(
+        RoundRectRegion(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - 1, std::max(y1, y2) - 1, w, h));
 }
 
 HRGN CreateEllipticRgn(int x1, int y1, int x2, int y2) {

@@ -15,8 +15,8 @@ struct ComboState : ControlState {
     ItemList list;
     int cur = -1;
     bool settingText = false; // inside WM_SETTEXT
-    int fieldHeight = 0; // the selection field (item -1)
-    int itemHeight = 0;  // list items
+    int fieldHeight = 0;      // the selection field (item -1)
+    int itemHeight = 0;       // list items
     int droppedHeight = 0;
     bool dropped = false;
     bool focused = false;

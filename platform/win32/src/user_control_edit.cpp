@@ -10,8 +10,8 @@ namespace Win32User {
 namespace {
 
 struct EditState : ControlState {
-    int selStart = 0; // the anchor
-    int selEnd = 0;   // the caret
+    int selStart = 0;  // the anchor
+    int selEnd = 0;    // the caret
     int limit = 32767; // the documented default (Wine answers 30,000)
     bool modified = false;
     bool focused = false;
@@ -266,7 +266,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // The index of the first character of a line (-1: the caret's line), -1 past the last line.
         int line = (int)wParam;
         if (line < 0)
-            line = (int)std::count(w->text.begin(), w->text.begin() + std::min<size_t>(s->selEnd, w->text.size()), L'\n');
+            line =
+                (int)std::count(w->text.begin(), w->text.begin() + std::min<size_t>(s->selEnd, w->text.size()), L'\n');
         size_t at = 0;
         for (int i = 0; i < line; ++i) {
             at = w->text.find(L'\n', at);

@@ -427,11 +427,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         // and a moved child paints itself at its new place.
         bool hidden = (wp.flags & SWP_HIDEWINDOW) != 0;
         // A child moved without resizing takes its pixels along; the parent repaints only what it uncovered.
-        bool carried = wasVisible && moved && !sized && !hidden && !(wp.flags & SWP_NOCOPYBITS) &&
-                       MoveWindowBits(w, oldRect);
+        bool carried =
+            wasVisible && moved && !sized && !hidden && !(wp.flags & SWP_NOCOPYBITS) && MoveWindowBits(w, oldRect);
         if (wasVisible && (moved || sized || hidden)) {
-            Win32Gdi::RegionData below = Win32Gdi::RegionData::FromRect(oldRect.left, oldRect.top, oldRect.right,
-                                                                        oldRect.bottom);
+            Win32Gdi::RegionData below =
+                Win32Gdi::RegionData::FromRect(oldRect.left, oldRect.top, oldRect.right, oldRect.bottom);
             if (carried)
                 below = Win32Gdi::RegionData::Combine(
                     below, Win32Gdi::RegionData::FromRect(newRect.left, newRect.top, newRect.right, newRect.bottom),

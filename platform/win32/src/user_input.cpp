@@ -375,10 +375,10 @@ BOOL SetKeyboardState(PBYTE keys) {
 UINT MapVirtualKeyW(UINT code, UINT mapType) {
     static const struct {
         UINT vk, scan;
-    } table[] = {{VK_ESCAPE, 0x01}, {VK_BACK, 0x0E},   {VK_TAB, 0x0F},   {VK_RETURN, 0x1C}, {VK_CONTROL, 0x1D},
-                 {VK_SHIFT, 0x2A},  {VK_MENU, 0x38},   {VK_SPACE, 0x39}, {VK_F1, 0x3B},     {VK_HOME, 0x47},
-                 {VK_UP, 0x48},     {VK_PRIOR, 0x49},  {VK_LEFT, 0x4B},  {VK_RIGHT, 0x4D},  {VK_END, 0x4F},
-                 {VK_DOWN, 0x50},   {VK_NEXT, 0x51},   {VK_INSERT, 0x52}, {VK_DELETE, 0x53}};
+    } table[] = {{VK_ESCAPE, 0x01}, {VK_BACK, 0x0E},  {VK_TAB, 0x0F},    {VK_RETURN, 0x1C}, {VK_CONTROL, 0x1D},
+                 {VK_SHIFT, 0x2A},  {VK_MENU, 0x38},  {VK_SPACE, 0x39},  {VK_F1, 0x3B},     {VK_HOME, 0x47},
+                 {VK_UP, 0x48},     {VK_PRIOR, 0x49}, {VK_LEFT, 0x4B},   {VK_RIGHT, 0x4D},  {VK_END, 0x4F},
+                 {VK_DOWN, 0x50},   {VK_NEXT, 0x51},  {VK_INSERT, 0x52}, {VK_DELETE, 0x53}};
     static const char letters[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM"; // from scan code 0x10
     if (mapType == MAPVK_VK_TO_VSC) {
         if (code >= '1' && code <= '9')

@@ -68,7 +68,7 @@ struct Window {
     bool internalPaint = false;
     bool maximized = false;
     bool minimized = false;
-    bool created = false; // WM_CREATE answered
+    bool created = false;      // WM_CREATE answered
     bool sendSizeMove = false; // an overlapped window gets its first WM_SIZE and WM_MOVE when first shown
     bool destroying = false;
     cairo_surface_t* surface = nullptr; // the window's raster (whole window rectangle)

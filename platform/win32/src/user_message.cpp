@@ -110,8 +110,8 @@ wchar_t CharForKey(UINT vk) {
     return 0;
 }
 
-// Retrieves the next message for the filter; WM_PAINT and then WM_TIMER are made when nothing is posted. Key messages pass the
-// thread keyboard hooks on removal, and a swallowed key is dropped.
+// Retrieves the next message for the filter; WM_PAINT and then WM_TIMER are made when nothing is posted. Key messages
+// pass the thread keyboard hooks on removal, and a swallowed key is dropped.
 bool Retrieve(MSG* out, HWND hwnd, UINT mn, UINT mx, bool remove) {
     for (;;) {
         auto& q = Q().posted;

@@ -183,9 +183,8 @@ void StretchChecks() {
         if (m.mode == HALFTONE)
             SetBrushOrgEx(d.dc, 0, 0, nullptr);
         StretchBlt(d.dc, 0, 0, 2, 2, src.dc, 0, 0, 4, 2, SRCCOPY);
-        Report((std::string("stretch.shrink.") + m.name).c_str(), "%s %s %s %s (was %d)",
-               ColorText(d.At(0, 0)).c_str(), ColorText(d.At(1, 0)).c_str(), ColorText(d.At(0, 1)).c_str(),
-               ColorText(d.At(1, 1)).c_str(), before);
+        Report((std::string("stretch.shrink.") + m.name).c_str(), "%s %s %s %s (was %d)", ColorText(d.At(0, 0)).c_str(),
+               ColorText(d.At(1, 0)).c_str(), ColorText(d.At(0, 1)).c_str(), ColorText(d.At(1, 1)).c_str(), before);
     }
     // Growing picks source pixels by nearest position.
     Dib small(3, 1);

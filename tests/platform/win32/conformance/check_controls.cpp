@@ -115,13 +115,16 @@ void ButtonChecks() {
     HWND check = Control("check1", L"Button", BS_AUTOCHECKBOX, 5, 55, 80, 20, 12);
     g_log.Clear();
     SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
-    Report("button.setcheck_silent", "%s state=%d", g_log.Joined().c_str(), (int)SendMessageW(check, BM_GETCHECK, 0, 0));
+    Report("button.setcheck_silent", "%s state=%d", g_log.Joined().c_str(),
+           (int)SendMessageW(check, BM_GETCHECK, 0, 0));
     SendMessageW(check, BM_CLICK, 0, 0);
-    Report("button.autocheck_click", "%s state=%d", g_log.Joined().c_str(), (int)SendMessageW(check, BM_GETCHECK, 0, 0));
+    Report("button.autocheck_click", "%s state=%d", g_log.Joined().c_str(),
+           (int)SendMessageW(check, BM_GETCHECK, 0, 0));
     HWND plain = Control("check2", L"Button", BS_CHECKBOX, 5, 80, 80, 20, 13);
     g_log.Clear();
     SendMessageW(plain, BM_CLICK, 0, 0);
-    Report("button.plain_check_click", "%s state=%d", g_log.Joined().c_str(), (int)SendMessageW(plain, BM_GETCHECK, 0, 0));
+    Report("button.plain_check_click", "%s state=%d", g_log.Joined().c_str(),
+           (int)SendMessageW(plain, BM_GETCHECK, 0, 0));
     HWND r1 = Control("radio1", L"Button", BS_AUTORADIOBUTTON | WS_GROUP, 100, 55, 80, 20, 14);
     HWND r2 = Control("radio2", L"Button", BS_AUTORADIOBUTTON, 100, 80, 80, 20, 15);
     SendMessageW(r1, BM_SETCHECK, BST_CHECKED, 0);

@@ -11,7 +11,7 @@ constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
 constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
 
 MessageLog g_log;
-int g_initFocus = 0;        // a control WM_INITDIALOG gives the focus to
+int g_initFocus = 0;         // a control WM_INITDIALOG gives the focus to
 INT_PTR g_initAnswer = TRUE; // what WM_INITDIALOG returns
 std::string g_initWParam;
 int g_endOn = 0; // a command id that ends a modal dialog
@@ -47,7 +47,9 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: {
         HWND from = (HWND)lp;
         g_log.Add(Printf("WM_COMMAND(%d,%d,%s)", (int)LOWORD(wp), (int)HIWORD(wp),
-                         !from ? "null" : from == GetDlgItem(hwnd, LOWORD(wp)) ? "ctl" : "other"));
+                         !from                                  ? "null"
+                         : from == GetDlgItem(hwnd, LOWORD(wp)) ? "ctl"
+                                                                : "other"));
         if (g_endOn && LOWORD(wp) == g_endOn)
             EndDialog(hwnd, 100 + LOWORD(wp));
         return TRUE;

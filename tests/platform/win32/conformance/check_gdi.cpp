@@ -226,7 +226,8 @@ void SelectionChecks() {
     DeleteObject(pen);
     Report("delete.stock", "%s", YesNo(DeleteObject(GetStockObject(BLACK_PEN))));
     Report("select.region_result", "%d", (int)(INT_PTR)SelectObject(one, CreateRectRgn(0, 0, 2, 2)));
-    Report("select.bitmap_into_screen_dc", "%s", YesNo(SelectObject(screen, CreateCompatibleBitmap(screen, 2, 2)) != nullptr));
+    Report("select.bitmap_into_screen_dc", "%s",
+           YesNo(SelectObject(screen, CreateCompatibleBitmap(screen, 2, 2)) != nullptr));
     DeleteDC(one);
     DeleteDC(two);
     ReleaseDC(nullptr, screen);

@@ -25,10 +25,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (g_probe) {
             RECT clip;
             GetClipBox(dc, &clip);
-            g_paintInfo = Printf("rcPaint=%s erase=%s clipbox=%s in_first=%s in_gap=%s in_second=%s",
-                                 RectText(ps.rcPaint).c_str(), YesNo(ps.fErase), RectText(clip).c_str(),
-                                 YesNo(PtVisible(dc, 15, 15)), YesNo(PtVisible(dc, 30, 30)),
-                                 YesNo(PtVisible(dc, 55, 55)));
+            g_paintInfo =
+                Printf("rcPaint=%s erase=%s clipbox=%s in_first=%s in_gap=%s in_second=%s",
+                       RectText(ps.rcPaint).c_str(), YesNo(ps.fErase), RectText(clip).c_str(),
+                       YesNo(PtVisible(dc, 15, 15)), YesNo(PtVisible(dc, 30, 30)), YesNo(PtVisible(dc, 55, 55)));
         }
         EndPaint(hwnd, &ps);
         return 0;

@@ -68,7 +68,8 @@ void MeasurementChecks() {
     struct Align {
         UINT flags;
         const char* name;
-    } aligns[] = {{TA_LEFT | TA_TOP, "left_top"}, {TA_RIGHT | TA_BOTTOM, "right_bottom"},
+    } aligns[] = {{TA_LEFT | TA_TOP, "left_top"},
+                  {TA_RIGHT | TA_BOTTOM, "right_bottom"},
                   {TA_CENTER | TA_BASELINE, "center_baseline"}};
     for (const Align& a : aligns) {
         d.Fill(RGB(255, 255, 255));
@@ -81,8 +82,9 @@ void MeasurementChecks() {
                     minX = std::min(minX, x), maxX = std::max(maxX, x);
                     minY = std::min(minY, y), maxY = std::max(maxY, y);
                 }
-        Report((std::string("text.align.") + a.name).c_str(), "ink_left_of_x=%s ink_right_of_x=%s ink_above_y=%s ink_below_y=%s",
-               YesNo(minX < 100), YesNo(maxX >= 100), YesNo(minY < 30), YesNo(maxY >= 30));
+        Report((std::string("text.align.") + a.name).c_str(),
+               "ink_left_of_x=%s ink_right_of_x=%s ink_above_y=%s ink_below_y=%s", YesNo(minX < 100),
+               YesNo(maxX >= 100), YesNo(minY < 30), YesNo(maxY >= 30));
     }
     SetTextAlign(d.dc, TA_LEFT | TA_TOP | TA_UPDATECP);
     MoveToEx(d.dc, 10, 5, nullptr);

@@ -58,8 +58,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND Make(const char* name, DWORD ex, DWORD style, int x, int y, int w, int h, HWND parent, int id = 0) {
     g_nextName = name;
-    HWND r = CreateWindowExW(ex, Class(L"ConfWindow", Proc), L"window", style, x, y, w, h, parent,
-                             (HMENU)(INT_PTR)id, GetModuleHandleW(nullptr), nullptr);
+    HWND r = CreateWindowExW(ex, Class(L"ConfWindow", Proc), L"window", style, x, y, w, h, parent, (HMENU)(INT_PTR)id,
+                             GetModuleHandleW(nullptr), nullptr);
     g_nextName = "?";
     return r;
 }
@@ -129,8 +129,8 @@ void CreationChecks() {
     // A client area asked of AdjustWindowRectEx is what the window gets.
     RECT want{0, 0, 200, 100};
     AdjustWindowRectEx(&want, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND adjusted = Make("adjusted", 0, WS_OVERLAPPEDWINDOW, 0, 0, want.right - want.left, want.bottom - want.top,
-                         nullptr);
+    HWND adjusted =
+        Make("adjusted", 0, WS_OVERLAPPEDWINDOW, 0, 0, want.right - want.left, want.bottom - want.top, nullptr);
     RECT client;
     GetClientRect(adjusted, &client);
     Report("create.adjust_window_rect", "%dx%d", (int)client.right, (int)client.bottom);
@@ -138,7 +138,8 @@ void CreationChecks() {
     // Children: the first created is on top of the z-order, and GetWindow walks down from it.
     HWND second = Make("second", 0, WS_CHILD, 0, 0, 10, 10, top, 8);
     Report("tree.child_order", "first=%s next=%s last=%s", NameOf(GetWindow(top, GW_CHILD)).c_str(),
-           NameOf(GetWindow(child, GW_HWNDNEXT)).c_str(), NameOf(GetWindow(top, GW_CHILD) ? GetWindow(GetWindow(top, GW_CHILD), GW_HWNDLAST) : nullptr).c_str());
+           NameOf(GetWindow(child, GW_HWNDNEXT)).c_str(),
+           NameOf(GetWindow(top, GW_CHILD) ? GetWindow(GetWindow(top, GW_CHILD), GW_HWNDLAST) : nullptr).c_str());
     Report("tree.ids", "%d %d %s", GetDlgCtrlID(child), GetDlgCtrlID(second),
            GetDlgItem(top, 8) == second ? "found" : "lost");
     HWND owned = Make("owned", 0, WS_POPUP, 0, 0, 10, 10, top);
@@ -188,8 +189,8 @@ void DestructionChecks() {
 void ShowChecks() {
     HWND top = Make("top", 0, WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr);
     Pump();
-    Follow({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-            WM_SIZE, WM_MOVE});
+    Follow({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_SIZE,
+            WM_MOVE});
     ShowWindow(top, SW_SHOW);
     Report("show.top_level", "%s", g_log.Joined().c_str());
     Report("show.active", "active=%s focus=%s", NameOf(GetActiveWindow()).c_str(), NameOf(GetFocus()).c_str());

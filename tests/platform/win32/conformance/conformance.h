@@ -209,7 +209,8 @@ struct Dib {
         return s.empty() ? "(none)" : s;
     }
     // One row as characters: '#' for `ink`, '.' for the background, '?' for anything else.
-    std::string Row(int y, int from, int to, COLORREF ink = RGB(0, 0, 0), COLORREF background = RGB(255, 255, 255)) const {
+    std::string Row(int y, int from, int to, COLORREF ink = RGB(0, 0, 0),
+                    COLORREF background = RGB(255, 255, 255)) const {
         GdiFlush();
         std::string s;
         for (int x = from; x < to; ++x) {
