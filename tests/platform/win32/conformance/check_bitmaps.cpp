@@ -16,13 +16,7 @@ std::string Describe(HBITMAP b) {
 
 // A bitmap's pixels through GetDIBits as 32-bit colours, row by row ("rrggbb" words separated by spaces).
 std::string Pixels(HBITMAP b, int w, int h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(w, h);
     std::vector<DWORD> px((size_t)w * h, 0xDEADBEEF);
     HDC screen = GetDC(nullptr);
     int lines = GetDIBits(screen, b, 0, h, px.data(), &bi, DIB_RGB_COLORS);
@@ -180,6 +174,7 @@ void StretchChecks() {
     for (const Mode& m : modes) {
         Dib d(2, 2, RGB(0, 255, 0));
         int before = SetStretchBltMode(d.dc, m.mode);
+        // HALFTONE averages the pixels it takes in (SetStretchBltMode's reference); Wine keeps one of them.
         if (m.mode == HALFTONE)
             SetBrushOrgEx(d.dc, 0, 0, nullptr);
         StretchBlt(d.dc, 0, 0, 2, 2, src.dc, 0, 0, 4, 2, SRCCOPY);

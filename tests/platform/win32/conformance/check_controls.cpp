@@ -101,7 +101,8 @@ void ButtonChecks() {
     HWND button = Control("button1", L"Button", BS_PUSHBUTTON, 5, 30, 60, 20, 11, true);
     SetFocus(edit);
     Pump();
-    // BM_CLICK presses and releases the button as the mouse would: it takes the focus first.
+    // BM_CLICK presses and releases the button as the mouse would: it takes the focus first. A disabled button
+    // still gets the press and the release (the reference says only that BM_CLICK sends them).
     g_log.Clear();
     SendMessageW(button, BM_CLICK, 0, 0);
     Pump();
@@ -141,6 +142,7 @@ void ButtonChecks() {
 
 void EditChecks() {
     HWND edit = Control("edit1", L"Edit", WS_BORDER | ES_AUTOHSCROLL, 5, 5, 100, 20, 10);
+    // 32,767 before EM_LIMITTEXT (its reference; the CE pages say 30,000, as Wine answers).
     Report("edit.default_limit", "%d", (int)SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
     g_log.Clear();
     SetWindowTextW(edit, L"hello");
@@ -200,8 +202,8 @@ void ListChecks() {
     int set = (int)SendMessageW(list, LB_SETCURSEL, 2, 0);
     Report("list.setcursel_silent", "%s result=%d cur=%d", g_log.Joined().c_str(), set,
            (int)SendMessageW(list, LB_GETCURSEL, 0, 0));
-    Report("list.setcursel_out_of_range", "%d cur=%d", (int)SendMessageW(list, LB_SETCURSEL, 9, 0),
-           (int)SendMessageW(list, LB_GETCURSEL, 0, 0));
+    int outside = (int)SendMessageW(list, LB_SETCURSEL, 9, 0);
+    Report("list.setcursel_out_of_range", "%d cur=%d", outside, (int)SendMessageW(list, LB_GETCURSEL, 0, 0));
     Report("list.findstring", "%d %d %d", (int)SendMessageW(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)L"AP"),
            (int)SendMessageW(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"PEAR"),
            (int)SendMessageW(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)L"zz"));
@@ -212,8 +214,8 @@ void ListChecks() {
     int s2 = (int)SendMessageW(sorted, LB_ADDSTRING, 0, (LPARAM)L"apple");
     int s3 = (int)SendMessageW(sorted, LB_ADDSTRING, 0, (LPARAM)L"Banana");
     Report("list.sorted_add", "%d %d %d", s1, s2, s3);
-    Report("list.delete", "%d count=%d", (int)SendMessageW(list, LB_DELETESTRING, 0, 0),
-           (int)SendMessageW(list, LB_GETCOUNT, 0, 0));
+    int left = (int)SendMessageW(list, LB_DELETESTRING, 0, 0);
+    Report("list.delete", "%d count=%d", left, (int)SendMessageW(list, LB_GETCOUNT, 0, 0));
     DestroyWindow(list);
     DestroyWindow(sorted);
 
@@ -223,8 +225,8 @@ void ListChecks() {
     g_log.Clear();
     int cs = (int)SendMessageW(combo, CB_SETCURSEL, 1, 0);
     Report("combo.setcursel_silent", "%s result=%d text=%s", g_log.Joined().c_str(), cs, Text(combo).c_str());
-    Report("combo.setcursel_none", "%d text=[%s]", (int)SendMessageW(combo, CB_SETCURSEL, (WPARAM)-1, 0),
-           Text(combo).c_str());
+    int none = (int)SendMessageW(combo, CB_SETCURSEL, (WPARAM)-1, 0);
+    Report("combo.setcursel_none", "%d text=[%s]", none, Text(combo).c_str());
     Report("combo.find", "%d %d", (int)SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"GREEN"),
            (int)SendMessageW(combo, CB_FINDSTRING, (WPARAM)-1, (LPARAM)L"r"));
     DestroyWindow(combo);

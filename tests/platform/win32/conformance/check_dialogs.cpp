@@ -123,7 +123,7 @@ void DefaultButtonChecks() {
     Report("dlg.enter.after_setdefid", "%s", Key(d, VK_RETURN).c_str());
     Close(d);
 
-    // No default push button in the template.
+    // No default push button in the template: DM_GETDEFID answers zero (its reference; Wine answers IDOK).
     d = Open(Form(BS_PUSHBUTTON));
     Report("dlg.defid.none", "%s", DefIdText(d).c_str());
     Report("dlg.enter.no_default", "%s", Key(d, VK_RETURN).c_str());
@@ -190,7 +190,8 @@ void FocusChecks() {
 void TabOrderChecks() {
     HWND d = Open(Form());
     auto next = [&](HWND from, BOOL prev) { return IdOf(d, GetNextDlgTabItem(d, from, prev)); };
-    // The first control of this dialog is no tab stop; then the first one that is.
+    // The first control of this dialog is no tab stop; then the first one that is. From no control backwards
+    // Wine answers none; the reference says only that a null control fails (older pages: it starts at the first).
     Report("dlg.tabitem.null_forward", "%s", next(nullptr, FALSE).c_str());
     Report("dlg.tabitem.null_backward", "%s", next(nullptr, TRUE).c_str());
     Report("dlg.tabitem.walk", "%s %s %s %s", next(GetDlgItem(d, 11), FALSE).c_str(),

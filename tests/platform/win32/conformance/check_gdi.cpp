@@ -211,7 +211,8 @@ void SelectionChecks() {
     HGDIOBJ old1 = SelectObject(one, bmp);
     HGDIOBJ second = SelectObject(two, bmp);
     Report("select.bitmap_in_two_dcs", "first=%s second=%s", YesNo(old1 != nullptr), YesNo(second != nullptr));
-    // Deleting a bitmap that is selected into a DC.
+    // Deleting an object that is selected into a DC: the reference says DeleteObject fails; Wine succeeds and
+    // keeps the object until the DC lets go of it, which the stand-in follows.
     BOOL deleted = DeleteObject(bmp);
     Report("delete.selected_bitmap", "%s still_selected=%s", YesNo(deleted),
            YesNo(GetCurrentObject(one, OBJ_BITMAP) == bmp));
@@ -278,7 +279,8 @@ void ClipChecks() {
     FillRect(d.dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
     Report("clip.fill", "%s|%s|%s", d.Row(3, 0, 12).c_str(), d.Row(4, 0, 12).c_str(), d.Row(8, 0, 12).c_str());
     HRGN got = CreateRectRgn(0, 0, 0, 0);
-    Report("clip.getcliprgn", "%d %s", GetClipRgn(d.dc, got), RegionText(got).c_str());
+    int has = GetClipRgn(d.dc, got);
+    Report("clip.getcliprgn", "%d %s", has, RegionText(got).c_str());
     SelectClipRgn(d.dc, nullptr);
     Report("clip.removed", "%d", GetClipRgn(d.dc, got));
     // The clip region is in device coordinates: moving the origin afterwards does not move it.

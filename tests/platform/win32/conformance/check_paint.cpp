@@ -122,6 +122,7 @@ void OrderChecks() {
     // Invalidating the parent reaches the children under it unless it clips them.
     InvalidateRect(top, nullptr, TRUE);
     Report("paint.parent_reaches_children", "%s", Drain().c_str());
+    // Without RDW_ERASE nothing is erased (RedrawWindow's reference); Wine erases the children.
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     Report("paint.redraw_allchildren", "%s", Drain().c_str());
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -139,16 +139,17 @@ void TimerChecks(HWND hwnd) {
     Report("timer.killed_due", "%s", Drain().c_str());
 
     // Setting a timer again restarts its period.
-    SetTimer(hwnd, 3, 300, nullptr);
+    SetTimer(hwnd, 3, 400, nullptr);
     Sleep(200);
-    SetTimer(hwnd, 3, 300, nullptr);
+    SetTimer(hwnd, 3, 400, nullptr);
     Sleep(200);
     Report("timer.reset_by_set.early", "%s", Drain().c_str());
-    Sleep(200);
+    Sleep(300);
     Report("timer.reset_by_set.due", "%s", Drain().c_str());
     KillTimer(hwnd, 3);
 
-    // A timer procedure is called by DispatchMessage with WM_TIMER.
+    // A timer procedure is called by DispatchMessage with WM_TIMER, whose lParam is the procedure (WM_TIMER's
+    // reference; Wine passes another value).
     SetTimer(hwnd, 4, 50, TimerProc);
     Sleep(80);
     got = PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE);
@@ -169,7 +170,7 @@ void TimerChecks(HWND hwnd) {
     KillTimer(nullptr, id);
     Drain();
 
-    // GetMessage on an empty queue waits for what comes next, here a timer's tick.
+    // GetMessage on an empty queue waits for what comes next, here a timer's tick (a headless difference).
     SetTimer(hwnd, 9, 50, nullptr);
     BOOL r = GetMessageW(&m, nullptr, 0, 0);
     Report("queue.getmessage_waits", "%d %s", r, MessageName(m.message).c_str());
@@ -195,7 +196,26 @@ void PaintTimerChecks() {
     Report("timer.after_paint", "%s", Drain().c_str());
     KillTimer(w, 5);
 
-    // A window that answers WM_PAINT without validating is asked again.
+    // WM_QUIT comes after what is posted, before what is made (paints and timer ticks).
+    SetTimer(w, 6, 50, nullptr);
+    Sleep(80);
+    InvalidateRect(w, nullptr, TRUE);
+    PostMessageW(w, WM_APP, 0, 0);
+    PostQuitMessage(8);
+    std::string order;
+    MSG q;
+    while (order.size() < 200 && PeekMessageW(&q, nullptr, 0, 0, PM_REMOVE)) {
+        order += MessageName(q.message == WM_APP ? WM_APP : q.message) + " ";
+        if (q.message == WM_QUIT)
+            break;
+        DispatchMessageW(&q);
+    }
+    Report("queue.quit.before_paint_and_timer", "%s", order.c_str());
+    Drain();
+    KillTimer(w, 6);
+    Drain();
+
+    // A window that answers WM_PAINT without validating is asked again (a headless difference).
     g_answerPaint = false;
     InvalidateRect(w, nullptr, TRUE);
     g_log.Clear();

@@ -103,6 +103,7 @@ void MeasurementChecks() {
     DeleteObject(cell);
 }
 
+// Windows' 8-point MS Shell Dlg gives 6 by 13, its system font 8 by 16; Wine has none of these fonts.
 void DialogUnitChecks() {
     UserTest::DialogBuilder b(L"Units", WS_POPUP | WS_CAPTION, 0, 0, 100, 50);
     HWND d = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), b.Get(), nullptr, nullptr, 0);

@@ -160,6 +160,18 @@ inline void PressKey(HWND target, int vk, HWND dialog = nullptr) {
     Pump(dialog);
 }
 
+// The header of a 32-bit top-down DIB of w x h.
+inline BITMAPINFO TopDown32(int w, int h) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 // The bytes of a 32-bit top-down DIB section, for reading pixels back.
 struct Dib {
     HBITMAP bitmap = nullptr;
@@ -168,13 +180,7 @@ struct Dib {
     DWORD* bits = nullptr;
     int width = 0, height = 0;
     Dib(int w, int h, COLORREF fill = RGB(255, 255, 255)) : width(w), height(h) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bi = TopDown32(w, h);
         void* p = nullptr;
         bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = (DWORD*)p;
