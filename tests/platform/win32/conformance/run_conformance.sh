@@ -49,6 +49,10 @@ run_wine() {
     wine="$1" out="$2" dir="$3"
     timeout 180 "$wine" wineboot -i > "$out/wineboot.log" 2>&1
     echo "wineboot: $? after ${SECONDS}s" >> "$out/wineboot.log"
+    # Without a window manager a managed window waits for one on every show; unmanaged windows do not. One
+    # wineserver serves all the programs.
+    "$wine" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >> "$out/wineboot.log" 2>&1
+    "${wine%64}server64" -p 2> /dev/null || wineserver -p 2> /dev/null || true
     : > "$out/wine.txt"
     for exe in "$dir"/check_*.exe; do
       name=$(basename "$exe" .exe)
@@ -59,7 +63,7 @@ run_wine() {
     done
     "${wine%64}server64" -k 2> /dev/null || wineserver -k 2> /dev/null || true
   ' _ "$wine" "$out" "$wine_exe"
-  echo "wine run: $((SECONDS - start))s ($(tail -1 "$out/wineboot.log"))"
+  echo "wine run: $((SECONDS - start))s ($(grep "^wineboot:" "$out/wineboot.log"))"
   rm -rf "$tmp"
 }
 
