@@ -302,6 +302,34 @@ void FocusChecks() {
     Pump();
 }
 
+void MenuChecks() {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 100, L"&Open");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 101, L"Close");
+    HMENU sub = CreatePopupMenu();
+    AppendMenuW(sub, MF_STRING, 200, L"Inner");
+    AppendMenuW(menu, MF_POPUP, (UINT_PTR)sub, L"More");
+    Report("menu.count_and_ids", "%d %d %d %d %s", GetMenuItemCount(menu), (int)GetMenuItemID(menu, 0),
+           (int)GetMenuItemID(menu, 1), (int)GetMenuItemID(menu, 3), GetSubMenu(menu, 3) == sub ? "sub" : "none");
+    DWORD wasChecked = CheckMenuItem(menu, 100, MF_BYCOMMAND | MF_CHECKED);
+    DWORD nowChecked = CheckMenuItem(menu, 100, MF_BYCOMMAND | MF_CHECKED);
+    DWORD missing = CheckMenuItem(menu, 999, MF_BYCOMMAND | MF_CHECKED);
+    Report("menu.check_returns_previous", "%x %x %x", (unsigned)wasChecked, (unsigned)nowChecked, (unsigned)missing);
+    BOOL wasEnabled = EnableMenuItem(menu, 101, MF_BYCOMMAND | MF_ENABLED);
+    BOOL byPosition = EnableMenuItem(menu, 0, MF_BYPOSITION | MF_GRAYED);
+    Report("menu.enable_returns_previous", "%x %x %x", (unsigned)wasEnabled, (unsigned)byPosition,
+           (unsigned)EnableMenuItem(menu, 999, MF_BYCOMMAND | MF_GRAYED));
+    Report("menu.state", "%x %x %x", GetMenuState(menu, 100, MF_BYCOMMAND), GetMenuState(menu, 1, MF_BYPOSITION),
+           GetMenuState(menu, 999, MF_BYCOMMAND));
+    // Commands are found in submenus too.
+    Report("menu.state_in_submenu", "%x", GetMenuState(menu, 200, MF_BYCOMMAND));
+    DeleteMenu(menu, 101, MF_BYCOMMAND);
+    Report("menu.delete", "%d %d", GetMenuItemCount(menu), (int)GetMenuItemID(menu, 2));
+    DestroyMenu(menu);
+    Report("menu.destroyed_with_submenus", "%s %s", YesNo(!IsMenu(menu)), YesNo(!IsMenu(sub)));
+}
+
 } // namespace
 
 int main() {
@@ -314,6 +342,7 @@ int main() {
     ListChecks();
     ScrollChecks();
     FocusChecks();
+    MenuChecks();
     DestroyWindow(g_parent);
     return 0;
 }
