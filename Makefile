@@ -18,15 +18,18 @@ build: configure
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The Win32 conformance checks run under Wine once, in the plain build; the other builds compare with its output.
+ORACLE = -DTIROVA_WINE_ORACLE=OFF -DTIROVA_CONFORMANCE_ORACLE=$(CURDIR)/$(BUILD)/tests/platform/win32/conformance/results/wine.txt
+
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIROVA_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIROVA_SANITIZE=ON $(ORACLE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Clang must build it too; both compilers warning-free.
 test-clang: setup
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	      -DCMAKE_CXX_COMPILER=clang++ -DTIROVA_WERROR=ON
+	      -DCMAKE_CXX_COMPILER=clang++ -DTIROVA_WERROR=ON $(ORACLE)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -6,7 +6,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libcminpack-dev libalglib-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
-  poppler-utils libclang-rt-14-dev
+  poppler-utils libclang-rt-14-dev fonts-dejavu-extra
+  # The Win32 conformance checks' oracle: the same checks built for Windows and run under Wine in a virtual X server.
+  wine64 g++-mingw-w64-x86-64 xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

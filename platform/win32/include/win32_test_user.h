@@ -12,11 +12,26 @@
 PLATFORM_VISIBLE_BEGIN
 namespace Win32Test {
 
+// ---- Where the stand-in deliberately differs from Windows ----------------------------------------------------
+// It runs headless and nothing in it waits. The Win32 conformance checks (tests/platform/win32/conformance) list
+// these differences and hold every other answer to the one Windows gives. A caller must not rely on them:
+// - GetMessage does not block on an empty queue (no posted message, no paint, no due timer): it answers as for
+//   WM_QUIT (FALSE), since nothing could arrive without the test or the host moving the clock or injecting input.
+//   On Windows it waits, for instance until the next timer is due. A message loop must not read that FALSE as
+//   PostQuitMessage having been called, nor count on GetMessage ever returning by itself on Windows.
+// - A WM_PAINT left unanswered (no BeginPaint/EndPaint or ValidateRect) is validated by DispatchMessage. On
+//   Windows the window is asked again and again; a window procedure must answer WM_PAINT.
+// - Sleep moves the virtual clock instead of waiting: timers fall due and are made when the queue is next read,
+//   but no posted message or paint is delivered during it (nor is it on Windows).
+// Everything else follows Windows: WM_TIMER and WM_PAINT are made only when nothing is posted, WM_QUIT comes past
+// any filter, a top-level overlapped window gets its first WM_SIZE and WM_MOVE when first shown, and so on.
+
 // ---- Clock and pump -------------------------------------------------------------------------------------------
 // The one virtual clock behind GetTickCount, message times and timers. Nothing sleeps.
 DWORD Now();
 // Moves the clock forward by ms, delivering every timer (window and thread timers, in due order; equal due times in
-// the order they were set) and hover notifications that fall due on the way, pumping after each.
+// the order they were set) and hover notifications that fall due on the way: the clock stops at each due time and
+// the queue is pumped, so WM_TIMER comes after what was posted and painted meanwhile, as on Windows.
 void AdvanceTime(DWORD ms);
 // Delivers posted messages (through TranslateMessage/DispatchMessage and the pre-translate hook) and then WM_PAINT
 // to windows with a pending update, until nothing is left. Returns the number of messages delivered. While a modal

@@ -308,6 +308,9 @@ HANDLE GetCurrentProcess();
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
 BOOL FlushInstructionCache(HANDLE hProcess, LPCVOID lpBaseAddress, SIZE_T dwSize);
+// Moves the virtual clock forward by the time asked (nothing waits); timers fall due and are made when the queue
+// is next read, as on Windows. Posted messages and paints are not delivered.
+void Sleep(DWORD dwMilliseconds);
 // Accepted and recorded (Win32Test::WorkingSetRequests); nothing is trimmed.
 BOOL SetProcessWorkingSetSize(HANDLE hProcess, SIZE_T dwMinimumWorkingSetSize, SIZE_T dwMaximumWorkingSetSize);
 

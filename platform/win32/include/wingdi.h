@@ -611,7 +611,9 @@ int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt);
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
+COLORREF GetDCBrushColor(HDC hdc);
 COLORREF SetDCPenColor(HDC hdc, COLORREF color);
+COLORREF GetDCPenColor(HDC hdc);
 int SetTextCharacterExtra(HDC hdc, int extra);
 int GetTextCharacterExtra(HDC hdc);
 
@@ -686,6 +688,20 @@ int OffsetRgn(HRGN hrgn, int x, int y);
 BOOL PtInRegion(HRGN hrgn, int x, int y);
 BOOL RectInRegion(HRGN hrgn, const RECT* lprect);
 int GetRgnBox(HRGN hrgn, LPRECT lprc);
+typedef struct _RGNDATAHEADER {
+    DWORD dwSize;
+    DWORD iType;
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
+} RGNDATAHEADER, *PRGNDATAHEADER;
+typedef struct _RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+} RGNDATA, *PRGNDATA, *LPRGNDATA;
+#define RDH_RECTANGLES 1
+// The region as rectangles in y-x order; with no buffer (or one too small), the size needed.
+DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData);
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
 BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
 BOOL PaintRgn(HDC hdc, HRGN hrgn);

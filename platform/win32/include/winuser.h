@@ -984,6 +984,10 @@ typedef LPCDLGTEMPLATEW LPCDLGTEMPLATE;
 #define SM_CYMIN 29
 #define SM_CXSIZE 30
 #define SM_CYSIZE 31
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
+#define SM_CXMAXTRACK 59
+#define SM_CYMAXTRACK 60
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
 #define SM_CXSIZEFRAME SM_CXFRAME
@@ -1239,6 +1243,7 @@ typedef LPCDLGTEMPLATEW LPCDLGTEMPLATE;
 #define EM_GETMODIFY 0x00B8
 #define EM_SETMODIFY 0x00B9
 #define EM_GETLINECOUNT 0x00BA
+#define EM_LINEINDEX 0x00BB
 #define EM_LINELENGTH 0x00C1
 #define EM_REPLACESEL 0x00C2
 #define EM_GETLINE 0x00C4
@@ -1527,10 +1532,13 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // Painting
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+BOOL ValidateRgn(HWND hwnd, HRGN rgn);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN updateRgn, UINT flags);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
@@ -1569,6 +1577,12 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // Keyboard and mouse
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
+BOOL GetKeyboardState(PBYTE keys);
+BOOL SetKeyboardState(PBYTE keys);
+#define MAPVK_VK_TO_VSC 0
+#define MAPVK_VSC_TO_VK 1
+#define MAPVK_VK_TO_CHAR 2
+UINT MapVirtualKeyW(UINT code, UINT mapType);
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -160,7 +160,20 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
     if (!b)
         return nullptr;
     b->bitsPixel = (int)nBitCount;
-    if (lpBits && nBitCount == 32) {
+    if (lpBits && nBitCount == 1) {
+        // Rows of bits padded to 16-bit words; 1 is white, 0 black.
+        cairo_surface_flush(b->surface);
+        unsigned char* data = cairo_image_surface_get_data(b->surface);
+        int stride = cairo_image_surface_get_stride(b->surface);
+        size_t rowBytes = ((size_t)nWidth + 15) / 16 * 2;
+        for (int y = 0; y < nHeight; ++y) {
+            const BYTE* row = (const BYTE*)lpBits + rowBytes * y;
+            auto* out = (uint32_t*)(data + (size_t)y * stride);
+            for (int x = 0; x < nWidth; ++x)
+                out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? 0x00FFFFFFu : 0;
+        }
+        cairo_surface_mark_dirty(b->surface);
+    } else if (lpBits && nBitCount == 32) {
         cairo_surface_flush(b->surface);
         unsigned char* data = cairo_image_surface_get_data(b->surface);
         int stride = cairo_image_surface_get_stride(b->surface);
@@ -180,9 +193,14 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     DC_OR(nullptr);
     if (cx < 0 || cy < 0)
         return nullptr;
-    auto b = NewBitmapSurface(std::max(cx, 1), std::max(cy, 1));
+    // A memory DC makes bitmaps like the one it holds: monochrome while it holds its default 1x1 bitmap (as a new
+    // memory DC does). A size of zero gives a 1x1 monochrome bitmap.
+    bool mono = cx == 0 || cy == 0 || (dc->kind == DcKind::Memory && dc->s.bitmap && dc->s.bitmap->bitsPixel == 1);
+    auto b = NewBitmapSurface(cx && cy ? cx : 1, cx && cy ? cy : 1);
     if (!b)
         return nullptr;
+    if (mono)
+        b->bitsPixel = 1;
     return (HBITMAP)AddObject(b);
 }
 
@@ -247,6 +265,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, con
         ++done;
     }
     cairo_surface_mark_dirty(b->surface);
+    b->SnapToMonochrome();
     b->PushToCaller();
     return done;
 }
@@ -347,6 +366,14 @@ RECT DeviceBox(const DcObject& dc, int x, int y, int w, int h) {
     POINT a = ToDevice(dc, x, y), b = ToDevice(dc, x + w, y + h);
     return RECT{a.x, a.y, b.x, b.y}; // not normalised: a negative extent mirrors
 }
+// A negative extent covers the pixels from its start back: x + w < px <= x.
+RECT MirroredBox(RECT r) {
+    if (r.right < r.left)
+        ++r.left, ++r.right;
+    if (r.bottom < r.top)
+        ++r.top, ++r.bottom;
+    return r;
+}
 } // namespace
 
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
@@ -356,8 +383,8 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
         return FALSE;
     auto src = FindDc(hdcSrc);
     Log(*dst, "StretchBlt", {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, (long)rop});
-    RECT d = DeviceBox(*dst, xDest, yDest, wDest, hDest);
-    RECT s = src ? DeviceBox(*src, xSrc, ySrc, wSrc, hSrc) : RECT{0, 0, 0, 0};
+    RECT d = MirroredBox(DeviceBox(*dst, xDest, yDest, wDest, hDest));
+    RECT s = src ? MirroredBox(DeviceBox(*src, xSrc, ySrc, wSrc, hSrc)) : RECT{0, 0, 0, 0};
     if (s.right < s.left) {
         std::swap(s.left, s.right);
         std::swap(d.left, d.right);

@@ -66,6 +66,8 @@ bool DcObject::TargetIsImage() const {
 }
 
 void DcObject::Sync(bool afterDrawing) {
+    if (kind == DcKind::Memory && s.bitmap && afterDrawing)
+        s.bitmap->SnapToMonochrome();
     if (kind != DcKind::Memory || !s.bitmap || !s.bitmap->bottomUp)
         return;
     if (afterDrawing)
@@ -86,10 +88,16 @@ void DestroyRecording(cairo_surface_t* recording) {
     cairo_surface_destroy(recording);
 }
 
+// Logical to device rounds halves up, device to logical halves towards zero (as Wine answers).
+static LONG RoundHalfUp(double v) { return (LONG)std::floor(v + 0.5); }
+static LONG RoundHalfTowardsZero(double v) {
+    return (LONG)(v < 0 ? -std::floor(-v + 0.5 - 1e-9) : std::floor(v + 0.5 - 1e-9));
+}
+
 POINT ToDevice(const DcObject& dc, int x, int y) {
     double dx, dy;
     ToDeviceF(dc, x, y, dx, dy);
-    return POINT{RoundHalfAway(dx), RoundHalfAway(dy)};
+    return POINT{RoundHalfUp(dx), RoundHalfUp(dy)};
 }
 
 void ToDeviceF(const DcObject& dc, double x, double y, double& dx, double& dy) {
@@ -109,7 +117,7 @@ POINT ToLogical(const DcObject& dc, int x, int y) {
         return POINT{x - s.viewportOrg.x + s.windowOrg.x, y - s.viewportOrg.y + s.windowOrg.y};
     double lx = (x - s.viewportOrg.x) * (double)s.windowExt.cx / s.viewportExt.cx + s.windowOrg.x;
     double ly = (y - s.viewportOrg.y) * (double)s.windowExt.cy / s.viewportExt.cy + s.windowOrg.y;
-    return POINT{RoundHalfAway(lx), RoundHalfAway(ly)};
+    return POINT{RoundHalfTowardsZero(lx), RoundHalfTowardsZero(ly)};
 }
 
 RECT ToDeviceRect(const DcObject& dc, const RECT& r) {
@@ -344,7 +352,10 @@ BOOL DeleteDC(HDC hdc) {
         return FALSE;
     if (dc->kind == DcKind::Printer && dc->job)
         EndPrintJob(*dc, true);
+    DcState held = std::move(dc->s);
+    dc->saved.clear();
     RemoveObject(hdc);
+    LetGo(held);
     return TRUE;
 }
 
@@ -364,8 +375,9 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
     int target = nSavedDC < 0 ? n + nSavedDC + 1 : nSavedDC; // the state with that number
     if (target < 1 || target > n)
         return FALSE;
-    dc->s = dc->saved[target - 1];
+    DcState before = std::exchange(dc->s, dc->saved[target - 1]);
     dc->saved.resize(target - 1);
+    LetGo(before);
     return TRUE;
 }
 
@@ -509,17 +521,22 @@ BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt) {
         *lppt = dc->s.brushOrg;
     return TRUE;
 }
+// Each DC has its own DC brush and pen colours, kept by SaveDC.
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
     DC_OR(CLR_INVALID);
-    COLORREF old = StockBrush(DC_BRUSH)->color;
-    StockBrush(DC_BRUSH)->color = color & 0x00FFFFFF;
-    return old;
+    return std::exchange(dc->s.dcBrushColor, color & 0x00FFFFFF);
+}
+COLORREF GetDCBrushColor(HDC hdc) {
+    DC_OR(CLR_INVALID);
+    return dc->s.dcBrushColor;
 }
 COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
     DC_OR(CLR_INVALID);
-    COLORREF old = StockPen(DC_PEN)->color;
-    StockPen(DC_PEN)->color = color & 0x00FFFFFF;
-    return old;
+    return std::exchange(dc->s.dcPenColor, color & 0x00FFFFFF);
+}
+COLORREF GetDCPenColor(HDC hdc) {
+    DC_OR(CLR_INVALID);
+    return dc->s.dcPenColor;
 }
 int SetTextCharacterExtra(HDC hdc, int extra) {
     DC_OR((int)0x80000000);
@@ -780,22 +797,33 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     switch (o->type) {
     case OBJ_PEN: {
         auto old = std::exchange(dc->s.pen, std::static_pointer_cast<PenObject>(o));
-        return HandleOf(old.get());
+        HGDIOBJ h = HandleOf(old.get());
+        LetGo(old.get());
+        return h;
     }
     case OBJ_BRUSH: {
         auto old = std::exchange(dc->s.brush, std::static_pointer_cast<BrushObject>(o));
-        return HandleOf(old.get());
+        HGDIOBJ h = HandleOf(old.get());
+        LetGo(old.get());
+        return h;
     }
     case OBJ_FONT: {
         auto old = std::exchange(dc->s.font, std::static_pointer_cast<FontObject>(o));
-        return HandleOf(old.get());
+        HGDIOBJ h = HandleOf(old.get());
+        LetGo(old.get());
+        return h;
     }
     case OBJ_BITMAP: {
         if (dc->kind != DcKind::Memory)
             return nullptr;
+        // A bitmap is selected into one DC at a time.
+        if (!o->stock && dc->s.bitmap != o && SelectedInADc(o.get(), dc.get()))
+            return nullptr;
         auto old = std::exchange(dc->s.bitmap, std::static_pointer_cast<BitmapObject>(o));
         // A memory DC takes the resolution of what it was made from; the bitmap decides only its size.
-        return HandleOf(old.get());
+        HGDIOBJ h = HandleOf(old.get());
+        LetGo(old.get());
+        return h;
     }
     case OBJ_REGION:
         return (HGDIOBJ)(INT_PTR)SelectClipRgn(hdc, (HRGN)h);

@@ -1,5 +1,6 @@
-// Fonts: every face maps to a DejaVu file found through fontconfig; sizes, metrics and advances come from the
-// font tables through FreeType in whole device pixels, so measurement is deterministic and equals what is drawn.
+// Fonts: every face maps to a DejaVu file found through fontconfig (Sans, Sans Condensed or Sans Mono); sizes, metrics
+// and advances come from the font tables through FreeType in whole device pixels, so measurement is deterministic and
+// equals what is drawn.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -45,14 +46,20 @@ FT_Library Library() {
     return lib;
 }
 
-std::string FindFile(bool mono, bool bold, bool italic) {
-    std::string fallback = std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans") + (mono ? "Mono" : "") +
+// The DejaVu families a face can map to.
+enum class Family { Sans, Condensed, Mono };
+
+std::string FindFile(Family family, bool bold, bool italic) {
+    const char* stem = family == Family::Mono ? "Mono" : family == Family::Condensed ? "Condensed" : "";
+    std::string fallback = std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans") + stem +
                            (bold || italic ? "-" : "") + (bold ? "Bold" : "") + (italic ? "Oblique" : "") + ".ttf";
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config)
         return fallback;
-    std::string pattern =
-        std::string(mono ? "DejaVu Sans Mono" : "DejaVu Sans") + (bold ? ":bold" : "") + (italic ? ":oblique" : "");
+    const char* name = family == Family::Mono        ? "DejaVu Sans Mono"
+                       : family == Family::Condensed ? "DejaVu Sans Condensed"
+                                                     : "DejaVu Sans";
+    std::string pattern = std::string(name) + (bold ? ":bold" : "") + (italic ? ":oblique" : "");
     FcPattern* pat = FcNameParse((const FcChar8*)pattern.c_str());
     FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
@@ -73,14 +80,14 @@ std::string FindFile(bool mono, bool bold, bool italic) {
     return file;
 }
 
-const FaceEntry* Face(bool mono, bool bold, bool italic) {
-    static auto* cache = new std::map<std::tuple<bool, bool, bool>, FaceEntry>;
-    auto key = std::make_tuple(mono, bold, italic);
+const FaceEntry* Face(Family family, bool bold, bool italic) {
+    static auto* cache = new std::map<std::tuple<Family, bool, bool>, FaceEntry>;
+    auto key = std::make_tuple(family, bold, italic);
     auto it = cache->find(key);
     if (it != cache->end())
         return it->second.face ? &it->second : nullptr;
     FaceEntry e;
-    std::string file = FindFile(mono, bold, italic);
+    std::string file = FindFile(family, bold, italic);
     if (FT_New_Face(Library(), file.c_str(), 0, &e.face) != 0)
         e.face = nullptr;
     if (e.face)
@@ -89,24 +96,39 @@ const FaceEntry* Face(bool mono, bool bold, bool italic) {
     return slot.face ? &slot : nullptr;
 }
 
-bool IsMonoFace(const LOGFONTW& lf) {
-    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
-        return true;
+std::wstring LowerFaceName(const LOGFONTW& lf) {
     std::wstring name;
     for (const wchar_t* p = lf.lfFaceName; *p; ++p)
         name += (wchar_t)std::towlower(*p);
-    return name.find(L"courier") != std::wstring::npos || name.find(L"mono") != std::wstring::npos ||
-           name.find(L"fixedsys") != std::wstring::npos || name.find(L"consol") != std::wstring::npos;
+    return name;
+}
+
+// Fixed-pitch faces map to DejaVu Sans Mono. The Windows interface faces and the system font map to DejaVu
+// Sans Condensed, whose widths give the dialog base units Windows gives (6 by 13 for 8-point MS Shell Dlg, 8 by
+// 16 for the system font, drawn for that at the regular weight), so dialogs come out the size their templates
+// mean.
+Family FamilyOf(const LOGFONTW& lf) {
+    std::wstring name = LowerFaceName(lf);
+    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ||
+        name.find(L"courier") != std::wstring::npos || name.find(L"mono") != std::wstring::npos ||
+        name.find(L"fixedsys") != std::wstring::npos || name.find(L"consol") != std::wstring::npos)
+        return Family::Mono;
+    for (const wchar_t* ui : {L"ms shell dlg", L"ms shell dlg 2", L"tahoma", L"segoe ui", L"ms sans serif", L"system"})
+        if (name == ui)
+            return Family::Condensed;
+    return Family::Sans;
 }
 
 } // namespace
 
 std::shared_ptr<FontInstance> FontFor(const DcObject& dc) {
     const LOGFONTW& lf = dc.s.font->lf;
-    bool mono = IsMonoFace(lf), bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
-    const FaceEntry* fe = Face(mono, bold, italic);
+    bool bold = lf.lfWeight >= FW_SEMIBOLD && LowerFaceName(lf) != L"system", italic = lf.lfItalic != 0;
+    const FaceEntry* fe = Face(FamilyOf(lf), bold, italic);
     if (!fe)
-        fe = Face(false, false, false);
+        fe = Face(Family::Sans, bold, italic);
+    if (!fe)
+        fe = Face(Family::Sans, false, false);
     if (!fe)
         return nullptr;
     FT_Face face = fe->face;
@@ -126,7 +148,8 @@ std::shared_ptr<FontInstance> FontFor(const DcObject& dc) {
 
     using Key = std::tuple<const void*, int, int, bool, bool, bool>;
     static auto* cache = new std::map<Key, std::shared_ptr<FontInstance>>;
-    bool aliased = lf.lfQuality == NONANTIALIASED_QUALITY;
+    // The system font is a raster font on Windows: never smoothed.
+    bool aliased = lf.lfQuality == NONANTIALIASED_QUALITY || LowerFaceName(lf) == L"system";
     Key key{face, ppem, (int)lf.lfEscapement, lf.lfUnderline != 0, lf.lfStrikeOut != 0, aliased};
     auto it = cache->find(key);
     if (it != cache->end())

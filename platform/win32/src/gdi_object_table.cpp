@@ -120,6 +120,29 @@ bool RemoveObject(HANDLE h) {
     return true;
 }
 
+bool SelectedInADc(const GdiObject* o, const DcObject* except) {
+    for (auto& [k, v] : Table()) {
+        if (v.get() == except || (v->type != OBJ_DC && v->type != OBJ_MEMDC && v->type != OBJ_ENHMETADC))
+            continue;
+        const DcState& st = static_cast<const DcObject*>(v.get())->s;
+        if (st.pen.get() == o || st.brush.get() == o || st.font.get() == o || st.bitmap.get() == o)
+            return true;
+    }
+    return false;
+}
+
+void LetGo(const GdiObject* o) {
+    if (o && o->deletePending && !SelectedInADc(o))
+        RemoveObject((HANDLE)o);
+}
+
+void LetGo(const DcState& s) {
+    LetGo(s.pen.get());
+    LetGo(s.brush.get());
+    LetGo(s.font.get());
+    LetGo(s.bitmap.get());
+}
+
 int LiveObjectCount() {
     Stocks();
     int n = 0;
@@ -169,6 +192,23 @@ void BitmapObject::PullFromCaller() {
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y)
         std::memcpy(data + (size_t)y * stride, dibMemory.data() + (size_t)(height - 1 - y) * width * 4, width * 4);
+    cairo_surface_mark_dirty(surface);
+}
+
+void BitmapObject::SnapToMonochrome() {
+    if (bitsPixel != 1 || !surface)
+        return;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = (uint32_t*)(data + (size_t)y * stride);
+        for (int x = 0; x < width; ++x) {
+            uint32_t v = row[x];
+            int sum = (int)((v >> 16) & 0xFF) + (int)((v >> 8) & 0xFF) + (int)(v & 0xFF);
+            row[x] = sum > 382 ? 0x00FFFFFFu : 0;
+        }
+    }
     cairo_surface_mark_dirty(surface);
 }
 
@@ -235,6 +275,12 @@ BOOL DeleteObject(HGDIOBJ ho) {
     if (o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_ENHMETADC || o->type == OBJ_ENHMETAFILE ||
         o->type == OBJ_METAFILE)
         return FALSE;
+    // Selected into a DC: the handle stays valid until the DC lets go of it (as Wine does; the reference says
+    // DeleteObject fails then).
+    if (SelectedInADc(o.get())) {
+        o->deletePending = true;
+        return TRUE;
+    }
     return RemoveObject(ho) ? TRUE : FALSE;
 }
 

@@ -20,6 +20,7 @@ struct GdiObject {
     virtual ~GdiObject() = default;
     DWORD type; // OBJ_*
     bool stock = false;
+    bool deletePending = false; // DeleteObject while selected: it goes when the last DC lets go of it
 };
 
 struct PenObject : GdiObject {
@@ -62,6 +63,8 @@ struct BitmapObject : GdiObject {
     BITMAPINFOHEADER header{};   // DIB sections
     void PullFromCaller();       // caller's memory -> surface (bottom-up DIB)
     void PushToCaller();         // surface -> caller's memory
+    // A monochrome bitmap holds black and white only: every other colour goes to the nearer of the two.
+    void SnapToMonochrome();
 };
 
 // A region: horizontal bands, each a sorted list of disjoint x-spans; half-open in both directions.
@@ -90,6 +93,8 @@ struct RegionObject : GdiObject {
     RegionObject() : GdiObject(OBJ_REGION) {}
     RegionData data;
 };
+// A new region object holding `d`.
+HRGN NewRegion(RegionData d);
 
 struct EnhMetaPicture; // the recording behind an HENHMETAFILE
 
@@ -188,6 +193,11 @@ std::shared_ptr<DcObject> FindDc(HDC hdc); // any DC kind
     if (!dc)                                                                                                           \
     return ret
 bool RemoveObject(HANDLE h);
+// Whether a DC other than `except` has `o` selected now.
+bool SelectedInADc(const GdiObject* o, const DcObject* except = nullptr);
+// An object a DC has just let go of: deleted now if DeleteObject was asked for while it was selected.
+void LetGo(const GdiObject* o);
+void LetGo(const DcState& s);
 int LiveObjectCount();
 std::shared_ptr<PenObject> StockPen(int which);
 std::shared_ptr<BrushObject> StockBrush(int which);

@@ -121,6 +121,14 @@ uint32_t Rop3Value(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
     return r;
 }
 
+// The DC pen and the DC brush draw in the colours of the DC that uses them.
+COLORREF PenColor(const DcObject& dc, const PenObject& pen) {
+    return &pen == StockPen(DC_PEN).get() ? dc.s.dcPenColor : pen.color;
+}
+COLORREF BrushColor(const DcObject& dc, const BrushObject* brush) {
+    return brush == StockBrush(DC_BRUSH).get() ? dc.s.dcBrushColor : brush->color;
+}
+
 uint32_t Pixel(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 COLORREF Colorref(uint32_t px) { return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF); }
 
@@ -197,10 +205,8 @@ void PaintShape(DcObject& dc, const std::function<void(cairo_t*)>& op, COLORREF 
                 int rop2) {
     if (rop2 == R2_NOP || (brush && brush->style == BS_NULL))
         return;
-    if (brush && brush->style == BS_SOLID)
-        color = brush->color;
-    if (brush && brush->style == BS_HATCHED)
-        color = brush->color;
+    if (brush && (brush->style == BS_SOLID || brush->style == BS_HATCHED))
+        color = BrushColor(dc, brush);
     if (rop2 != R2_COPYPEN && dc.TargetIsImage()) {
         cairo_surface_t* t = dc.Target();
         int w = cairo_image_surface_get_width(t), h = cairo_image_surface_get_height(t);
@@ -337,33 +343,25 @@ void PlotPixels(DcObject& dc, const std::vector<POINT>& px, COLORREF color, int 
     dc.Sync(true);
 }
 
-// Bresenham from a to b, leaving out b.
+// The pixels of a cosmetic line from a to b, leaving out b: one pixel per step along the major axis, at the
+// nearest minor coordinate; a line passing half-way between two pixels lights the upper (x-major) or the left
+// (y-major) one, whichever way it is drawn (the grid intersection quantization diamond rule).
 template <class F> void LinePixels(POINT a, POINT b, F plot) {
-    int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    long long dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int x = a.x, y = a.y;
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i < dx; ++i) {
-            plot(x, y);
-            if (err > 0 || (err == 0 && sx < 0)) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
-        }
-    } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i < dy; ++i) {
-            plot(x, y);
-            if (err > 0 || (err == 0 && sy < 0)) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+    bool xMajor = dx >= dy;
+    long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int minorStep = xMajor ? sy : sx;
+    for (long long i = 0; i < major; ++i) {
+        // The exact minor offset is i * minor / major; a tie goes to the smaller coordinate.
+        long long twice = 2 * i * minor;
+        long long offset = minorStep > 0 ? (twice + major - 1) / (2 * major) : (twice + major) / (2 * major);
+        int along = (int)(i * (xMajor ? sx : sy));
+        int across = (int)(offset * minorStep);
+        if (xMajor)
+            plot(a.x + along, a.y + across);
+        else
+            plot(a.x + across, a.y + along);
     }
 }
 
@@ -400,14 +398,14 @@ void Lines(DcObject& dc, const std::vector<POINT>& pts, bool closed) {
         bool gaps = dc.s.bkMode == OPAQUE && !off.empty();
         if (dc.TargetIsImage()) {
             // Straight into the pixels: the common case, and far cheaper than a path of unit squares.
-            PlotPixels(dc, on, pen.color, dc.s.rop2);
+            PlotPixels(dc, on, PenColor(dc, pen), dc.s.rop2);
             if (gaps)
                 PlotPixels(dc, off, dc.s.bkColor, dc.s.rop2);
             return;
         }
         if (!on.empty())
             PaintShape(
-                dc, [&](cairo_t* cr) { PixelsPath(cr, on), cairo_fill(cr); }, pen.color, nullptr, dc.s.rop2);
+                dc, [&](cairo_t* cr) { PixelsPath(cr, on), cairo_fill(cr); }, PenColor(dc, pen), nullptr, dc.s.rop2);
         if (gaps)
             PaintShape(
                 dc, [&](cairo_t* cr) { PixelsPath(cr, off), cairo_fill(cr); }, dc.s.bkColor, nullptr, dc.s.rop2);
@@ -431,14 +429,14 @@ void Lines(DcObject& dc, const std::vector<POINT>& pts, bool closed) {
                 cairo_close_path(cr);
             cairo_stroke(cr);
         },
-        pen.color, nullptr, dc.s.rop2);
+        PenColor(dc, pen), nullptr, dc.s.rop2);
 }
 
 void FillRegion(DcObject& dc, const RegionData& rgn, const BrushObject* brush, int rop2) {
     if (rgn.Empty() || !brush)
         return;
     PaintShape(
-        dc, [&](cairo_t* cr) { RegionPath(cr, rgn), cairo_fill(cr); }, brush->color, brush, rop2);
+        dc, [&](cairo_t* cr) { RegionPath(cr, rgn), cairo_fill(cr); }, BrushColor(dc, brush), brush, rop2);
 }
 
 void InvertRegion(DcObject& dc, const RegionData& rgn) {
@@ -517,7 +515,7 @@ void RoundShape(DcObject& dc, RECT r, int cw, int ch, bool ellipse) {
     FillRegion(dc, inner, dc.s.brush.get(), dc.s.rop2);
     RegionData ring = RegionData::Combine(outer, inner, RGN_DIFF);
     PaintShape(
-        dc, [&](cairo_t* cr) { RegionPath(cr, ring), cairo_fill(cr); }, pen.color, nullptr, dc.s.rop2);
+        dc, [&](cairo_t* cr) { RegionPath(cr, ring), cairo_fill(cr); }, PenColor(dc, pen), nullptr, dc.s.rop2);
 }
 } // namespace
 
@@ -596,13 +594,30 @@ void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, doub
 
 namespace {
 
-// Reads source pixels by nearest neighbour: raw 32-bit words for image sources (alpha included), a rendering
-// for recorded ones.
+// How the source pixels that fall on one destination pixel make it: the one at its centre, or (shrinking) all of
+// them ANDed (BLACKONWHITE), ORed (WHITEONBLACK) or averaged (HALFTONE).
+enum class Combine { Centre, And, Or, Average };
+
+Combine CombineFor(int stretchMode) {
+    switch (stretchMode) {
+    case BLACKONWHITE:
+        return Combine::And;
+    case WHITEONBLACK:
+        return Combine::Or;
+    case HALFTONE:
+        return Combine::Average;
+    default:
+        return Combine::Centre;
+    }
+}
+
+// Reads source pixels for a destination of dw x dh: raw 32-bit words for image sources (alpha included), a
+// rendering for recorded ones.
 struct SourceSampler {
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     bool ok = false;
-    SourceSampler(DcObject& src, RECT s, int dw, int dh) {
+    SourceSampler(DcObject& src, RECT s, int dw, int dh, Combine combine = Combine::Centre) {
         w = std::abs(dw);
         h = std::abs(dh);
         if (w == 0 || h == 0)
@@ -618,12 +633,58 @@ struct SourceSampler {
             const unsigned char* data = cairo_image_surface_get_data(t);
             int stride = cairo_image_surface_get_stride(t);
             int tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
+            auto at = [&](int sx, int sy, uint32_t* v) {
+                sx += s.left + src.originX;
+                sy += s.top + src.originY;
+                if (sx < 0 || sy < 0 || sx >= tw || sy >= th)
+                    return false;
+                *v = ((const uint32_t*)(data + (size_t)sy * stride))[sx];
+                return true;
+            };
+            // The source span [first, last) of destination pixel i of n, out of m source pixels; when growing,
+            // the one pixel at the destination pixel's centre.
+            auto span = [](int i, int n, int m, int* first, int* last) {
+                if (m <= n) {
+                    *first = (int)((2LL * i + 1) * m / (2LL * n));
+                    *last = *first + 1;
+                } else {
+                    *first = (int)((long long)i * m / n);
+                    *last = (int)((long long)(i + 1) * m / n);
+                }
+            };
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    int sx = s.left + (int)(((long long)x * sw) / w) + src.originX;
-                    int sy = s.top + (int)(((long long)y * sh) / h) + src.originY;
-                    if (sx >= 0 && sy >= 0 && sx < tw && sy < th)
-                        px[(size_t)y * w + x] = ((const uint32_t*)(data + (size_t)sy * stride))[sx];
+                    uint32_t v = 0;
+                    if (combine == Combine::Centre) {
+                        at((int)((2LL * x + 1) * sw / (2LL * w)), (int)((2LL * y + 1) * sh / (2LL * h)), &v);
+                    } else {
+                        int x0, x1, y0, y1;
+                        span(x, w, sw, &x0, &x1);
+                        span(y, h, sh, &y0, &y1);
+                        uint32_t acc = combine == Combine::And ? 0xFFFFFFFFu : 0;
+                        unsigned long long sum[4] = {0, 0, 0, 0};
+                        int count = 0;
+                        for (int sy = y0; sy < y1; ++sy)
+                            for (int sx = x0; sx < x1; ++sx) {
+                                uint32_t p;
+                                if (!at(sx, sy, &p))
+                                    continue;
+                                ++count;
+                                if (combine == Combine::And)
+                                    acc &= p;
+                                else if (combine == Combine::Or)
+                                    acc |= p;
+                                else
+                                    for (int c = 0; c < 4; ++c)
+                                        sum[c] += (p >> (8 * c)) & 0xFF;
+                            }
+                        if (count && combine == Combine::Average)
+                            for (int c = 0; c < 4; ++c)
+                                v |= (uint32_t)(sum[c] / count) << (8 * c);
+                        else if (count)
+                            v = acc;
+                    }
+                    px[(size_t)y * w + x] = v;
                 }
         } else {
             cairo_surface_t* tmp =
@@ -666,7 +727,7 @@ bool Blt(DcObject& dst, RECT d, DcObject* src, RECT s, DWORD rop) {
     if (usesSource && !src)
         return false;
     const BrushObject* brush = dst.s.brush.get();
-    uint32_t pat = Pixel(brush->color);
+    uint32_t pat = Pixel(BrushColor(dst, brush));
     switch (rop) {
     case BLACKNESS:
     case WHITENESS: {
@@ -684,7 +745,13 @@ bool Blt(DcObject& dst, RECT d, DcObject* src, RECT s, DWORD rop) {
     default:
         break;
     }
-    if (rop == SRCCOPY) {
+    // Between monochrome and colour the source is converted first: white to the destination's background colour
+    // and black to its text colour; colour to monochrome, the source's background colour to white, all else black.
+    bool srcMono = src && src->kind == DcKind::Memory && src->s.bitmap && src->s.bitmap->bitsPixel == 1;
+    bool dstMono = dst.kind == DcKind::Memory && dst.s.bitmap && dst.s.bitmap->bitsPixel == 1;
+    bool convert = usesSource && srcMono != dstMono;
+    bool stretched = (d.right - d.left) != (s.right - s.left) || (d.bottom - d.top) != (s.bottom - s.top);
+    if (rop == SRCCOPY && (!dst.TargetIsImage() || (!convert && !stretched))) {
         cairo_surface_t* st = src->Target();
         if (!st)
             return false;
@@ -728,9 +795,14 @@ bool Blt(DcObject& dst, RECT d, DcObject* src, RECT s, DWORD rop) {
         return false; // other raster operations need pixels
     std::unique_ptr<SourceSampler> sampler;
     if (usesSource) {
-        sampler = std::make_unique<SourceSampler>(*src, s, d.right - d.left, d.bottom - d.top);
+        sampler =
+            std::make_unique<SourceSampler>(*src, s, d.right - d.left, d.bottom - d.top, CombineFor(dst.s.stretchMode));
         if (!sampler->ok)
             return false;
+        if (convert)
+            for (uint32_t& p : sampler->px)
+                p = srcMono ? ((p & 0x00FFFFFF) ? Pixel(dst.s.bkColor) : Pixel(dst.s.textColor))
+                            : ((p & 0x00FFFFFF) == (Pixel(src->s.bkColor) & 0x00FFFFFF) ? 0x00FFFFFFu : 0);
     }
     ForEachPixel(dst, nd, [&](uint32_t& px, int x, int y) {
         uint32_t sp = sampler ? sampler->At(x - nd.left, y - nd.top) : 0;

@@ -1,6 +1,7 @@
 // Regions as bands of spans: construction from shapes, set operations, and the region calls.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gdi_objects.h"
 
@@ -235,10 +236,12 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
         }
         start += n;
     }
-    int top = (int)std::floor(minY), bottom = (int)std::ceil(maxY);
+    // A pixel belongs to the polygon when its grid point (its top-left corner) lies inside, the left and top
+    // edges included, the right and bottom ones not.
+    int top = (int)std::ceil(minY), bottom = (int)std::ceil(maxY);
     std::vector<Spans> rows;
     for (int y = top; y < bottom; ++y) {
-        double yc = y + 0.5;
+        double yc = y;
         std::vector<std::pair<double, int>> xs;
         for (auto& e : edges)
             if (yc >= e.y0 && yc < e.y1)
@@ -250,7 +253,7 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
             winding += xs[i].second;
             bool inside = fillMode == WINDING ? winding != 0 : (i % 2 == 0);
             if (inside) {
-                auto s = CentreSpan(xs[i].first, xs[i + 1].first);
+                std::pair<int, int> s{(int)std::ceil(xs[i].first), (int)std::ceil(xs[i + 1].first)};
                 if (s.first < s.second)
                     row.push_back(s);
             }
@@ -264,13 +267,13 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
 
 using namespace Win32Gdi;
 
-namespace {
+namespace Win32Gdi {
 HRGN NewRegion(RegionData d) {
     auto r = std::make_shared<RegionObject>();
     r->data = std::move(d);
     return (HRGN)AddObject(r);
 }
-} // namespace
+} // namespace Win32Gdi
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2) { return NewRegion(RegionData::FromRect(x1, y1, x2, y2)); }
 
@@ -280,11 +283,16 @@ HRGN CreateRectRgnIndirect(const RECT* lprect) {
     return CreateRectRgn(lprect->left, lprect->top, lprect->right, lprect->bottom);
 }
 
+// Elliptic and round-rectangle regions are a pixel smaller at the right and bottom than the shapes Ellipse and
+// RoundRect draw in the same rectangle.
 HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) {
-    return NewRegion(RoundRectRegion(x1, y1, x2, y2, w, h));
+    return NewRegion(
+        RoundRectRegion(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - 1, std::max(y1, y2) - 1, w, h));
 }
 
-HRGN CreateEllipticRgn(int x1, int y1, int x2, int y2) { return NewRegion(EllipseRegion(x1, y1, x2, y2)); }
+HRGN CreateEllipticRgn(int x1, int y1, int x2, int y2) {
+    return NewRegion(EllipseRegion(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+}
 
 HRGN CreateEllipticRgnIndirect(const RECT* lprect) {
     if (!lprect)
@@ -360,4 +368,25 @@ int GetRgnBox(HRGN hrgn, LPRECT lprc) {
         return ERROR;
     *lprc = r->data.Box();
     return r->data.Complexity();
+}
+
+DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData) {
+    auto r = Find<RegionObject>(hrgn, OBJ_REGION);
+    if (!r)
+        return 0;
+    std::vector<RECT> rects;
+    for (auto& b : r->data.bands)
+        for (auto& s : b.spans)
+            rects.push_back(RECT{s.first, b.top, s.second, b.bottom});
+    DWORD need = (DWORD)(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    if (!lpRgnData || nCount < need)
+        return need;
+    lpRgnData->rdh.dwSize = sizeof(RGNDATAHEADER);
+    lpRgnData->rdh.iType = RDH_RECTANGLES;
+    lpRgnData->rdh.nCount = (DWORD)rects.size();
+    lpRgnData->rdh.nRgnSize = (DWORD)(rects.size() * sizeof(RECT));
+    lpRgnData->rdh.rcBound = r->data.Box();
+    if (!rects.empty())
+        std::memcpy(lpRgnData->Buffer, rects.data(), rects.size() * sizeof(RECT));
+    return need;
 }

@@ -194,8 +194,6 @@ void ResetGdi() {
     s.createDcLog.clear();
     s.lastPdfPath.clear();
     LastPrintJob() = nullptr;
-    StockBrush(DC_BRUSH)->color = RGB(255, 255, 255);
-    StockPen(DC_PEN)->color = RGB(0, 0, 0);
     ResetThemeState();
 }
 

@@ -156,7 +156,8 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
     auto font = FontFor(*dc);
     if (!font)
         return FALSE;
-    *psizl = Measure(*dc, *font, std::wstring(lpString ? lpString : L"", c));
+    // No text measures nothing, not even a line's height (as Wine answers).
+    *psizl = c == 0 ? SIZE{0, 0} : Measure(*dc, *font, std::wstring(lpString, c));
     return TRUE;
 }
 

@@ -232,14 +232,11 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case BM_CLICK:
-        if (!(w->style & WS_DISABLED)) {
-            Send(w, BM_SETSTATE, TRUE, 0);
-            if ((w = FromHandle(hwnd))) {
-                Send(w, BM_SETSTATE, FALSE, 0);
-                if ((w = FromHandle(hwnd)))
-                    ClickAction(w);
-            }
-        }
+        // A click as the mouse makes it: the press takes the focus, the release inside notifies the parent. The
+        // messages go to a disabled button too (as Wine sends them), which then cannot take the focus.
+        Send(w, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        if ((w = FromHandle(hwnd)))
+            Send(w, WM_LBUTTONUP, 0, 0);
         return 0;
     case BM_SETIMAGE: {
         HANDLE old = s->image;

@@ -14,8 +14,9 @@ constexpr int kEditId = 1001;
 struct ComboState : ControlState {
     ItemList list;
     int cur = -1;
-    int fieldHeight = 0; // the selection field (item -1)
-    int itemHeight = 0;  // list items
+    bool settingText = false; // inside WM_SETTEXT
+    int fieldHeight = 0;      // the selection field (item -1)
+    int itemHeight = 0;       // list items
     int droppedHeight = 0;
     bool dropped = false;
     bool focused = false;
@@ -328,8 +329,14 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETTOPINDEX:
         return s->top;
     case WM_SETTEXT:
-        if (s->edit)
-            return SendMessageW(s->edit, WM_SETTEXT, wParam, lParam);
+        if (s->edit) {
+            // Text set by the program is no edit of the user's: no CBN_EDITUPDATE or CBN_EDITCHANGE.
+            s->settingText = true;
+            LRESULT r = SendMessageW(s->edit, WM_SETTEXT, wParam, lParam);
+            if ((s = State<ComboState>(FromHandle(hwnd))))
+                s->settingText = false;
+            return r;
+        }
         if (lParam) {
             int found = L.Find(-1, (LPCWSTR)lParam, true);
             if (found < 0)
@@ -360,10 +367,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if ((HWND)lParam == s->edit) {
             switch (HIWORD(wParam)) {
             case EN_CHANGE:
-                Notify(w, CBN_EDITCHANGE);
+                if (!s->settingText)
+                    Notify(w, CBN_EDITCHANGE);
                 break;
             case EN_UPDATE:
-                Notify(w, CBN_EDITUPDATE);
+                if (!s->settingText)
+                    Notify(w, CBN_EDITUPDATE);
                 break;
             case EN_SETFOCUS:
                 if (!s->focused) {

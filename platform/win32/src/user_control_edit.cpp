@@ -10,9 +10,9 @@ namespace Win32User {
 namespace {
 
 struct EditState : ControlState {
-    int selStart = 0; // the anchor
-    int selEnd = 0;   // the caret
-    int limit = 30000;
+    int selStart = 0;  // the anchor
+    int selEnd = 0;    // the caret
+    int limit = 32767; // the documented default (Wine answers 30,000)
     bool modified = false;
     bool focused = false;
     bool tracking = false;
@@ -29,6 +29,11 @@ void Changed(Window* w) {
     NotifyParent(w, EN_UPDATE);
     if ((w = FromHandle(h)))
         NotifyParent(w, EN_CHANGE);
+}
+
+// A multiline edit of a dialog without ES_WANTRETURN leaves Enter to the dialog's default button.
+bool PressesDefaultButton(Window* w) {
+    return (w->style & ES_MULTILINE) && !(w->style & ES_WANTRETURN) && w->parent && w->parent->dialog;
 }
 
 // Replaces the selection, keeping the limit; false when nothing fitted.
@@ -51,19 +56,24 @@ bool Replace(Window* w, const std::wstring& with, bool notify) {
         insert.resize(std::max(0, room));
         truncated = true;
     }
+    // A cut-short insertion says EN_MAXTEXT first, then the update and change (even when nothing fitted, as Wine
+    // does: the notifications mean the text may have changed).
+    HWND h = w->handle;
+    if (truncated) {
+        NotifyParent(w, EN_MAXTEXT);
+        if (!(w = FromHandle(h)))
+            return false;
+    }
     if (insert.empty() && lo == hi) {
-        if (truncated)
-            NotifyParent(w, EN_MAXTEXT);
+        if (truncated && notify)
+            Changed(w);
         return false;
     }
     w->text.replace(lo, hi - lo, insert);
     s->selStart = s->selEnd = lo + (int)insert.size();
     s->modified = true;
-    HWND h = w->handle;
     if (notify)
         Changed(w);
-    if (truncated && (w = FromHandle(h)))
-        NotifyParent(w, EN_MAXTEXT);
     return true;
 }
 
@@ -190,21 +200,18 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_GETDLGCODE: {
+        // A multiline edit takes Enter (and presses the dialog's default button itself unless ES_WANTRETURN);
+        // Tab, Ctrl+Tab and Escape are the dialog's, as for any edit.
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (w->style & ES_MULTILINE)
-            code |= DLGC_WANTALLKEYS;
         auto* m = (MSG*)lParam;
-        if (m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) &&
-            !(w->style & ES_MULTILINE))
-            code &= ~DLGC_WANTALLKEYS;
+        bool dialogKey = m && m->message == WM_KEYDOWN && (m->wParam == VK_TAB || m->wParam == VK_ESCAPE);
+        if ((w->style & ES_MULTILINE) && !dialogKey)
+            code |= DLGC_WANTALLKEYS;
         return code;
     }
     case WM_SETTEXT: {
+        // Kept as given, line breaks included, even in a single-line edit.
         w->text = lParam ? (LPCWSTR)lParam : L"";
-        if (!(w->style & ES_MULTILINE))
-            w->text.erase(
-                std::remove_if(w->text.begin(), w->text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
-                w->text.end());
         s->selStart = s->selEnd = 0;
         s->modified = false;
         if (!(w->style & ES_MULTILINE))
@@ -255,6 +262,21 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case EM_GETLINECOUNT:
         return 1 + std::count(w->text.begin(), w->text.end(), L'\n');
+    case EM_LINEINDEX: {
+        // The index of the first character of a line (-1: the caret's line), -1 past the last line.
+        int line = (int)wParam;
+        if (line < 0)
+            line =
+                (int)std::count(w->text.begin(), w->text.begin() + std::min<size_t>(s->selEnd, w->text.size()), L'\n');
+        size_t at = 0;
+        for (int i = 0; i < line; ++i) {
+            at = w->text.find(L'\n', at);
+            if (at == std::wstring::npos)
+                return -1;
+            ++at;
+        }
+        return (LRESULT)at;
+    }
     case EM_LINELENGTH:
         return (LRESULT)w->text.size();
     case EM_GETLINE: {
@@ -309,6 +331,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         if (ch == L'\r' && (w->style & ES_MULTILINE)) {
+            if (PressesDefaultButton(w))
+                return 0; // its key press went to the default button
             Replace(w, L"\r\n", true);
             return 0;
         }
@@ -320,6 +344,14 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_KEYDOWN: {
+        if (wParam == VK_RETURN && PressesDefaultButton(w)) {
+            // Enter in a multiline edit of a dialog without ES_WANTRETURN presses the default button.
+            DWORD def = (DWORD)SendMessageW(w->parent->handle, DM_GETDEFID, 0, 0);
+            if (HIWORD(def) == DC_HASDEFID)
+                if (HWND button = GetDlgItem(w->parent->handle, LOWORD(def)))
+                    SendMessageW(button, BM_CLICK, 0, 0);
+            return 0;
+        }
         bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
         int n = (int)w->text.size();

@@ -279,7 +279,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETCURSEL:
         if (Multi(w))
             return LB_ERR;
-        s->cur = L.Valid(idx) ? idx : -1;
+        // An index past the items is refused and leaves the selection as it was; -1 clears it.
+        if (idx != -1 && !L.Valid(idx))
+            return LB_ERR;
+        s->cur = idx;
         if (s->cur >= 0) {
             s->caret = s->cur;
             ShowItem(w, s->cur);

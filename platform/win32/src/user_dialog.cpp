@@ -403,11 +403,9 @@ HWND Create(HINSTANCE instance, const BYTE* data, size_t size, HWND owner, DLGPR
             ds->defId = (int)it.id;
     }
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-    if (SendMessageW(dlg, WM_INITDIALOG, (WPARAM)first, param) && IsWindow(dlg)) {
-        Window* f = FromHandle(GetFocus());
-        if (first && !(f && (f->handle == dlg || IsChild(dlg, f->handle))))
-            DialogSetFocus(first);
-    }
+    // TRUE: the focus goes to the control in wParam, whatever the procedure did meanwhile.
+    if (SendMessageW(dlg, WM_INITDIALOG, (WPARAM)first, param) && IsWindow(dlg) && first && IsWindow(first))
+        DialogSetFocus(first);
     if (!IsWindow(dlg))
         return nullptr;
     if (visible && !(Dlg(FromHandle(dlg))->ended))
@@ -611,13 +609,9 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetDefButton(w, f && IsChild(hwnd, f) ? f : nullptr);
         return TRUE;
     }
-    case DM_GETDEFID: {
-        if (d->defId)
-            return MAKELONG(d->defId, DC_HASDEFID);
-        if (HWND b = FindDefButton(w))
-            return MAKELONG(GetDlgCtrlID(b), DC_HASDEFID);
-        return 0;
-    }
+    case DM_GETDEFID:
+        // Zero without a default push button, as documented (Wine answers IDOK).
+        return d->defId ? MAKELONG(d->defId, DC_HASDEFID) : 0;
     case WM_NEXTDLGCTL: {
         HWND target = lParam ? (HWND)wParam : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
         if (target && (target == hwnd || IsChild(hwnd, target))) {
@@ -746,8 +740,12 @@ HWND GetNextDlgTabItem(HWND dialog, HWND ctl, BOOL previous) {
     if (!n)
         return nullptr;
     int start = IndexOf(all, ctl);
+    // From no control: forward finds the first tab stop; backward finds none (as Wine answers; the reference
+    // says only that a null control fails).
+    if (start < 0 && previous)
+        return nullptr;
     if (start < 0)
-        start = previous ? 0 : n - 1; // so that the first step lands on the first (or last) control
+        start = n - 1; // so that the first step lands on the first control
     for (int k = 1; k <= n; ++k) {
         int i = ((start + (previous ? -k : k)) % n + n) % n;
         if (Navigable(all[i]) && (all[i]->style & WS_TABSTOP))

@@ -129,6 +129,40 @@ void DefaultNcCalcSize(Window* w, RECT* r) {
         r->bottom = r->top;
 }
 
+bool HasSizeLimits(DWORD style) { return (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)); }
+
+bool QuerySizeLimits(Window* w, MINMAXINFO* mmi) {
+    // The defaults: maximized over the work area with the frame outside it, tracked up to the virtual screen.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, w->style & ~WS_CAPTION, FALSE, w->exStyle);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromPoint({w->rect.left, w->rect.top}, MONITOR_DEFAULTTOPRIMARY), &mi);
+    *mmi = MINMAXINFO{};
+    mmi->ptMaxSize = {mi.rcWork.right - mi.rcWork.left + frame.right - frame.left,
+                      mi.rcWork.bottom - mi.rcWork.top + frame.bottom - frame.top};
+    mmi->ptMaxPosition = {frame.left, frame.top};
+    mmi->ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi->ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    HWND h = w->handle;
+    Send(w, WM_GETMINMAXINFO, 0, (LPARAM)mmi);
+    return FromHandle(h) != nullptr;
+}
+
+void SendFirstSizeMove(Window* w) {
+    if (!w->sendSizeMove)
+        return;
+    w->sendSizeMove = false;
+    HWND h = w->handle;
+    Send(w, WM_SIZE,
+         w->maximized   ? SIZE_MAXIMIZED
+         : w->minimized ? SIZE_MINIMIZED
+                        : SIZE_RESTORED,
+         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    if ((w = FromHandle(h)))
+        Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+}
+
 } // namespace Win32User
 
 using namespace Win32User;
@@ -340,6 +374,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     RECT oldRect = w->rect;
     bool wasVisible = VisibleOnScreen(w);
+    auto& siblings = w->parent ? w->parent->children : TopLevelWindows();
+    auto zBefore = std::find(siblings.begin(), siblings.end(), w) - siblings.begin();
     RECT newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
     bool sized = newRect.right - newRect.left != oldRect.right - oldRect.left ||
                  newRect.bottom - newRect.top != oldRect.bottom - oldRect.top;
@@ -350,6 +386,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         wp.flags |= SWP_NOMOVE;
     if (!(wp.flags & SWP_NOZORDER))
         MoveInZOrder(w, wp.hwndInsertAfter);
+    bool restacked = std::find(siblings.begin(), siblings.end(), w) - siblings.begin() != zBefore;
     RECT oldClient = w->client;
     w->rect = newRect;
     if (sized || (wp.flags & SWP_FRAMECHANGED)) {
@@ -389,11 +426,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         // A child shares its top-level window's raster: where it was must be painted again by what lies below,
         // and a moved child paints itself at its new place.
         bool hidden = (wp.flags & SWP_HIDEWINDOW) != 0;
+        // A child moved without resizing takes its pixels along; the parent repaints only what it uncovered.
+        bool carried =
+            wasVisible && moved && !sized && !hidden && !(wp.flags & SWP_NOCOPYBITS) && MoveWindowBits(w, oldRect);
         if (wasVisible && (moved || sized || hidden)) {
-            RECT below = oldRect;
-            InvalidateInternal(w->parent, &below, true, false);
+            Win32Gdi::RegionData below =
+                Win32Gdi::RegionData::FromRect(oldRect.left, oldRect.top, oldRect.right, oldRect.bottom);
+            if (carried)
+                below = Win32Gdi::RegionData::Combine(
+                    below, Win32Gdi::RegionData::FromRect(newRect.left, newRect.top, newRect.right, newRect.bottom),
+                    RGN_DIFF);
+            InvalidateRegion(w->parent, below, true, false);
         }
-        if (moved && !hidden && w->Visible()) {
+        if (moved && !hidden && w->Visible() && !carried) {
             w->ncPaint = true;
             InvalidateInternal(w, nullptr, true, true);
         }
@@ -406,7 +451,21 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             InvalidateInternal(w, nullptr, true, true);
         }
     }
-    Send(w, WM_WINDOWPOSCHANGED, 0, (LPARAM)&wp);
+    // A top-level window is activated unless the caller says not to, before it hears what changed.
+    if (!(wp.flags & SWP_NOACTIVATE) && !w->parent && w->Visible() && !(w->exStyle & WS_EX_NOACTIVATE)) {
+        Activate(w, false);
+        if (!(w = FromHandle(hwnd)))
+            return FALSE;
+    }
+    // A top-level window being shown has its frame and background painted at once; the rest waits for WM_PAINT.
+    if ((wp.flags & SWP_SHOWWINDOW) && !w->parent && !(wp.flags & SWP_NOREDRAW)) {
+        EraseNow(w);
+        if (!(w = FromHandle(hwnd)))
+            return FALSE;
+    }
+    // Nothing changed: no WM_WINDOWPOSCHANGED.
+    if (moved || sized || restacked || (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)))
+        Send(w, WM_WINDOWPOSCHANGED, 0, (LPARAM)&wp);
     return FromHandle(hwnd) != nullptr;
 }
 
@@ -457,22 +516,32 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->style |= WS_MINIMIZE;
         activate = false;
     }
+    if (show == wasVisible && (swp & SWP_NOSIZE)) {
+        // Already so: no message, but an inactive window asked to be shown active is activated.
+        if (show && activate && GetActiveWindow() != hwnd)
+            Activate(w, false);
+        return wasVisible;
+    }
     if (show != wasVisible) {
         Send(w, WM_SHOWWINDOW, show, 0);
         if (!(w = FromHandle(hwnd)))
             return wasVisible;
     }
     swp |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    if (show && activate)
+        swp &= ~SWP_NOACTIVATE;
     HWND oldActive = GetActiveWindow();
     SetWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top, swp);
+    if (!(w = FromHandle(hwnd)))
+        return wasVisible;
+    if (show)
+        SendFirstSizeMove(w);
     if (!(w = FromHandle(hwnd)))
         return wasVisible;
     if (w->maximized && !(swp & SWP_NOSIZE))
         Send(w, WM_SIZE, SIZE_MAXIMIZED,
              MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-    if (show && activate)
-        Activate(w, false);
-    else if (!show && !w->parent && oldActive == hwnd) {
+    if (!show && !w->parent && oldActive == hwnd) {
         // Activation passes to the owner, or to the next visible top-level window.
         Window* next = w->owner && w->owner->Visible() ? w->owner : nullptr;
         if (!next)

@@ -356,6 +356,52 @@ using namespace Win32User;
 
 SHORT GetKeyState(int vk) { return SyncKeyState(vk); }
 
+BOOL GetKeyboardState(PBYTE keys) {
+    if (!keys)
+        return FALSE;
+    memcpy(keys, I().sync, sizeof I().sync);
+    return TRUE;
+}
+
+// The thread's key state only: what GetKeyState answers, not the physical keys.
+BOOL SetKeyboardState(PBYTE keys) {
+    if (!keys)
+        return FALSE;
+    memcpy(I().sync, keys, sizeof I().sync);
+    return TRUE;
+}
+
+// Scan codes of the US layout, for the keys the input calls make.
+UINT MapVirtualKeyW(UINT code, UINT mapType) {
+    static const struct {
+        UINT vk, scan;
+    } table[] = {{VK_ESCAPE, 0x01}, {VK_BACK, 0x0E},  {VK_TAB, 0x0F},    {VK_RETURN, 0x1C}, {VK_CONTROL, 0x1D},
+                 {VK_SHIFT, 0x2A},  {VK_MENU, 0x38},  {VK_SPACE, 0x39},  {VK_F1, 0x3B},     {VK_HOME, 0x47},
+                 {VK_UP, 0x48},     {VK_PRIOR, 0x49}, {VK_LEFT, 0x4B},   {VK_RIGHT, 0x4D},  {VK_END, 0x4F},
+                 {VK_DOWN, 0x50},   {VK_NEXT, 0x51},  {VK_INSERT, 0x52}, {VK_DELETE, 0x53}};
+    static const char letters[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM"; // from scan code 0x10
+    if (mapType == MAPVK_VK_TO_VSC) {
+        if (code >= '1' && code <= '9')
+            return 0x02 + (code - '1');
+        if (code == '0')
+            return 0x0B;
+        for (UINT i = 0; i < sizeof letters - 1; ++i)
+            if (letters[i] && (UINT)letters[i] == code)
+                return 0x10 + i;
+        for (auto& e : table)
+            if (e.vk == code)
+                return e.scan;
+        return 0;
+    }
+    if (mapType == MAPVK_VSC_TO_VK) {
+        for (UINT vk = 1; vk < 256; ++vk)
+            if (MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) == code)
+                return vk;
+        return 0;
+    }
+    return 0;
+}
+
 SHORT GetAsyncKeyState(int vk) {
     if (vk < 0 || vk > 255)
         return 0;

@@ -13,6 +13,7 @@
 
 #include "windows.h"
 #include "commctrl.h"
+#include "gdi_objects.h"
 #include "win32_test_user.h"
 
 namespace Win32User {
@@ -60,14 +61,15 @@ struct Window {
     HMENU menu = nullptr;
     HRGN region = nullptr; // owned (SetWindowRgn)
     HFONT font = nullptr;  // WM_SETFONT of the built-in controls and dialogs
-    // Pending update: a bounding rectangle in client coordinates.
-    RECT update{};
+    // Pending update: a region in client coordinates.
+    Win32Gdi::RegionData update;
     bool erase = false;
     bool ncPaint = false;
     bool internalPaint = false;
     bool maximized = false;
     bool minimized = false;
-    bool created = false; // WM_CREATE answered
+    bool created = false;      // WM_CREATE answered
+    bool sendSizeMove = false; // an overlapped window gets its first WM_SIZE and WM_MOVE when first shown
     bool destroying = false;
     cairo_surface_t* surface = nullptr; // the window's raster (whole window rectangle)
     std::map<std::wstring, HANDLE> props;
@@ -88,7 +90,7 @@ struct DialogState {
     bool modal = false;
     bool ended = false;
     INT_PTR result = 0;
-    int defId = IDOK;
+    int defId = 0; // the template's BS_DEFPUSHBUTTON, or DM_SETDEFID's
     HWND lastFocus = nullptr;
     HFONT font = nullptr;
     bool ownsFont = false;
@@ -118,6 +120,12 @@ POINT WindowOriginOnScreen(Window* w);
 RECT ClientRectOnScreen(Window* w);
 RECT ComputeClient(Window* w, const RECT& windowRect); // via WM_NCCALCSIZE
 void SetWindowRectInternal(Window* w, const RECT& r, UINT flags);
+// Overlapped and thick-frame windows have size limits, asked of them with WM_GETMINMAXINFO.
+bool HasSizeLimits(DWORD style);
+// Sends WM_GETMINMAXINFO with the defaults filled in; false when the window went away meanwhile.
+bool QuerySizeLimits(Window* w, MINMAXINFO* mmi);
+// The window's first WM_SIZE and WM_MOVE, when they are still owed.
+void SendFirstSizeMove(Window* w);
 bool VisibleOnScreen(Window* w); // it and all its ancestors visible
 
 // ---- Focus, capture, activation -----------------------------------------------------------------------------
@@ -135,16 +143,24 @@ void DefaultNcPaint(Window* w, HDC hdc);
 
 // ---- Painting ------------------------------------------------------------------------------------------------
 void InvalidateInternal(Window* w, const RECT* clientRect, bool erase, bool children);
+void InvalidateRegion(Window* w, const Win32Gdi::RegionData& clientArea, bool erase, bool children);
 bool HasPendingPaint();
 bool PaintOne(); // delivers one WM_PAINT (parents first); false when none is pending
 cairo_surface_t* SurfaceOf(Window* w);
 void DropSurface(Window* w);
 void ResizeSurface(Window* w);
 HBRUSH BackgroundBrush(Window* w);
+// A moved child's pixels carried from its old window rectangle (parent client coordinates) to its new one; false
+// when they cannot all be (the window is hidden, or not wholly inside its parent before or after).
+bool MoveWindowBits(Window* w, const RECT& oldRect);
+// The frame and the background of a pending update painted at once (a top-level window being shown).
+void EraseNow(Window* w);
 
 // ---- Timers and input -----------------------------------------------------------------------------------------
 DWORD Clock();
 void DropTimers(HWND hwnd);
+// The WM_TIMER of the earliest due timer matching the filter; with `remove`, the timer starts its next period.
+bool TakeDueTimer(MSG* out, HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
 void OnWindowHiddenOrGone(Window* w);  // mouse tracking
 bool RunKeyboardHooks(const MSG& msg); // true when a hook swallowed the key
 void NoteKeyMessageRetrieved(const MSG& msg);

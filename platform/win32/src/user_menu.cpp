@@ -232,6 +232,9 @@ UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
         Menu* s = Get(it.sub);
         return ((s ? (UINT)s->items.size() : 0) << 8) | (it.flags & 0xFF) | MF_POPUP;
     }
+    // A separator can never be chosen: it reports itself grayed and disabled.
+    if (it.flags & MF_SEPARATOR)
+        return it.flags | MF_GRAYED | MF_DISABLED;
     return it.flags;
 }
 

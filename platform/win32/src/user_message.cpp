@@ -1,4 +1,5 @@
 // Message delivery: synchronous sends, the posted queue, the pump, key translation and the default procedure.
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 
@@ -109,8 +110,8 @@ wchar_t CharForKey(UINT vk) {
     return 0;
 }
 
-// Retrieves the next message for the filter; WM_PAINT is made when nothing is posted. Key messages pass the
-// thread keyboard hooks on removal, and a swallowed key is dropped.
+// Retrieves the next message for the filter; WM_PAINT and then WM_TIMER are made when nothing is posted. Key messages
+// pass the thread keyboard hooks on removal, and a swallowed key is dropped.
 bool Retrieve(MSG* out, HWND hwnd, UINT mn, UINT mx, bool remove) {
     for (;;) {
         auto& q = Q().posted;
@@ -133,7 +134,8 @@ bool Retrieve(MSG* out, HWND hwnd, UINT mn, UINT mx, bool remove) {
             *out = m;
             return true;
         }
-        if (Q().quit && (!mn || (WM_QUIT >= mn && WM_QUIT <= mx))) {
+        // WM_QUIT comes whatever the filter asks for, once no posted message is left.
+        if (Q().quit) {
             *out = MSG{nullptr, WM_QUIT, (WPARAM)Q().quitCode, 0, Clock(), {}};
             if (remove)
                 Q().quit = false;
@@ -145,7 +147,8 @@ bool Retrieve(MSG* out, HWND hwnd, UINT mn, UINT mx, bool remove) {
                 return true;
             }
         }
-        return false;
+        // Like WM_PAINT, WM_TIMER is made only when nothing else is waiting.
+        return TakeDueTimer(out, hwnd, mn, mx, remove);
     }
 }
 
@@ -256,7 +259,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
         return 0;
     LRESULT r = Send(w, msg->message, msg->wParam, msg->lParam);
     // A window that leaves WM_PAINT unanswered would be asked again forever; it is validated instead.
-    if (msg->message == WM_PAINT && (w = FromHandle(msg->hwnd)) && (!IsRectEmpty(&w->update) || w->internalPaint))
+    if (msg->message == WM_PAINT && (w = FromHandle(msg->hwnd)) && (!w->update.Empty() || w->internalPaint))
         ValidateRect(msg->hwnd, nullptr);
     return r;
 }
@@ -456,8 +459,22 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) != WA_INACTIVE && !w->minimized)
             SetFocus(hwnd);
         return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // Overlapped and thick-frame windows are held to the size limits they give.
+        auto* wp = (WINDOWPOS*)lParam;
+        if (!wp || (wp->flags & SWP_NOSIZE) || !HasSizeLimits(w->style))
+            return 0;
+        MINMAXINFO mmi;
+        if (!QuerySizeLimits(w, &mmi))
+            return 0;
+        wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+        return 0;
+    }
     case WM_WINDOWPOSCHANGED: {
         auto* wp = (WINDOWPOS*)lParam;
+        if (wp && !(wp->flags & SWP_NOSIZE))
+            w->sendSizeMove = false;
         if (wp && !(wp->flags & SWP_NOMOVE))
             Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
         if (wp && !(wp->flags & SWP_NOSIZE) && (w = FromHandle(hwnd)))

@@ -3,6 +3,7 @@
 // what of it is visible, as on a real screen. Snapshots are crops of these rasters.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "gdi_internal.h"
 #include "user_internal.h"
@@ -104,7 +105,7 @@ HRGN VisibleRegion(Window* w, bool clientOnly) {
     return rgn;
 }
 
-HDC MakeDC(Window* w, bool clientOnly, const RECT* limit) {
+HDC MakeDC(Window* w, bool clientOnly, const Win32Gdi::RegionData* limit) {
     cairo_surface_t* s = SurfaceOf(w);
     HRGN rgn = VisibleRegion(w, clientOnly);
     POINT o = OffsetInTop(w);
@@ -113,8 +114,11 @@ HDC MakeDC(Window* w, bool clientOnly, const RECT* limit) {
         o.y += w->client.top;
     }
     OffsetRgn(rgn, -o.x, -o.y);
-    if (limit)
-        Intersect(rgn, *limit);
+    if (limit) {
+        HRGN l = Win32Gdi::NewRegion(*limit);
+        CombineRgn(rgn, rgn, l, RGN_AND);
+        DeleteObject(l);
+    }
     HDC dc = Win32Gdi::CreateSurfaceDC(s, o.x, o.y, rgn);
     DeleteObject(rgn);
     if (dc) {
@@ -147,19 +151,19 @@ void CopyPixels(cairo_surface_t* s, const RECT& src, int dx, int dy, const RECT&
 HWND FindPaint(Window* w) {
     if (!w->Visible())
         return nullptr;
-    if (w->ncPaint && IsRectEmpty(&w->update) && !w->internalPaint) {
+    if (w->ncPaint && w->update.Empty() && !w->internalPaint) {
         w->ncPaint = false;
         HWND h = w->handle;
         Send(w, WM_NCPAINT, 1, 0);
         if (!(w = FromHandle(h)))
             return nullptr;
     }
-    if (!IsRectEmpty(&w->update) || w->internalPaint)
+    if (!w->update.Empty() || w->internalPaint)
         return w->handle;
-    // Lower siblings first, so that upper ones end on top.
+    // Children in z-order, the top one first.
     std::vector<HWND> kids;
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-        kids.push_back((*it)->handle);
+    for (Window* c : w->children)
+        kids.push_back(c->handle);
     for (HWND k : kids)
         if (Window* c = FromHandle(k))
             if (HWND p = FindPaint(c))
@@ -168,6 +172,43 @@ HWND FindPaint(Window* w) {
 }
 
 } // namespace
+
+bool MoveWindowBits(Window* w, const RECT& oldRect) {
+    Window* p = w->parent;
+    if (!p || !VisibleOnScreen(w))
+        return false;
+    RECT inside{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+    RECT a, b;
+    // Only a window wholly inside its parent both before and after has all its pixels to carry.
+    if (!IntersectRect(&a, &oldRect, &inside) || !EqualRect(&a, &oldRect) || !IntersectRect(&b, &w->rect, &inside) ||
+        !EqualRect(&b, &w->rect))
+        return false;
+    POINT base = OffsetInTop(p);
+    base.x += p->client.left;
+    base.y += p->client.top;
+    RECT from = Offset(oldRect, base), to = Offset(w->rect, base);
+    CopyPixels(SurfaceOf(w), from, w->rect.left - oldRect.left, w->rect.top - oldRect.top, to);
+    return true;
+}
+
+void EraseNow(Window* w) {
+    HWND h = w->handle;
+    if (w->ncPaint) {
+        w->ncPaint = false;
+        Send(w, WM_NCPAINT, 1, 0);
+        if (!(w = FromHandle(h)))
+            return;
+    }
+    if (!w->erase || w->update.Empty())
+        return;
+    Win32Gdi::RegionData area = w->update;
+    HDC dc = MakeDC(w, true, &area);
+    if (!dc)
+        return;
+    if (Send(w, WM_ERASEBKGND, (WPARAM)dc, 0) && (w = FromHandle(h)))
+        w->erase = false;
+    ReleaseDC(h, dc);
+}
 
 cairo_surface_t* SurfaceOf(Window* w) {
     Window* t = TopLevelOf(w);
@@ -214,25 +255,31 @@ HBRUSH BackgroundBrush(Window* w) {
 
 void InvalidateInternal(Window* w, const RECT* clientRect, bool erase, bool allChildren) {
     RECT c{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-    RECT r = c;
-    if (clientRect && !IntersectRect(&r, clientRect, &c))
+    RECT r = clientRect ? *clientRect : c;
+    InvalidateRegion(w, Win32Gdi::RegionData::FromRect(r.left, r.top, r.right, r.bottom), erase, allChildren);
+}
+
+void InvalidateRegion(Window* w, const Win32Gdi::RegionData& area, bool erase, bool allChildren) {
+    using Win32Gdi::RegionData;
+    RegionData rgn = RegionData::Combine(
+        area, RegionData::FromRect(0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top), RGN_AND);
+    if (rgn.Empty())
         return;
-    if (IsRectEmpty(&r))
-        return;
-    UnionRect(&w->update, &w->update, &r);
+    w->update = RegionData::Combine(w->update, rgn, RGN_OR);
     w->erase = w->erase || erase;
     if (allChildren || !(w->style & WS_CLIPCHILDREN))
         for (Window* k : w->children) {
             if (!k->Visible())
                 continue;
             // The parent paints over the child's frame too, so a frame the area reaches is drawn again.
-            RECT frameHit;
             RECT whole{0, 0, k->Width(), k->Height()};
-            if (!EqualRect(&k->client, &whole) && IntersectRect(&frameHit, &r, &k->rect))
+            RegionData onChild = RegionData::Combine(
+                rgn, RegionData::FromRect(k->rect.left, k->rect.top, k->rect.right, k->rect.bottom), RGN_AND);
+            if (!EqualRect(&k->client, &whole) && !onChild.Empty())
                 k->ncPaint = true;
-            RECT kr = r;
-            OffsetRect(&kr, -(k->rect.left + k->client.left), -(k->rect.top + k->client.top));
-            InvalidateInternal(k, &kr, erase, allChildren);
+            RegionData kr = rgn;
+            kr.Offset(-(k->rect.left + k->client.left), -(k->rect.top + k->client.top));
+            InvalidateRegion(k, kr, erase, allChildren);
         }
 }
 
@@ -329,6 +376,51 @@ void ResetPaint() {
 
 using namespace Win32User;
 
+namespace {
+
+// A region handle's contents, or null when it is no region.
+const Win32Gdi::RegionData* RegionOf(HRGN rgn) {
+    auto r = Win32Gdi::Find<Win32Gdi::RegionObject>(rgn, OBJ_REGION);
+    return r ? &r->data : nullptr;
+}
+
+void ValidateArea(Window* w, const Win32Gdi::RegionData* area) {
+    if (!area) {
+        w->update = {};
+        w->internalPaint = false;
+        w->erase = false;
+        return;
+    }
+    w->update = Win32Gdi::RegionData::Combine(w->update, *area, RGN_DIFF);
+    if (w->update.Empty())
+        w->erase = false;
+}
+
+} // namespace
+
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+    Window* w = FromHandle(hwnd);
+    if (!w)
+        return FALSE;
+    if (!rgn) {
+        InvalidateInternal(w, nullptr, erase != FALSE, false);
+        return TRUE;
+    }
+    const Win32Gdi::RegionData* area = RegionOf(rgn);
+    if (!area)
+        return FALSE;
+    InvalidateRegion(w, *area, erase != FALSE, false);
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
+    Window* w = FromHandle(hwnd);
+    if (!w)
+        return FALSE;
+    ValidateArea(w, RegionOf(rgn));
+    return TRUE;
+}
+
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
         for (Window* t : TopLevelWindows()) {
@@ -349,16 +441,11 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     if (!w)
         return FALSE;
     if (!rect) {
-        w->update = {};
-        w->internalPaint = false;
-        w->erase = false;
+        ValidateArea(w, nullptr);
         return TRUE;
     }
-    RECT r;
-    SubtractRect(&r, &w->update, rect);
-    w->update = IsRectEmpty(&r) ? RECT{} : r;
-    if (IsRectEmpty(&w->update))
-        w->erase = false;
+    Win32Gdi::RegionData area = Win32Gdi::RegionData::FromRect(rect->left, rect->top, rect->right, rect->bottom);
+    ValidateArea(w, &area);
     return TRUE;
 }
 
@@ -367,8 +454,17 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     if (!w)
         return FALSE;
     if (rect)
-        *rect = w->update;
-    return !IsRectEmpty(&w->update);
+        *rect = w->update.Box();
+    return !w->update.Empty();
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL) {
+    Window* w = FromHandle(hwnd);
+    auto r = Win32Gdi::Find<Win32Gdi::RegionObject>(rgn, OBJ_REGION);
+    if (!w || !r)
+        return ERROR;
+    r->data = w->update;
+    return r->data.Complexity();
 }
 
 BOOL UpdateWindow(HWND hwnd) {
@@ -392,19 +488,25 @@ BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN updateRgn, UINT flags) {
         targets.push_back(w);
     else
         return FALSE;
-    RECT box;
-    const RECT* r = update;
-    if (!r && updateRgn && GetRgnBox(updateRgn, &box) != 0)
-        r = &box;
+    // The area: the region when one is given, else the rectangle, else the whole client area.
+    std::optional<Win32Gdi::RegionData> area;
+    if (const Win32Gdi::RegionData* rgn = updateRgn ? RegionOf(updateRgn) : nullptr)
+        area = *rgn;
+    else if (update)
+        area = Win32Gdi::RegionData::FromRect(update->left, update->top, update->right, update->bottom);
     for (Window* w : targets) {
         if (flags & RDW_FRAME)
             w->ncPaint = true;
-        if (flags & RDW_INVALIDATE)
-            InvalidateInternal(w, r, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
+        if (flags & RDW_INVALIDATE) {
+            if (area)
+                InvalidateRegion(w, *area, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
+            else
+                InvalidateInternal(w, nullptr, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
+        }
         if (flags & RDW_INTERNALPAINT)
             w->internalPaint = true;
         if (flags & RDW_VALIDATE)
-            ValidateRect(w->handle, r);
+            ValidateArea(w, area ? &*area : nullptr);
         if (flags & RDW_NOERASE)
             w->erase = false;
     }
@@ -429,12 +531,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
             return nullptr;
     }
     *ps = PAINTSTRUCT{};
-    ps->rcPaint = w->update;
+    ps->rcPaint = w->update.Box();
+    // Drawing is limited to the update region itself, not its bounding box.
+    Win32Gdi::RegionData area = std::move(w->update);
     bool erase = w->erase;
     w->update = {};
     w->erase = false;
     w->internalPaint = false;
-    HDC dc = MakeDC(w, true, &ps->rcPaint);
+    HDC dc = MakeDC(w, true, &area);
     ps->hdc = dc;
     ps->fErase = FALSE;
     if (erase && dc)
@@ -527,11 +631,10 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
         }
     }
     // A pending update moves with the contents.
-    if (!IsRectEmpty(&w->update)) {
-        RECT u = w->update;
-        OffsetRect(&u, dx, dy);
-        IntersectRect(&u, &u, &client);
-        w->update = u;
+    if (!w->update.Empty()) {
+        w->update.Offset(dx, dy);
+        w->update = Win32Gdi::RegionData::Combine(
+            w->update, Win32Gdi::RegionData::FromRect(client.left, client.top, client.right, client.bottom), RGN_AND);
     }
     if (flags & SW_SCROLLCHILDREN) {
         std::vector<HWND> kids;

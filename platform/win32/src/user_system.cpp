@@ -87,8 +87,18 @@ int DefaultMetric(int i) {
     case SM_CXSMICON:
     case SM_CYSMICON:
         return 16;
+    case SM_CXMINTRACK:
     case SM_CXMIN:
         return 112;
+    case SM_CYMINTRACK:
+        return 27;
+    case SM_CXMAXTRACK:
+    case SM_CYMAXTRACK: {
+        RECT v = S().monitors.front().monitor;
+        for (auto& m : S().monitors)
+            UnionRect(&v, &v, &m.monitor);
+        return (i == SM_CXMAXTRACK ? v.right - v.left : v.bottom - v.top) + 2 * 4 + 2 * 2;
+    }
     case SM_CYMIN:
         return 27;
     case SM_CXSIZE:

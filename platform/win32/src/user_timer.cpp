@@ -43,6 +43,31 @@ void DropTimers(HWND hwnd) {
     l.erase(std::remove_if(l.begin(), l.end(), [&](const Timer& t) { return t.hwnd == hwnd; }), l.end());
 }
 
+bool TakeDueTimer(MSG* out, HWND hwnd, UINT mn, UINT mx, bool remove) {
+    if ((mn || mx) && (WM_TIMER < mn || WM_TIMER > mx))
+        return false;
+    auto& l = T().list;
+    auto due = l.end();
+    for (auto it = l.begin(); it != l.end(); ++it) {
+        if (it->due > T().now)
+            continue;
+        bool match = !hwnd || (hwnd == (HWND)-1 ? !it->hwnd : it->hwnd == hwnd || IsChild(hwnd, it->hwnd));
+        if (match && (due == l.end() || it->due < due->due || (it->due == due->due && it->order < due->order)))
+            due = it;
+    }
+    if (due == l.end())
+        return false;
+    POINT pt;
+    GetCursorPos(&pt);
+    *out = MSG{due->hwnd, WM_TIMER, due->id, (LPARAM)due->proc, (DWORD)T().now, pt};
+    if (remove) {
+        // Periods that went by unread make no further ticks.
+        while (due->due <= T().now)
+            due->due += due->period;
+    }
+    return true;
+}
+
 void ResetTimers() {
     T().list.clear();
     T().nextThreadId = 0x7F00;
@@ -53,6 +78,8 @@ void ResetTimers() {
 using namespace Win32User;
 
 DWORD GetTickCount(void) { return (DWORD)T().now; }
+
+void Sleep(DWORD ms) { T().now += ms; }
 ULONGLONG GetTickCount64(void) { return T().now; }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
@@ -78,8 +105,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     auto& l = T().list;
     auto it = std::find_if(l.begin(), l.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    // A tick already queued for it goes too, so that nothing arrives after the kill.
-    RemovePosted([&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id; });
+    // Ticks are made when the queue is read, so none of this timer's can arrive after the kill.
     if (it == l.end())
         return FALSE;
     l.erase(it);
@@ -100,11 +126,14 @@ void AdvanceTime(DWORD ms) {
         if (next == l.end() || next->due > target)
             break;
         T().now = next->due;
-        Timer fired = *next;
-        next->due += next->period;
+        HWND hwnd = next->hwnd;
+        UINT_PTR id = next->id;
         CheckHover();
-        PostMessageW(fired.hwnd, WM_TIMER, fired.id, (LPARAM)fired.proc);
         PumpUntilIdle();
+        // A tick the pump could not take (a modal loop's own filter, say) is not made again at this time.
+        auto same = std::find_if(l.begin(), l.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+        if (same != l.end() && same->due <= T().now)
+            same->due += same->period;
     }
     T().now = target;
     CheckHover();

@@ -150,6 +150,14 @@ void NotifyParent(Window* control, UINT code) {
 // gets WM_DESTROY before its children, and WM_NCDESTROY after theirs.
 static void DestroyTree(Window* w) {
     w->destroying = true;
+    // Owned top-level windows go first, before the owner hears WM_DESTROY.
+    std::vector<HWND> owned;
+    for (Window* t : R().topLevel)
+        if (t->owner == w)
+            owned.push_back(t->handle);
+    for (HWND o : owned)
+        if (Window* t = FromHandle(o); t && !t->destroying)
+            DestroyWindow(o);
     Send(w, WM_DESTROY, 0, 0);
     // Children may be destroyed by the handler; copy the list.
     std::vector<HWND> kids;
@@ -158,14 +166,6 @@ static void DestroyTree(Window* w) {
     for (HWND k : kids)
         if (Window* c = FromHandle(k); c && !c->destroying)
             DestroyTree(c);
-    // Owned top-level windows go too.
-    std::vector<HWND> owned;
-    for (Window* t : R().topLevel)
-        if (t->owner == w)
-            owned.push_back(t->handle);
-    for (HWND o : owned)
-        if (Window* t = FromHandle(o); t && !t->destroying)
-            DestroyWindow(o);
     ForgetWindow(w);
     DropTimers(w->handle);
     Send(w, WM_NCDESTROY, 0, 0);
@@ -373,6 +373,16 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     LinkChild(parent, w, parent != nullptr);
 
     HWND hwnd = w->handle;
+    // Overlapped and thick-frame windows are asked for their size limits before anything else, and held to them.
+    if (HasSizeLimits(style)) {
+        MINMAXINFO mmi;
+        if (!QuerySizeLimits(w, &mmi))
+            return nullptr;
+        w->rect.right = w->rect.left + std::clamp<LONG>(w->Width(), mmi.ptMinTrackSize.x,
+                                                        std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        w->rect.bottom = w->rect.top + std::clamp<LONG>(w->Height(), mmi.ptMinTrackSize.y,
+                                                        std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+    }
     CREATESTRUCTW cs{param, instance, menu,        parentHandle, height,    width,
                      y,     x,        (LONG)style, windowName,   className, exStyle};
     if (!Send(w, WM_NCCREATE, 0, (LPARAM)&cs)) {
@@ -391,11 +401,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!FromHandle(hwnd))
         return nullptr;
     w->created = true;
-    Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-    if (!FromHandle(hwnd))
-        return nullptr;
-    POINT origin{w->rect.left + w->client.left, w->rect.top + w->client.top};
-    Send(w, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    // Child and pop-up windows hear their size and place now; an overlapped window when it is first shown.
+    w->sendSizeMove = true;
+    if (style & (WS_CHILD | WS_POPUP))
+        SendFirstSizeMove(w);
     if (parent && !(exStyle & WS_EX_NOPARENTNOTIFY) && FromHandle(hwnd))
         Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, (WORD)w->id), (LPARAM)hwnd);
     if ((style & WS_VISIBLE) && FromHandle(hwnd))

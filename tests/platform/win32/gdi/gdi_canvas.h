@@ -39,8 +39,11 @@ struct Canvas {
     int width, height;
 
     explicit Canvas(int w = 64, int h = 64, COLORREF background = RGB(255, 255, 255)) : width(w), height(h) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
+        // A bitmap compatible with the screen: one made for the new memory DC would be monochrome.
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        bitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
         oldBitmap = SelectObject(dc, bitmap);
         Clear(background);
     }

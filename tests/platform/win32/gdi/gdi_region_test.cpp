@@ -75,17 +75,17 @@ TEST(GdiRegion, FillRgnAndFrameRgnPaintTheirPixels) {
     EXPECT_EQ(canvas.At(14, 10), RGB(0, 0, 255));
     EXPECT_EQ(canvas.At(14, 11), RGB(255, 0, 0));
     EXPECT_EQ(canvas.PixelsOf(RGB(0, 0, 255)).size(), 60u - 6u * 4u);
-    // A polygon region painted: a pixel belongs to it when its centre is inside, so the slanted edge of this
-    // triangle takes the last row and column off.
+    // A polygon region painted: a pixel belongs to it when its top-left corner is inside (left and top edges
+    // included), so the slanted edge of this triangle keeps the pixels it passes through the corners of.
     canvas.Clear(RGB(255, 255, 255));
     POINT tri[] = {{30, 30}, {50, 30}, {30, 50}};
     HRGN t = CreatePolygonRgn(tri, 3, ALTERNATE);
     FillRgn(canvas.dc, t, red);
-    EXPECT_EQ(canvas.InkBox(), (RECT{30, 30, 49, 49}));
-    EXPECT_EQ(canvas.At(30, 48), RGB(255, 0, 0));
-    EXPECT_EQ(canvas.At(48, 30), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.InkBox(), (RECT{30, 30, 50, 50}));
+    EXPECT_EQ(canvas.At(30, 49), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(49, 30), RGB(255, 0, 0));
     EXPECT_EQ(canvas.At(40, 40), RGB(255, 255, 255));
-    EXPECT_EQ(canvas.At(39, 39), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(39, 40), RGB(255, 0, 0));
     for (HGDIOBJ h : {(HGDIOBJ)red, (HGDIOBJ)blue, (HGDIOBJ)rgn, (HGDIOBJ)t})
         DeleteObject(h);
 }

@@ -224,3 +224,26 @@ TEST(GdiText, LoggedTextCallsCarryTheirState) {
 }
 
 } // namespace
+
+// The interface faces measure as on Windows, so dialogs come out the size their templates mean: 8-point MS Shell
+// Dlg (and its aliases) gives dialog base units of 6 by 13, the system font 8 by 16.
+TEST(GdiText, InterfaceFacesGiveTheDialogBaseUnitsOfWindows) {
+    HDC screen = GetDC(nullptr);
+    int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    for (const wchar_t* face : {L"MS Shell Dlg", L"MS Shell Dlg 2", L"Tahoma", L"Segoe UI"}) {
+        HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+        HGDIOBJ old = SelectObject(screen, font);
+        SIZE alphabet{};
+        GetTextExtentPoint32W(screen, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(screen, &tm);
+        SelectObject(screen, old);
+        DeleteObject(font);
+        EXPECT_EQ((alphabet.cx / 26 + 1) / 2, 6) << "face " << (char)face[0];
+        EXPECT_EQ(tm.tmHeight, 13) << "face " << (char)face[0];
+    }
+    ReleaseDC(nullptr, screen);
+    LONG units = GetDialogBaseUnits();
+    EXPECT_EQ(LOWORD(units), 8);
+    EXPECT_EQ(HIWORD(units), 16);
+}

@@ -78,6 +78,11 @@ TEST_F(Dialogs, ControlsArePlacedInDialogUnitsOfTheDialogFont) {
     EXPECT_EQ(cr.right, size.right);
     EXPECT_EQ(cr.bottom, size.bottom);
     EXPECT_GT(size.right, 200); // the units are larger than pixels at 8 points
+    // 8-point MS Shell Dlg has the base units it has on Windows: 4 by 8 dialog units make 6 by 13 pixels.
+    RECT unit{0, 0, 4, 8};
+    MapDialogRect(dlg, &unit);
+    EXPECT_EQ(unit.right, 6);
+    EXPECT_EQ(unit.bottom, 13);
     // The first tab stop has the focus and its text is selected.
     EXPECT_EQ(GetFocus(), edit);
     EXPECT_EQ(HIWORD(SendMessageW(dlg, DM_GETDEFID, 0, 0)), DC_HASDEFID);

@@ -35,7 +35,7 @@ TEST_F(Timers, WindowTimersFireInDueOrderAtTheirDueTimes) {
     EXPECT_EQ(GetTickCount() - start, 60u);
 }
 
-TEST_F(Timers, SettingAgainRestartsAndKillingStopsEvenAQueuedTick) {
+TEST_F(Timers, SettingAgainRestartsAndKillingStopsTheTicks) {
     HWND a = TopLevel();
     int ticks = 0;
     Handlers()[a] = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
@@ -49,16 +49,18 @@ TEST_F(Timers, SettingAgainRestartsAndKillingStopsEvenAQueuedTick) {
     EXPECT_EQ(ticks, 0);
     Win32Test::AdvanceTime(10);
     EXPECT_EQ(ticks, 1);
+    // Ticks are made when the queue is read, so none comes after the kill; a WM_TIMER someone posted stays.
+    Win32Test::AdvanceTime(99);
     PostMessageW(a, WM_TIMER, 1, 0);
     EXPECT_TRUE(KillTimer(a, 1));
     EXPECT_FALSE(KillTimer(a, 1));
     Win32Test::AdvanceTime(1000);
-    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(ticks, 2);
     // A destroyed window's timers go with it.
     SetTimer(a, 3, 10, nullptr);
     DestroyWindow(a);
     Win32Test::AdvanceTime(100);
-    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(Timers, ThreadTimersCallTheirProcedureWithTheTime) {

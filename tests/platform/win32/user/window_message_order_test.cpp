@@ -12,8 +12,9 @@ TEST_F(WindowMessages, CreationSendsTheWindowsSequenceAndTheVisibleBitComesLast)
     HWND top = TopLevel(10, 10, 200, 100, WS_POPUP | WS_VISIBLE);
     std::vector<UINT> order = Messages(top, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
                                              WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE, WM_SETFOCUS});
-    std::vector<UINT> expected{WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,           WM_SIZE,     WM_MOVE,
-                               WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE, WM_SETFOCUS};
+    // Showing activates the window before WM_WINDOWPOSCHANGED tells it what changed.
+    std::vector<UINT> expected{WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,   WM_SIZE,     WM_MOVE,
+                               WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED};
     EXPECT_EQ(order, expected);
 
     // During WM_CREATE the window is not yet visible, and the text is already set (by WM_NCCREATE's default).
