@@ -1,0 +1,17 @@
+// The missing result (the quiet NaN whose high word is 0x7FF86000 and low word 0) and the finiteness test of the
+// response calculations.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace Tirova {
+
+inline double MissingResult() { return std::bit_cast<double>(std::uint64_t(0x7FF8600000000000ull)); }
+
+// Finite when the 11 exponent bits are not all ones.
+inline bool IsFiniteValue(double v) {
+    return (std::bit_cast<std::uint64_t>(v) & 0x7FF0000000000000ull) != 0x7FF0000000000000ull;
+}
+
+} // namespace Tirova
