@@ -271,6 +271,7 @@ TEST_F(DoseComments, WhileTheHostSamplesMarkDoseTakesTheNewestSample) {
     EXPECT_FALSE(doc->CommentExistsAt(e, 0, 1000, Qor::String(L"QZ: <0.5> <A>"))) << "nothing exists while sampling";
     e->Release();
     source->Release();
+    EXPECT_FALSE(doc->MarkDose(L"0.5", L"A", -1, 4, 2, false, false)) << "no channel chosen: nothing to mark";
 }
 
 TEST_F(DoseComments, LabelsTheModuleWritesParseBackTheSame) {
