@@ -14,4 +14,9 @@ inline bool IsFiniteValue(double v) {
     return (std::bit_cast<std::uint64_t>(v) & 0x7FF0000000000000ull) != 0x7FF0000000000000ull;
 }
 
+// The same test on a sample as the host delivers it (a float is finite exactly when its double is). Written as
+// the arithmetic it comes to, so that it stays in the floating-point unit of the hot loop: a finite value less
+// itself is zero, an infinity or a NaN less itself is a NaN.
+inline bool IsFiniteValue(float v) { return v - v == 0.0f; }
+
 } // namespace Tirova

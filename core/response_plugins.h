@@ -45,43 +45,58 @@ public:
     double count = 0.0;
 };
 
-// Shared by the accumulators: Add and AddBlock both go through the derived class's Take(v), with v the sample
-// less the baseline when subtracting; samples that are not finite are skipped.
+// Shared by the accumulators: Add and AddBlock both go through the derived class's Take(sum, v), with v the sample
+// less the baseline when subtracting, and count the samples taken when the method counts them; samples that are
+// not finite are skipped. A block keeps the running value in a local while it runs and counts in an integer (exact
+// for whole numbers below 2^53), so that the arithmetic is that of one Add per sample without a memory round trip
+// per sample.
 template <class Derived> class PluginT : public Plugin {
 public:
     using Plugin::Plugin;
     void Add(int index, double value, bool subtract) override {
-        if (IsFiniteValue(value))
-            static_cast<Derived*>(this)->Take(subtract ? value - BaselineAt(index) : value);
+        if (!IsFiniteValue(value))
+            return;
+        Derived::Take(sum, subtract ? value - BaselineAt(index) : value);
+        if (Derived::kCounts)
+            count += 1.0;
     }
     void AddBlock(int firstIndex, const float* values, unsigned n, bool subtract) override {
-        auto* self = static_cast<Derived*>(this);
+        double s = sum;
+        unsigned taken = 0;
         if (subtract) {
+            const BaselineLine& line = cell.explicitBaseline.set ? cell.explicitBaseline : cell.doseBaseline;
+            const double level = line.level, step = dt * line.slope;
             for (unsigned i = 0; i < n; ++i)
-                if (IsFiniteValue(values[i]))
-                    self->Take(double(values[i]) - BaselineAt(firstIndex + int(i)));
+                if (IsFiniteValue(values[i])) {
+                    Derived::Take(s, double(values[i]) - (level + (firstIndex + int(i)) * step));
+                    ++taken;
+                }
         } else {
             for (unsigned i = 0; i < n; ++i)
-                if (IsFiniteValue(values[i]))
-                    self->Take(double(values[i]));
+                if (IsFiniteValue(values[i])) {
+                    Derived::Take(s, double(values[i]));
+                    ++taken;
+                }
         }
+        sum = s;
+        if (Derived::kCounts)
+            count += double(taken);
     }
 };
 
 class AveragePlugin : public PluginT<AveragePlugin> {
 public:
+    static constexpr bool kCounts = true;
     using PluginT::PluginT;
-    void Take(double v) {
-        sum += v;
-        count += 1.0;
-    }
+    static void Take(double& sum, double v) { sum += v; }
     double Result() const override { return count > 0 ? sum / count : MissingResult(); }
 };
 
 class MaxPlugin : public PluginT<MaxPlugin> {
 public:
+    static constexpr bool kCounts = false;
     MaxPlugin(const TableViewElem& cell, ITrazelDocument* document) : PluginT(cell, document) { sum = -double(FLT_MAX); }
-    void Take(double v) {
+    static void Take(double& sum, double v) {
         if (v > sum)
             sum = v;
     }
@@ -90,8 +105,9 @@ public:
 
 class MinPlugin : public PluginT<MinPlugin> {
 public:
+    static constexpr bool kCounts = false;
     MinPlugin(const TableViewElem& cell, ITrazelDocument* document) : PluginT(cell, document) { sum = double(FLT_MAX); }
-    void Take(double v) {
+    static void Take(double& sum, double v) {
         if (v < sum)
             sum = v;
     }
@@ -100,11 +116,9 @@ public:
 
 class IntegralPlugin : public PluginT<IntegralPlugin> {
 public:
+    static constexpr bool kCounts = true;
     using PluginT::PluginT;
-    void Take(double v) {
-        sum += v;
-        count += 1.0;
-    }
+    static void Take(double& sum, double v) { sum += v; }
     double Result() const override { return count > 0 ? sum * dt : MissingResult(); }
 };
 
@@ -114,12 +128,15 @@ public:
     using Plugin::Plugin;
     void Add(int, double value, bool) override {
         if (IsFiniteValue(value))
-            Take(float(value));
+            Take(minimum, maximum, float(value));
     }
     void AddBlock(int, const float* values, unsigned n, bool) override {
+        float low = minimum, high = maximum;
         for (unsigned i = 0; i < n; ++i)
             if (IsFiniteValue(values[i]))
-                Take(values[i]);
+                Take(low, high, values[i]);
+        minimum = low;
+        maximum = high;
     }
     double Result() const override {
         if (minimum == FLT_MAX || maximum == -FLT_MAX)
@@ -129,11 +146,11 @@ public:
     }
 
 private:
-    void Take(float v) {
-        if (v < minimum)
-            minimum = v;
-        if (v > maximum)
-            maximum = v;
+    static void Take(float& low, float& high, float v) {
+        if (v < low)
+            low = v;
+        if (v > high)
+            high = v;
     }
     float minimum = FLT_MAX;
     float maximum = -FLT_MAX;
