@@ -337,7 +337,8 @@ void Document::ShowCellInTrazelView(int row, int column, int mode, Qor::String t
         unsigned count = 0;
         const RecordPosition mark = cell->doseMark;
         ScanCommentsInRange(cell->channel, text1, count, mode == 1 ? ScanDelete : ScanReplace,
-                            mode == 1 ? Qor::String() : text2, true, mark, RecordPosition(mark.sample + 1, mark.record));
+                            mode == 1 ? Qor::String() : text2, true, mark,
+                            RecordPosition(mark.sample + 1, mark.record));
     }
 }
 

@@ -203,8 +203,8 @@ public:
     CellAnalysis* cellAnalysis = nullptr; // owned
     ResultsData* resultsData = nullptr;   // owned
     ViewSlot views[3];
-    TableViewMatrix* matrix = nullptr;    // one reference
-    TableViewData* tableData = nullptr;   // one reference
+    TableViewMatrix* matrix = nullptr;  // one reference
+    TableViewData* tableData = nullptr; // one reference
     ITableViewManager* tableManager = nullptr;
     // The fitted-parameter tables of the Results View's grid and of its copy (one reference each).
     ITableDataManager* fittedParams = nullptr;

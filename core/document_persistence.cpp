@@ -179,8 +179,8 @@ HRESULT PersistStreamSettings::Load(IStream* stream) {
         r.axisRangesLoaded = version >= 9;
 
         models = document->MakeTableModels();
-        if (models.tableData->LoadTableData(in, document->RecordingIsEmpty(), r.significantFigures,
-                                            r.scientific) != S_OK)
+        if (models.tableData->LoadTableData(in, document->RecordingIsEmpty(), r.significantFigures, r.scientific) !=
+            S_OK)
             Corrupt();
         if (models.tableManager && (models.tableManager->LoadLayout(0, &in) != S_OK || !in.IsGood()))
             Corrupt();

@@ -104,8 +104,8 @@ bool Document::ParseDoseComment(Qor::String text, Qor::String& doseText, Qor::St
     return haveDose && haveLabel;
 }
 
-bool Document::ScanCommentsInRange(int channel, Qor::String finder, unsigned& count, ScanMode mode,
-                                   Qor::String newText, bool stopAtFirst, RecordPosition start, RecordPosition end) {
+bool Document::ScanCommentsInRange(int channel, Qor::String finder, unsigned& count, ScanMode mode, Qor::String newText,
+                                   bool stopAtFirst, RecordPosition start, RecordPosition end) {
     workText = Qor::String();
     workPosition = RecordPosition(0, 0);
     count = 0;
@@ -246,8 +246,7 @@ bool Document::FindPreviousComment(int channel, Qor::String finder, RecordPositi
     return found;
 }
 
-bool Document::CommentExistsAt(ITrazelCommentEnum* enumerator, int channel, int limitSample,
-                               const Qor::String& text) {
+bool Document::CommentExistsAt(ITrazelCommentEnum* enumerator, int channel, int limitSample, const Qor::String& text) {
     if (!enumerator || sampling)
         return false;
     for (;;) {
@@ -287,8 +286,7 @@ bool Document::WriteDoseComment(const RecordPosition& at, Qor::Bitset channels, 
     // Every channel's add must succeed: an add that failed is not hidden by a later one that worked.
     bool added = false, failed = false;
     auto add = [&](LONG channel) {
-        const HRESULT hr =
-            trazelDocument->AddComment(0, channel, host, text.GetIQorString(), commentClass, 0xF7F40000);
+        const HRESULT hr = trazelDocument->AddComment(0, channel, host, text.GetIQorString(), commentClass, 0xF7F40000);
         (SUCCEEDED(hr) ? added : failed) = true;
     };
 

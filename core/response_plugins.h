@@ -95,7 +95,9 @@ public:
 class MaxPlugin : public PluginT<MaxPlugin> {
 public:
     static constexpr bool kCounts = false;
-    MaxPlugin(const TableViewElem& cell, ITrazelDocument* document) : PluginT(cell, document) { sum = -double(FLT_MAX); }
+    MaxPlugin(const TableViewElem& cell, ITrazelDocument* document) : PluginT(cell, document) {
+        sum = -double(FLT_MAX);
+    }
     static void Take(double& sum, double v) {
         if (v > sum)
             sum = v;

@@ -101,7 +101,7 @@ TEST_F(AnalysedCell, TheBaselineShownFollowsTheMethodAndTheSetting) {
         bool show;
         double level;
     } cases[] = {
-        {CalcAverage, false, false, 100.0}, {CalcAverage, true, true, 100.0}, {CalcMaxMin, true, false, 100.0},
+        {CalcAverage, false, false, 100.0}, {CalcAverage, true, true, 100.0},  {CalcMaxMin, true, false, 100.0},
         {CalcIntegral, false, true, 0.0},   {CalcIntegral, true, true, 100.0},
     };
     for (const Case& c : cases) {

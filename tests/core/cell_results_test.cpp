@@ -92,12 +92,9 @@ TEST_F(CellResults, ResponsesAreShownWithTheSettingsNumberFormat) {
         bool scientific;
         const wchar_t* text;
     } cases[] = {
-        {1234.5678, 4, false, L"1235"},
-        {1234.5678, 4, true, L"1.235e+003"},
-        {0.000123456, 3, false, L"0.000123"},
-        {3.16227766e-7, 4, false, L"3.162e-007"},
-        {-0.5, 4, true, L"-5.000e-001"},
-        {2.0, 4, false, L"2"},
+        {1234.5678, 4, false, L"1235"},       {1234.5678, 4, true, L"1.235e+003"},
+        {0.000123456, 3, false, L"0.000123"}, {3.16227766e-7, 4, false, L"3.162e-007"},
+        {-0.5, 4, true, L"-5.000e-001"},      {2.0, 4, false, L"2"},
         {MissingResult(), 4, false, L"NaN"},
     };
     Cell(4, 2).hasResponse = 1;

@@ -76,9 +76,9 @@ HWND NewTestWindow() {
 // ---- The Table View double -------------------------------------------------------------------------------------
 
 Qor::String TestTableView::RunLabel() const {
-    std::wstring label = Tirova::ReplaceAll(doc_->tableData->GetCell(1, column)->text, Tirova::ModuleText(IDS_LABEL),
-                                            Qor::String())
-                             .wstr();
+    std::wstring label =
+        Tirova::ReplaceAll(doc_->tableData->GetCell(1, column)->text, Tirova::ModuleText(IDS_LABEL), Qor::String())
+            .wstr();
     std::erase_if(label, [](wchar_t c) { return c == L'<' || c == L'>'; });
     return Qor::String(label).Trimmed();
 }

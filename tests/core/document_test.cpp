@@ -43,8 +43,7 @@ protected:
     }
     void SetHotkey(const wchar_t* name, DWORD code) {
         Qor::String category(L"Tirova"), text(name);
-        doc->shortcutManager->SetCode(0, code, 0, category.GetIQorString(), text.GetIQorString(),
-                                      text.GetIQorString());
+        doc->shortcutManager->SetCode(0, code, 0, category.GetIQorString(), text.GetIQorString(), text.GetIQorString());
     }
 };
 
@@ -86,11 +85,16 @@ TEST_F(Documents, TheHotkeysMatchTheirKeyAndASingleModifierAndNeverARepeat) {
         LPARAM flags;
         int markDose, addResponse;
     } cases[] = {
-        {VK_F2, false, false, false, 1, 1, 0},           {VK_F2, true, false, false, 1, 1, 0},
-        {VK_F2, false, true, true, 1, 1, 0},             {VK_F2, true, true, true, 1, 1, 0},
-        {VK_F2, false, true, false, 1, 0, 0},            {VK_F2, false, false, true, 1, 0, 0},
-        {VK_F3, false, true, false, 1, 0, 1},            {VK_F3, true, false, false, 1, 0, 0},
-        {VK_F2, false, false, false, 1 | (1 << 30), 0, 0}, {VK_F2, false, false, false, LPARAM(0x80000001u), 0, 0},
+        {VK_F2, false, false, false, 1, 1, 0},
+        {VK_F2, true, false, false, 1, 1, 0},
+        {VK_F2, false, true, true, 1, 1, 0},
+        {VK_F2, true, true, true, 1, 1, 0},
+        {VK_F2, false, true, false, 1, 0, 0},
+        {VK_F2, false, false, true, 1, 0, 0},
+        {VK_F3, false, true, false, 1, 0, 1},
+        {VK_F3, true, false, false, 1, 0, 0},
+        {VK_F2, false, false, false, 1 | (1 << 30), 0, 0},
+        {VK_F2, false, false, false, LPARAM(0x80000001u), 0, 0},
         {VK_F4, false, false, false, 1, 0, 0},
     };
     for (const Case& c : cases) {

@@ -42,8 +42,8 @@ TEST(DoseCommentParser, ReadsDoseAndRunLabelInEitherOrderAndBracketedLabelsWhole
             {L"  QZ: <0.5>   <A>  ", true, L"0.5", L"A"},
             {L"QZ: <0.5> <2>", true, L"0.5", L"2"},
             {L"QZ: <2> <0.5>", true, L"2", L"0.5"},
-            {L"QZ: 0.5 A", true, L"0.5", L"A"},          // no brackets: the blanks separate
-            {L"QZ: 0.5 Run 1", true, L"0.5", L"Run"},    // so a label of two words keeps its first
+            {L"QZ: 0.5 A", true, L"0.5", L"A"},       // no brackets: the blanks separate
+            {L"QZ: 0.5 Run 1", true, L"0.5", L"Run"}, // so a label of two words keeps its first
             {L"QZ: 0.5_A", true, L"0.5", L"A"},
             {L"Baseline qz: <1> <A>", true, L"1", L"Baseline"},
             {L"QZ: <0> <A>", false, L"", L"0"},
@@ -79,8 +79,8 @@ TEST(DoseCommentTexts, ReplaceAllGoesOnBehindEachReplacement) {
 namespace {
 
 VelmoraTest::RecordingDesc Recording() {
-    VelmoraTest::RecordingDesc d = CoreTest::MakeRecording(3, {{0.001, 1000}, {0.001, 500}},
-                                                           [](int, int, size_t i) { return float(i % 50); });
+    VelmoraTest::RecordingDesc d =
+        CoreTest::MakeRecording(3, {{0.001, 1000}, {0.001, 500}}, [](int, int, size_t i) { return float(i % 50); });
     d.comments = {
         {0, 100, 0, L"QZ: <0.5> <A>"}, {0, 100, 1, L" QZ: <1> <B> "}, {0, 150, -1, L"QZ: <2> <C>"},
         {0, 200, 0, L"wash"},          {0, 999, 0, L"QZ: <3> <A>"},   {1, 20, 2, L"QZ: <4> <D>"},
@@ -178,11 +178,11 @@ TEST_F(DoseComments, DeleteAndReplaceActOnlyOnTheCommentAtTheStart) {
     EXPECT_FALSE(doc->ScanCommentsInRange(0, text, count, ScanDelete, Qor::String(), true, {98, 0}, {99, 0}));
     EXPECT_FALSE(doc->ScanCommentsInRange(0, text, count, ScanReplace, Qor::String(L"x"), true, {99, 0}, {100, 0}))
         << "the host delivers the comment one sample after the start: it is not this position's";
-    EXPECT_TRUE(doc->ScanCommentsInRange(0, text, count, ScanReplace, Qor::String(L"QZ: <0.6> <A>"), true,
-                                         {100, 0}, {101, 0}));
+    EXPECT_TRUE(
+        doc->ScanCommentsInRange(0, text, count, ScanReplace, Qor::String(L"QZ: <0.6> <A>"), true, {100, 0}, {101, 0}));
     EXPECT_EQ(RecordingComments(rec).front(), L"QZ: <0.6> <A>@0:100/0");
-    EXPECT_TRUE(doc->ScanCommentsInRange(0, Qor::String(L"qz: <0.6>"), count, ScanDelete, Qor::String(), true,
-                                         {100, 0}, {101, 0}));
+    EXPECT_TRUE(doc->ScanCommentsInRange(0, Qor::String(L"qz: <0.6>"), count, ScanDelete, Qor::String(), true, {100, 0},
+                                         {101, 0}));
     rec->Subject()->Detach(&watcher);
     EXPECT_EQ(watcher.editFlags, std::vector<bool>{true}) << "the host's report arrives while the flag is set";
     EXPECT_EQ(watcher.deleteFlags, std::vector<bool>{true});
@@ -241,7 +241,7 @@ TEST_F(DoseComments, MarkDoseRefusesWhatCannotBeMarked) {
 
     // Doses that are no positive number, the placeholder included, and cells that are no data cell of a run.
     const std::pair<const wchar_t*, std::pair<int, int>> refused[] = {
-        {L"<Enter Dose>", {4, 2}}, {L"0", {4, 2}}, {L"-1", {4, 2}}, {L"abc", {4, 2}},
+        {L"<Enter Dose>", {4, 2}}, {L"0", {4, 2}},   {L"-1", {4, 2}},  {L"abc", {4, 2}},
         {L"0.5", {3, 2}},          {L"0.5", {4, 1}}, {L"0.5", {9, 2}}, {L"0.5", {4, 9}},
     };
     Select({500, 0}, {600, 0});

@@ -58,12 +58,12 @@ struct Field {
 TEST_F(Persistence, ANewDocumentWritesTheDefaultRecordTableAndLayout) {
     const std::vector<BYTE> b = Save();
     const Field fields[] = {
-        {0, 0x5514AAAA}, {4, 9},    {8, 0},          {20, 0},          {24, 0xFFFFFFFE}, {28, 0},
-        {32, 0x80000001}, {36, 1},  {40, 0xFFFFFFFF}, {62, 0},          {66, 0x80000001}, {70, 8},
-        {74, 0xFFFFFFF8}, {94, 0},  {98, 0},          {102, 0},         {106, 4},         {110, 0xFFFFFFFE},
-        {114, 0},         {118, 1}, {122, 0},         {126, 2},         {130, 0xFFFFFFFE}, {134, 1},
-        {138, 0},         {142, 0}, {146, 0},         {150, 0},         {154, 1},         {158, 0xFFFFFFFF},
-        {162, 0xFFFFFFFF}, {182, 1}, {250, 4},        {254, 3},         {258, 5},
+        {0, 0x5514AAAA},   {4, 9},   {8, 0},           {20, 0},  {24, 0xFFFFFFFE},  {28, 0},
+        {32, 0x80000001},  {36, 1},  {40, 0xFFFFFFFF}, {62, 0},  {66, 0x80000001},  {70, 8},
+        {74, 0xFFFFFFF8},  {94, 0},  {98, 0},          {102, 0}, {106, 4},          {110, 0xFFFFFFFE},
+        {114, 0},          {118, 1}, {122, 0},         {126, 2}, {130, 0xFFFFFFFE}, {134, 1},
+        {138, 0},          {142, 0}, {146, 0},         {150, 0}, {154, 1},          {158, 0xFFFFFFFF},
+        {162, 0xFFFFFFFF}, {182, 1}, {250, 4},         {254, 3}, {258, 5},
     };
     for (const Field& f : fields)
         EXPECT_EQ(WordAt(b, f.offset), f.word) << "offset " << f.offset;
@@ -234,7 +234,8 @@ TEST_F(Persistence, DamagedStreamsAreRefusedAndLeaveTheDocumentAsItWas) {
         EXPECT_EQ(Save(), before) << c.what;
         doc->settings->dirty = true;
     }
-    EXPECT_GT(CoreTest::Managers().size(), managers) << "the refused loads read their layouts into managers of their own";
+    EXPECT_GT(CoreTest::Managers().size(), managers)
+        << "the refused loads read their layouts into managers of their own";
 }
 
 TEST_F(Persistence, AFailedWriteIsNeverReportedAsSaved) {

@@ -310,9 +310,17 @@ TEST(ResponseDrivers, WithoutAReaderThereIsNoResult) {
 }
 
 TEST(ResponseDrivers, ASampleIsFiniteExactlyWhenItsExponentIsNotAllOnes) {
-    const float values[] = {0.0f,     -0.0f,   std::numeric_limits<float>::denorm_min(), FLT_MAX, -FLT_MAX,
-                            FLT_MIN,  1.5f,    std::numeric_limits<float>::infinity(),   -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::signaling_NaN()};
+    const float values[] = {0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            FLT_MAX,
+                            -FLT_MAX,
+                            FLT_MIN,
+                            1.5f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::signaling_NaN()};
     for (float v : values) {
         const bool bits = (std::bit_cast<std::uint32_t>(v) & 0x7F800000u) != 0x7F800000u;
         EXPECT_EQ(IsFiniteValue(v), bits) << v;

@@ -192,8 +192,8 @@ TEST_F(TableModel, ContextListsOfferInsertAndDeleteWhereTheyApply) {
         ULONG count;
         HRESULT hr;
     } cases[] = {
-        {0, 0, 0, S_OK}, {0, 1, 0, S_OK}, {2, 0, 0, S_OK}, {0, 2, 1, S_OK}, // column 2 is the last column
-        {4, 0, 2, S_OK}, {5, 0, 1, S_OK}, {4, 2, 0, E_FAIL},                 // the last row offers only Insert Row
+        {0, 0, 0, S_OK}, {0, 1, 0, S_OK}, {2, 0, 0, S_OK},   {0, 2, 1, S_OK}, // column 2 is the last column
+        {4, 0, 2, S_OK}, {5, 0, 1, S_OK}, {4, 2, 0, E_FAIL},                  // the last row offers only Insert Row
     };
     for (const Case& c : cases) {
         ULONG n = 99;

@@ -69,8 +69,8 @@ private:
 // reader holds the recording (not a copy of its samples) and stops at its end sample.
 class SampleReader final : public ITrazelReader, public HostRefCount {
 public:
-    SampleReader(const VelmoraTest::Recording* recording, IUnknown* keepAlive, LONG record, LONG channel,
-                 size_t start, size_t end)
+    SampleReader(const VelmoraTest::Recording* recording, IUnknown* keepAlive, LONG record, LONG channel, size_t start,
+                 size_t end)
         : recording_(recording), keepAlive_(keepAlive), record_(record), channel_(channel), next_(start), end_(end) {}
     VELMORA_COM_IMPL(SampleReader, ITrazelReader)
     HRESULT GetPosition(TrazelPosition* position) override {
