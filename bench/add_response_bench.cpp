@@ -10,6 +10,8 @@
 // a growing list whose occasional reallocation is the host's, not the call's).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -192,21 +194,13 @@ namespace {
 
 // The console report, then for each window Add Response's throughput as a share of the plain loop's, from the
 // interleaved runs (medians when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
-                continue;
-            const std::string name = run.run_name.str();
-            auto ratio = run.counters.find("throughput_ratio");
-            if (name.rfind("BM_Interleaved/", 0) == 0 && ratio != run.counters.end())
-                ratios[name.substr(name.find('/'))] = ratio->second.value;
-        }
+class RatioReporter : public TirovaBench::SummaryReporter {
+    void Take(const std::string& name, const Run& run) override {
+        auto ratio = run.counters.find("throughput_ratio");
+        if (name.rfind("BM_Interleaved/", 0) == 0 && ratio != run.counters.end())
+            ratios[name.substr(name.find('/'))] = ratio->second.value;
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+    void PrintSummary() override {
         std::printf("\nAdd Response throughput / plain loop throughput (target >= 0.80):\n");
         for (const auto& [key, ratio] : ratios)
             std::printf("  %-18s %.2f\n", key.c_str(), ratio);
@@ -219,11 +213,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return TirovaBench::RunBenchmarks(argc, argv, reporter);
 }

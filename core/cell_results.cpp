@@ -6,6 +6,7 @@
 
 #include "base/format_stream.h"
 #include "base/number_text.h"
+#include "core/com_query.h"
 #include "core/document.h"
 #include "core/missing_result.h"
 #include "core/module_texts.h"
@@ -21,13 +22,6 @@ namespace Tirova {
 namespace {
 
 constexpr double kNoPoint = 2147483647.0;
-
-template <class I> I* Query(IUnknown* source) {
-    I* out = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<I>(), (void**)&out)))
-        return nullptr;
-    return out;
-}
 
 bool PositiveDose(const Qor::String& text) {
     double dose = 0.0;
@@ -215,7 +209,7 @@ double Document::GetRowDose(int row) {
 
 void Document::ShowDoseComment(RecordPosition position, LONG channel) {
     ITrazelDataObject* object = DataObject();
-    ITrazelCommentAccess* access = Query<ITrazelCommentAccess>(dataObject);
+    ITrazelCommentAccess* access = QueryFace<ITrazelCommentAccess>(dataObject);
     if (!object || !access) {
         if (access)
             access->Release();
@@ -315,7 +309,7 @@ void Document::ShowCellInTrazelView(int row, int column, int mode, Qor::String t
                 message->SetAllChannels(GetChannelTitleCount(trazelDocument), 0);
             } else {
                 IUnknown* list = nullptr;
-                if (ITrazelChannelListMaker* maker = Query<ITrazelChannelListMaker>(channelListMaker)) {
+                if (ITrazelChannelListMaker* maker = QueryFace<ITrazelChannelListMaker>(channelListMaker)) {
                     maker->MakeList(0, cell->channel, 2, &list);
                     maker->Release();
                 }
@@ -323,7 +317,7 @@ void Document::ShowCellInTrazelView(int row, int column, int mode, Qor::String t
                 if (list)
                     list->Release();
             }
-            if (IMessage* sent = Query<IMessage>(object)) {
+            if (IMessage* sent = QueryFace<IMessage>(object)) {
                 sender.Send(sender.target, sent);
                 sent->Release();
             }

@@ -1,5 +1,6 @@
 // Tirova::Document: construction and end, the host's framework calls, its small interfaces, the table models and
 // the central refresh of the attached views.
+#include "core/com_query.h"
 #include "core/document.h"
 
 #include <cstdlib>
@@ -13,13 +14,6 @@
 namespace Tirova {
 
 namespace {
-
-template <class I> I* Query(IUnknown* source) {
-    I* out = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<I>(), (void**)&out)))
-        return nullptr;
-    return out;
-}
 
 template <class T> void ReleaseAndClear(T*& p) {
     if (p)
@@ -36,12 +30,12 @@ Document::Document(IUnknown* hostObject, IUnknown* classObject, DWORD flags)
     settings = new PersistStreamSettings(this);
     settings->AddRef();
     resultsData = new ResultsData(this);
-    if (IMessageHookRegistry* hooks = Query<IMessageHookRegistry>(hostObject)) {
+    if (IMessageHookRegistry* hooks = QueryFace<IMessageHookRegistry>(hostObject)) {
         hooks->Release(); // the host keeps its registry alive
         messageHookRegistry = hooks;
         messageHookRegistry->Register(static_cast<IMessageHook*>(this));
     }
-    if (IOnlineDataSinkRegistry* sinks = Query<IOnlineDataSinkRegistry>(hostObject)) {
+    if (IOnlineDataSinkRegistry* sinks = QueryFace<IOnlineDataSinkRegistry>(hostObject)) {
         sinks->Register(static_cast<IOnlineDataSink*>(this));
         sinks->Release();
     }
@@ -52,7 +46,7 @@ Document::Document(IUnknown* hostObject, IUnknown* classObject, DWORD flags)
 
 Document::~Document() {
     ReleaseKeyboardHook();
-    if (IOnlineDataSinkRegistry* sinks = Query<IOnlineDataSinkRegistry>(dataObject)) {
+    if (IOnlineDataSinkRegistry* sinks = QueryFace<IOnlineDataSinkRegistry>(dataObject)) {
         sinks->Unregister(static_cast<IOnlineDataSink*>(this));
         sinks->Release();
     }
@@ -80,7 +74,7 @@ HRESULT Document::ReleaseHostLinks() {
     if (messageHookRegistry)
         messageHookRegistry->Unregister(static_cast<IMessageHook*>(this));
     messageHookRegistry = nullptr;
-    if (IOnlineDataSinkRegistry* sinks = Query<IOnlineDataSinkRegistry>(dataObject)) {
+    if (IOnlineDataSinkRegistry* sinks = QueryFace<IOnlineDataSinkRegistry>(dataObject)) {
         sinks->Unregister(static_cast<IOnlineDataSink*>(this));
         sinks->Release();
     }
@@ -94,7 +88,7 @@ HRESULT Document::ReleaseHostLinks() {
 }
 
 ITrazelDataObject* Document::DataObject() const {
-    ITrazelDataObject* object = Query<ITrazelDataObject>(dataObject);
+    ITrazelDataObject* object = QueryFace<ITrazelDataObject>(dataObject);
     if (object)
         object->Release(); // the host keeps its data object alive
     return object;
@@ -102,10 +96,10 @@ ITrazelDataObject* Document::DataObject() const {
 
 HRESULT Document::SetUpDocument(DWORD) {
     LONG recordingSize = 0;
-    if (ITrazelDocument* doc = Query<ITrazelDocument>(trazelDocument)) {
+    if (ITrazelDocument* doc = QueryFace<ITrazelDocument>(trazelDocument)) {
         IUnknown* data = nullptr;
         if (SUCCEEDED(doc->GetDataObject(0, &data)) && data) {
-            if (ITrazelDataObject* object = Query<ITrazelDataObject>(data)) {
+            if (ITrazelDataObject* object = QueryFace<ITrazelDataObject>(data)) {
                 object->GetDataEnd(0, &recordingSize);
                 object->Release();
             }
@@ -115,10 +109,10 @@ HRESULT Document::SetUpDocument(DWORD) {
     }
 
     const DWORD hotkeyObjectId = DWORD(GuidIndexGetter<&GUID_A01E0F88>::Get()) << 16;
-    if (IDocumentFrame* frame = Query<IDocumentFrame>(hostFrame)) {
+    if (IDocumentFrame* frame = QueryFace<IDocumentFrame>(hostFrame)) {
         IUnknown* object = nullptr;
         if (SUCCEEDED(frame->GetObjectById(hotkeyObjectId, &object)) && object) {
-            if (IShortcutKeyManager* manager = Query<IShortcutKeyManager>(object)) {
+            if (IShortcutKeyManager* manager = QueryFace<IShortcutKeyManager>(object)) {
                 manager->Release(); // the frame keeps it
                 shortcutManager = manager;
             }
@@ -370,22 +364,17 @@ void Document::ClearResponsesAfterHostEdit() {
     }
 }
 
-bool Document::HasAnyResponse() {
+bool Document::AnyCell(BYTE TableViewElem::*flag) {
     const unsigned columns = matrix ? matrix->GetColumnCount() : 0;
     for (unsigned c = 0; c < columns; ++c)
         for (const TableViewElem& cell : matrix->columns[c])
-            if (cell.hasResponse)
+            if (cell.*flag)
                 return true;
     return false;
 }
 
-bool Document::HasAnyDoseMark() {
-    const unsigned columns = matrix ? matrix->GetColumnCount() : 0;
-    for (unsigned c = 0; c < columns; ++c)
-        for (const TableViewElem& cell : matrix->columns[c])
-            if (cell.marked)
-                return true;
-    return false;
-}
+bool Document::HasAnyResponse() { return AnyCell(&TableViewElem::hasResponse); }
+
+bool Document::HasAnyDoseMark() { return AnyCell(&TableViewElem::marked); }
 
 } // namespace Tirova

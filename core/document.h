@@ -217,10 +217,14 @@ private:
     DWORD HotkeyCode(const wchar_t* name);
     void DefineHotkey(const wchar_t* name, DWORD defaultCode, DWORD messageId);
     void RestartResultsPlot(double x, double y);
+    double CellExtreme(int row, int column, bool maximum);
+    bool AnyCell(BYTE TableViewElem::*flag);
     bool IsChannelUsable(int channel);
     // True when a dose-marked cell of the table owns the comment (its dose comment, mark and run channel).
     bool MarkedCellOwns(const DoseCommentRef& comment);
     ITrazelDataObject* DataObject() const; // no reference
+    // The comment source of the scans (one reference), null without the host's data object and data access.
+    ITrazelCommentSource* ScanSource();
 };
 
 } // namespace Tirova

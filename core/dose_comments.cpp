@@ -7,6 +7,7 @@
 #include "base/format_stream.h"
 #include "base/number_text.h"
 #include "base/string_stream.h"
+#include "core/com_query.h"
 #include "core/document.h"
 #include "core/missing_result.h"
 #include "core/module_texts.h"
@@ -17,13 +18,6 @@
 namespace Tirova {
 
 namespace {
-
-template <class I> I* Query(IUnknown* source) {
-    I* out = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<I>(), (void**)&out)))
-        return nullptr;
-    return out;
-}
 
 // Splits a stretch of a comment outside brackets into tokens: '<', '>', ';' and '_' separate like blanks.
 void AppendLooseTokens(std::wstring part, std::vector<Qor::String>& tokens) {
@@ -58,6 +52,18 @@ std::vector<Qor::String> CommentTokens(const std::wstring& text) {
     }
     return tokens;
 }
+
+// The next comment up to the limit sample (the caller's reference), or null at the end or on a failure.
+ITrazelComment* NextComment(ITrazelCommentEnum* comments, LONG limitSample) {
+    ITrazelComment* comment = nullptr;
+    DWORD fetched = 0;
+    if (FAILED(comments->Next(1, limitSample, &comment, &fetched)))
+        return nullptr;
+    return comment;
+}
+
+// A comment's channel fits a requested one: -2 asks for any, a comment of all channels (-1) fits every request.
+bool ChannelFits(int wanted, LONG channel) { return wanted == -2 || channel == -1 || channel == wanted; }
 
 struct ReadComment {
     TrazelCommentPos host = 0;
@@ -104,6 +110,15 @@ bool Document::ParseDoseComment(Qor::String text, Qor::String& doseText, Qor::St
     return haveDose && haveLabel;
 }
 
+ITrazelCommentSource* Document::ScanSource() {
+    ITrazelCommentSource* source = QueryFace<ITrazelCommentSource>(dataObject);
+    if (source && (!DataObject() || !dataAccess)) {
+        source->Release();
+        return nullptr;
+    }
+    return source;
+}
+
 bool Document::ScanCommentsInRange(int channel, Qor::String finder, unsigned& count, ScanMode mode, Qor::String newText,
                                    bool stopAtFirst, RecordPosition start, RecordPosition end) {
     workText = Qor::String();
@@ -115,12 +130,9 @@ bool Document::ScanCommentsInRange(int channel, Qor::String finder, unsigned& co
     const Qor::String lowerFinder = Lowered(finder);
 
     ITrazelDataObject* object = DataObject();
-    ITrazelCommentSource* source = Query<ITrazelCommentSource>(dataObject);
-    if (!object || !source || !dataAccess) {
-        if (source)
-            source->Release();
+    ITrazelCommentSource* source = ScanSource();
+    if (!source)
         return false;
-    }
     auto toRecord = [object](TrazelCommentPos host) {
         TrazelPosition p{0, 0};
         object->FromHostPosition(host, &p);
@@ -136,11 +148,7 @@ bool Document::ScanCommentsInRange(int channel, Qor::String finder, unsigned& co
         ITrazelCommentEnum* comments = nullptr;
         if (FAILED(source->OpenForward(2, -2, &from, last, 0, &comments)) || !comments)
             continue;
-        for (;;) {
-            ITrazelComment* comment = nullptr;
-            DWORD fetched = 0;
-            if (FAILED(comments->Next(1, last, &comment, &fetched)) || !comment)
-                break;
+        while (ITrazelComment* comment = NextComment(comments, last)) {
             const ReadComment c = Read(comment);
             const Qor::String trimmed = c.text.Trimmed();
             const bool candidate = finder.IsEmpty() || ContainsLowered(c.text, lowerFinder);
@@ -149,7 +157,7 @@ bool Document::ScanCommentsInRange(int channel, Qor::String finder, unsigned& co
                 if (!MarkedCellOwns(ref))
                     freeComments.push_back(ref);
             }
-            if (!candidate || !(channel == -2 || c.channel == -1 || c.channel == channel)) {
+            if (!candidate || !ChannelFits(channel, c.channel)) {
                 comment->Release();
                 continue;
             }
@@ -208,12 +216,9 @@ bool Document::FindPreviousComment(int channel, Qor::String finder, RecordPositi
     workPosition = RecordPosition(0, 0);
     const Qor::String lowerFinder = Lowered(finder);
     ITrazelDataObject* object = DataObject();
-    ITrazelCommentSource* source = Query<ITrazelCommentSource>(dataObject);
-    if (!object || !source || !dataAccess) {
-        if (source)
-            source->Release();
+    ITrazelCommentSource* source = ScanSource();
+    if (!source)
         return false;
-    }
     bool found = false;
     for (LONG r = from.record; r >= to.record && !found; --r) {
         LONG n = 0;
@@ -223,15 +228,10 @@ bool Document::FindPreviousComment(int channel, Qor::String finder, RecordPositi
         ITrazelCommentEnum* comments = nullptr;
         if (FAILED(source->OpenBackward(2, -2, &start, last, 0, &comments)) || !comments)
             continue;
-        for (;;) {
-            ITrazelComment* comment = nullptr;
-            DWORD fetched = 0;
-            if (FAILED(comments->Next(1, last, &comment, &fetched)) || !comment)
-                break;
+        while (ITrazelComment* comment = NextComment(comments, last)) {
             const ReadComment c = Read(comment);
             comment->Release();
-            if ((finder.IsEmpty() || ContainsLowered(c.text, lowerFinder)) &&
-                (channel == -2 || c.channel == -1 || c.channel == channel)) {
+            if ((finder.IsEmpty() || ContainsLowered(c.text, lowerFinder)) && ChannelFits(channel, c.channel)) {
                 TrazelPosition p{0, 0};
                 object->FromHostPosition(c.host, &p);
                 workText = c.text;
@@ -249,22 +249,19 @@ bool Document::FindPreviousComment(int channel, Qor::String finder, RecordPositi
 bool Document::CommentExistsAt(ITrazelCommentEnum* enumerator, int channel, int limitSample, const Qor::String& text) {
     if (!enumerator || sampling)
         return false;
-    for (;;) {
-        ITrazelComment* comment = nullptr;
-        DWORD fetched = 0;
-        if (FAILED(enumerator->Next(1, limitSample, &comment, &fetched)) || !comment)
-            return false;
+    while (ITrazelComment* comment = NextComment(enumerator, limitSample)) {
         const ReadComment c = Read(comment);
         comment->Release();
         if (c.channel == channel && c.text == text)
             return true;
     }
+    return false;
 }
 
 bool Document::WriteDoseComment(const RecordPosition& at, Qor::Bitset channels, const Qor::String& text,
                                 const unsigned& commentClass) {
     ITrazelDataObject* object = DataObject();
-    ITrazelCommentSource* source = Query<ITrazelCommentSource>(dataObject);
+    ITrazelCommentSource* source = QueryFace<ITrazelCommentSource>(dataObject);
     if (!object || !trazelDocument) {
         if (source)
             source->Release();
@@ -370,7 +367,7 @@ bool Document::MarkDose(Qor::String doseText, Qor::String runLabel, int channel,
 
 void Document::MarkStreamDirty() {
     // Every change is reported, also after a load: the host must learn that the document changed.
-    IHostDocument* host = Query<IHostDocument>(trazelDocument);
+    IHostDocument* host = QueryFace<IHostDocument>(trazelDocument);
     if (!host)
         return;
     IQorString* text = nullptr;

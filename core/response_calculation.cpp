@@ -1,26 +1,16 @@
 // Tirova::Document::CalculateResponse and the extremes of a cell's window.
+#include "core/com_query.h"
 #include "core/document.h"
 #include "core/response_plugins.h"
 
 namespace Tirova {
-
-namespace {
-
-ITrazelDocument* QueryDocument(IUnknown* source) {
-    ITrazelDocument* doc = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<ITrazelDocument>(), (void**)&doc)))
-        return nullptr;
-    return doc;
-}
-
-} // namespace
 
 bool Document::CalculateResponse(int row, int column) {
     if (!settings || !tableData)
         return false;
     const int method = settings->record.method;
     const bool subtract = settings->record.perDoseBaseline;
-    ITrazelDocument* doc = QueryDocument(trazelDocument);
+    ITrazelDocument* doc = QueryFace<ITrazelDocument>(trazelDocument);
     TableViewElem* cell = tableData->GetCell(row, column);
     bool ok = false;
     bool known = true;
@@ -56,28 +46,24 @@ bool Document::CalculateResponse(int row, int column) {
     return ok;
 }
 
-double Document::GetCellMaximum(int row, int column, int) {
+double Document::CellExtreme(int row, int column, bool maximum) {
     TableViewElem* cell = tableData ? tableData->GetCell(row, column) : nullptr;
     if (!cell)
         return MissingResult();
-    ITrazelDocument* doc = QueryDocument(trazelDocument);
+    ITrazelDocument* doc = QueryFace<ITrazelDocument>(trazelDocument);
+    // On a copy: the cell keeps its own result and baseline.
     TableViewElem copy(*cell);
-    copy.CalculateMaximum(doc, false);
+    if (maximum)
+        copy.CalculateMaximum(doc, false);
+    else
+        copy.CalculateMinimum(doc, false);
     if (doc)
         doc->Release();
     return copy.result;
 }
 
-double Document::GetCellMinimum(int row, int column, int) {
-    TableViewElem* cell = tableData ? tableData->GetCell(row, column) : nullptr;
-    if (!cell)
-        return MissingResult();
-    ITrazelDocument* doc = QueryDocument(trazelDocument);
-    TableViewElem copy(*cell);
-    copy.CalculateMinimum(doc, false);
-    if (doc)
-        doc->Release();
-    return copy.result;
-}
+double Document::GetCellMaximum(int row, int column, int) { return CellExtreme(row, column, true); }
+
+double Document::GetCellMinimum(int row, int column, int) { return CellExtreme(row, column, false); }
 
 } // namespace Tirova

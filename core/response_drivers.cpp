@@ -2,6 +2,7 @@
 // 512 floats into one fixed buffer and handed to the method's accumulator.
 #include <algorithm>
 
+#include "core/com_query.h"
 #include "core/response_plugins.h"
 #include "host/enum_getter_base.h"
 
@@ -10,13 +11,6 @@ namespace Tirova {
 namespace {
 
 constexpr LONG kBlock = 512;
-
-template <class I> I* Query(IUnknown* source) {
-    I* out = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<I>(), (void**)&out)))
-        return nullptr;
-    return out;
-}
 
 // The host's data object of the document, with a reference.
 IUnknown* DataObjectOf(ITrazelDocument* doc) {
@@ -46,7 +40,7 @@ double Plugin::SampleInterval() const {
     if (!data)
         return 1.0;
     double interval = 1.0;
-    if (ITrazelDataObject* object = Query<ITrazelDataObject>(data)) {
+    if (ITrazelDataObject* object = QueryFace<ITrazelDataObject>(data)) {
         const TrazelPosition at = cell.windowStart;
         LONG record = 0;
         double seconds = 0.0;
@@ -61,7 +55,7 @@ double Plugin::SampleInterval() const {
 
 bool TableViewElem::RunDriver(ITrazelDocument* doc, Plugin& accumulator, bool subtract) {
     IUnknown* data = DataObjectOf(doc);
-    ITrazelDataAccess* access = Query<ITrazelDataAccess>(data);
+    ITrazelDataAccess* access = QueryFace<ITrazelDataAccess>(data);
     if (data)
         data->Release();
 
@@ -76,7 +70,7 @@ bool TableViewElem::RunDriver(ITrazelDocument* doc, Plugin& accumulator, bool su
     ITrazelReader* reader = nullptr;
     if (access && ExtLib::EnumGetterBase::OpenEnumerator(access, channel, TRAZEL_KIND_SAMPLES,
                                                          doseBeforeWindow ? origin : windowStart, &enumerator)) {
-        reader = Query<ITrazelReader>(enumerator);
+        reader = QueryFace<ITrazelReader>(enumerator);
         enumerator->Release();
     }
     if (access)

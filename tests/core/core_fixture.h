@@ -107,7 +107,7 @@ private:
 
 // Keeps a column layout and writes and reads it in the manager's stream form: u32 version 2, n, the n order
 // entries, the n stored widths, then 1337. Records the calls the document makes.
-class LayoutManager : public ITableViewManager {
+class LayoutManager final : public ITableViewManager {
 public:
     LayoutManager() : order{0, 1, 2}, widths{100, 100, 100} {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
