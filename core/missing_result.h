@@ -3,6 +3,8 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace Tirova {
@@ -15,8 +17,8 @@ inline bool IsFiniteValue(double v) {
 }
 
 // The same test on a sample as the host delivers it (a float is finite exactly when its double is). Written as
-// the arithmetic it comes to, so that it stays in the floating-point unit of the hot loop: a finite value less
-// itself is zero, an infinity or a NaN less itself is a NaN.
-inline bool IsFiniteValue(float v) { return v - v == 0.0f; }
+// the comparison it comes to, so that it stays in the floating-point unit of the hot loop: an infinity is larger
+// than the largest float and a NaN compares with nothing.
+inline bool IsFiniteValue(float v) { return std::fabs(v) <= FLT_MAX; }
 
 } // namespace Tirova

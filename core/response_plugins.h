@@ -47,9 +47,9 @@ public:
 
 // Shared by the accumulators: Add and AddBlock both go through the derived class's Take(sum, v), with v the sample
 // less the baseline when subtracting, and count the samples taken when the method counts them; samples that are
-// not finite are skipped. A block keeps the running value in a local while it runs and counts in an integer (exact
-// for whole numbers below 2^53), so that the arithmetic is that of one Add per sample without a memory round trip
-// per sample.
+// not finite are skipped. A block keeps the running value in a local while it runs and counts the samples it skips
+// in an integer (the count stays exact for whole numbers below 2^53), so that the arithmetic is that of one Add per
+// sample without a memory round trip per sample.
 template <class Derived> class PluginT : public Plugin {
 public:
     using Plugin::Plugin;
@@ -62,25 +62,25 @@ public:
     }
     void AddBlock(int firstIndex, const float* values, unsigned n, bool subtract) override {
         double s = sum;
-        unsigned taken = 0;
+        unsigned skipped = 0;
         if (subtract) {
             const BaselineLine& line = cell.explicitBaseline.set ? cell.explicitBaseline : cell.doseBaseline;
             const double level = line.level, step = dt * line.slope;
             for (unsigned i = 0; i < n; ++i)
-                if (IsFiniteValue(values[i])) {
+                if (IsFiniteValue(values[i]))
                     Derived::Take(s, double(values[i]) - (level + (firstIndex + int(i)) * step));
-                    ++taken;
-                }
+                else
+                    ++skipped;
         } else {
             for (unsigned i = 0; i < n; ++i)
-                if (IsFiniteValue(values[i])) {
+                if (IsFiniteValue(values[i]))
                     Derived::Take(s, double(values[i]));
-                    ++taken;
-                }
+                else
+                    ++skipped;
         }
         sum = s;
         if (Derived::kCounts)
-            count += double(taken);
+            count += double(n - skipped);
     }
 };
 
