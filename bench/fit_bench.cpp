@@ -5,6 +5,8 @@
 #include "core/sigmoid_models.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_main.h"
 #include <cminpack.h>
 
 #include <cmath>
@@ -104,22 +106,12 @@ BENCHMARK(BM_BareLmdif)->Apply(Cases);
 namespace {
 
 // The console report, then the ratio of each fit to its bare minimisation (medians when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
-                continue;
-            std::string name = run.run_name.str();
-            const bool fit = name.rfind("BM_FitResult/", 0) == 0;
-            const std::string key = name.substr(name.find('/'));
-            (fit ? fitTimes : bareTimes)[key] = run.GetAdjustedCPUTime();
-        }
+class RatioReporter : public TirovaBench::SummaryReporter {
+    void Take(const std::string& name, const Run& run) override {
+        const bool fit = name.rfind("BM_FitResult/", 0) == 0;
+        (fit ? fitTimes : bareTimes)[name.substr(name.find('/'))] = run.GetAdjustedCPUTime();
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+    void PrintSummary() override {
         std::printf("\nfit / bare lmdif (target <= 1.30):\n");
         for (const auto& [key, fitTime] : fitTimes)
             if (bareTimes.count(key))
@@ -133,11 +125,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return TirovaBench::RunBenchmarks(argc, argv, reporter);
 }

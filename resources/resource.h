@@ -91,6 +91,7 @@
 #define IDS_PRINT_RESULTS_VIEW                230
 #define IDS_COPY_ANALYSIS_VIEW                231
 #define IDS_PRINT_ANALYSIS_VIEW               232
+#define IDS_REPEAT_FORMAT                     233
 #define IDS_LABEL                             234
 #define IDS_CHANGES_LOST                      235
 #define IDS_CHANGES_LOST_CAPTION              236
@@ -122,6 +123,7 @@
 #define IDS_DOSE_NOT_POSITIVE                 274
 #define IDS_MENU_GROUP                        275
 #define IDS_DELETE_SELECTION                  279
+#define IDS_DOSE_NOT_MARKABLE                 280
 #define IDS_TABLE_VIEW_HELP                   300
 #define IDS_DATA_PAD_FAILED_CAPTION           301
 #define IDS_DATA_PAD_FAILED                   302

@@ -67,10 +67,13 @@ private:
     CommentData data_;
 };
 
+// Reads one channel of one record where the recording keeps it, as a host reads its file block by block: the
+// reader holds the recording (not a copy of its samples) and stops at its end sample.
 class SampleReader final : public ITrazelReader, public HostRefCount {
 public:
-    SampleReader(std::vector<float> samples, LONG start, LONG record)
-        : samples_(std::move(samples)), next_(size_t(start)), record_(record) {}
+    SampleReader(const VelmoraTest::Recording* recording, IUnknown* keepAlive, LONG record, LONG channel, size_t start,
+                 size_t end)
+        : recording_(recording), keepAlive_(keepAlive), record_(record), channel_(channel), next_(start), end_(end) {}
     VELMORA_COM_IMPL(SampleReader, ITrazelReader)
     HRESULT GetPosition(TrazelPosition* position) override {
         if (!position)
@@ -83,8 +86,10 @@ public:
             *read = 0;
         if (!buffer && count)
             return E_POINTER;
-        size_t n = std::min<size_t>(count, next_ < samples_.size() ? samples_.size() - next_ : 0);
-        std::copy_n(samples_.begin() + ptrdiff_t(next_), n, buffer);
+        const std::vector<float>& samples = recording_->Samples(record_, channel_);
+        const size_t end = std::min(end_, samples.size());
+        size_t n = std::min<size_t>(count, next_ < end ? end - next_ : 0);
+        std::copy_n(samples.begin() + ptrdiff_t(next_), n, buffer);
         next_ += n;
         if (read)
             *read = DWORD(n);
@@ -92,32 +97,36 @@ public:
     }
 
 private:
-    std::vector<float> samples_;
-    size_t next_;
+    const VelmoraTest::Recording* recording_;
+    Ref<IUnknown> keepAlive_;
     LONG record_;
+    LONG channel_;
+    size_t next_;
+    size_t end_;
 };
 
 class ChannelReaderImpl final : public ITrazelChannelReader, public HostRefCount {
 public:
-    ChannelReaderImpl(std::vector<float> samples, LONG record) : samples_(std::move(samples)), record_(record) {}
+    ChannelReaderImpl(const VelmoraTest::Recording* recording, IUnknown* keepAlive, LONG record, LONG channel)
+        : recording_(recording), keepAlive_(keepAlive), record_(record), channel_(channel) {}
     VELMORA_COM_IMPL(ChannelReaderImpl, ITrazelChannelReader)
     HRESULT Open(DWORD, LONG startSample, LONG endSample, DWORD, ITrazelReader** reader) override {
         if (!reader)
             return E_POINTER;
         *reader = nullptr;
-        if (startSample < 0 || size_t(startSample) >= samples_.size())
+        const size_t size = recording_->Samples(record_, channel_).size();
+        if (startSample < 0 || size_t(startSample) >= size)
             return S_FALSE;
-        std::vector<float> part(samples_.begin(),
-                                samples_.begin() +
-                                    std::min<ptrdiff_t>(ptrdiff_t(samples_.size()),
-                                                        endSample == 0x7FFFFFFF ? PTRDIFF_MAX : ptrdiff_t(endSample)));
-        *reader = new SampleReader(std::move(part), startSample, record_);
+        const size_t end = endSample == 0x7FFFFFFF ? size : std::min(size, size_t(std::max<LONG>(endSample, 0)));
+        *reader = new SampleReader(recording_, keepAlive_.get(), record_, channel_, size_t(startSample), end);
         return S_OK;
     }
 
 private:
-    std::vector<float> samples_;
+    const VelmoraTest::Recording* recording_;
+    Ref<IUnknown> keepAlive_;
     LONG record_;
+    LONG channel_;
 };
 
 // Comments one at a time, forward or backward, within one record.
@@ -1191,8 +1200,7 @@ HRESULT DataObjectImpl::OpenReader(DWORD, LONG channel, LONG startSample, LONG s
     size_t end = samples.size();
     if (endSample != 0x7FFFFFFF && endRecord == startRecord)
         end = std::min(end, size_t(std::max<LONG>(endSample, startSample)));
-    *reader = new SampleReader(std::vector<float>(samples.begin(), samples.begin() + ptrdiff_t(end)), startSample,
-                               startRecord);
+    *reader = new SampleReader(rec_, rec_->Document(), startRecord, channel, size_t(startSample), end);
     return S_OK;
 }
 HRESULT DataObjectImpl::GetChannelReader(DWORD, LONG record, LONG channel, IUnknown** channelReader) {
@@ -1201,7 +1209,7 @@ HRESULT DataObjectImpl::GetChannelReader(DWORD, LONG record, LONG channel, IUnkn
     *channelReader = nullptr;
     if (!rec_->ValidRecord(record) || channel < 0 || channel >= rec_->ChannelCount())
         return E_INVALIDARG;
-    *channelReader = new ChannelReaderImpl(rec_->Samples(record, channel), record);
+    *channelReader = new ChannelReaderImpl(rec_, rec_->Document(), record, channel);
     return S_OK;
 }
 HRESULT DataObjectImpl::GetRecordEnd(DWORD, LONG record, double* time) {

@@ -1,0 +1,77 @@
+// The Table View part of the document stream: version, counts, cell records column by column, end marker.
+#include "base/number_text.h"
+#include "base/xqor.h"
+#include "core/table_view_data.h"
+
+namespace Tirova {
+
+namespace {
+
+bool IsReducedCell(unsigned row, unsigned column) {
+    return column >= TableViewMatrix::kFirstRunColumn && row >= TableViewMatrix::kFirstDataRow;
+}
+
+// The fewest bytes a stored cell record of a version can take (strings of the oldest form at their shortest).
+unsigned long long MinimumRecordBytes(unsigned version) {
+    const unsigned long long common = 4 + 8 + 4 + 3 * 8 + 4 + 8 + 3 * 4;
+    if (version < 2)
+        return common;
+    if (version == 2)
+        return common + 12;
+    return common + 2 * 28;
+}
+
+} // namespace
+
+HRESULT TableViewData::SaveTableData(Qor::BinOStream& out, bool reduced) const {
+    const unsigned columns = matrix_ ? matrix_->GetColumnCount() : 0;
+    const unsigned rows = matrix_ ? matrix_->GetRowCount() : 0;
+    out.WriteUInt32(kStreamVersion);
+    out.WriteUInt32(columns);
+    out.WriteUInt32(rows);
+    const TableViewElem reset;
+    for (unsigned c = 0; c < columns; ++c) {
+        const TableViewVector& column = matrix_->columns[c];
+        for (unsigned r = 0; r < rows; ++r) {
+            const TableViewElem& cell = r < column.GetCount() ? column[r] : reset;
+            (reduced && IsReducedCell(r, c) ? reset : cell).Write(out);
+        }
+    }
+    out.WriteUInt32(kEndMarker);
+    return out.IsGood() ? S_OK : E_FAIL;
+}
+
+HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int significantFigures, bool scientific) {
+    if (!matrix_)
+        return E_FAIL;
+    matrix_->columns.Clear();
+    const unsigned version = in.ReadUInt32();
+    if (version > kStreamVersion)
+        ThrowXQor(QOR_E_NEWER_VERSION);
+    const unsigned columns = in.IsGood() ? in.ReadUInt32() : 0;
+    const unsigned rows = in.IsGood() ? in.ReadUInt32() : 0;
+    if (!in.IsGood())
+        return E_FAIL;
+    // The counts come from the file: they must describe records that the rest of the stream can hold.
+    in.RequireBytesLeft((unsigned long long)columns * rows * MinimumRecordBytes(version) + 4);
+
+    for (unsigned c = 0; c < columns && in.IsGood(); ++c) {
+        TableViewVector column;
+        for (unsigned r = 0; r < rows && in.IsGood(); ++r) {
+            TableViewElem cell;
+            cell.Read(in, version);
+            if (c == 1 && r >= TableViewMatrix::kFirstDataRow && !(cell.attribute & TCA_Placeholder)) {
+                double dose = 0.0;
+                cell.value = ParseLocaleDouble(cell.text, dose) ? dose : 0.0;
+            }
+            if (cell.hasResponse && !(cell.result == 0.0))
+                cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
+            column.Append(reduced && IsReducedCell(r, c) ? TableViewElem() : cell);
+        }
+        matrix_->columns.Append(column);
+    }
+    const unsigned marker = in.IsGood() ? in.ReadUInt32() : 0;
+    return in.IsGood() && marker == kEndMarker ? S_OK : E_FAIL;
+}
+
+} // namespace Tirova

@@ -1,0 +1,388 @@
+// The doses-by-channels matrix and the Table View model: layout, structure edits, what the grid reads, and the
+// Table View stream with its older versions.
+#include "core_fixture.h"
+
+#include <sstream>
+
+#include "base/bin_stream.h"
+#include "base/locale_info.h"
+#include "base/number_text.h"
+#include "core/table_view_data.h"
+
+using namespace Tirova;
+
+namespace {
+
+struct CellKind {
+    int row, column;
+    const wchar_t* text;
+    DWORD attribute;
+};
+
+void ExpectCells(TableViewMatrix& m, const std::vector<CellKind>& cells) {
+    for (const CellKind& k : cells) {
+        TableViewElem* cell = m.GetCell(k.row, k.column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text.wstr(), k.text) << k.row << "," << k.column;
+        EXPECT_EQ(cell->attribute, k.attribute) << k.row << "," << k.column;
+    }
+}
+
+std::wstring TextOf(IQorString* s) {
+    Qor::String t;
+    t.Attach(s);
+    return t.wstr();
+}
+
+class TableModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        matrix = new TableViewMatrix(nullptr);
+        matrix->AddRef();
+        data = new TableViewData(matrix);
+        data->AddRef();
+    }
+    void TearDown() override {
+        data->Release();
+        matrix->Release();
+    }
+    std::wstring Summary(int row, int column, ULONG flags = 0) {
+        IQorString* s = nullptr;
+        data->GetCellText(flags, row, ULONG(column), &s);
+        return TextOf(s);
+    }
+    TableViewMatrix* matrix = nullptr;
+    TableViewData* data = nullptr;
+};
+
+} // namespace
+
+TEST_F(TableModel, NewMatrixHasThreeColumnsOfFiveCellsWithTheirTextsAndAttributes) {
+    ASSERT_EQ(matrix->GetColumnCount(), 3u);
+    ASSERT_EQ(matrix->GetRowCount(), 5u);
+    ExpectCells(*matrix, {{0, 0, L"", 0x20},
+                          {3, 0, L"", 0x20},
+                          {4, 0, L"1", 0x20},
+                          {0, 1, L"A", 0x10},
+                          {1, 1, L"", 0x110},
+                          {2, 1, L"", 0x10},
+                          {3, 1, L"Dose", 0x12},
+                          {4, 1, L"<Enter Dose>", 0x83},
+                          {0, 2, L"B", 0x10},
+                          {1, 2, L"<Run 1 Label>", 0x92},
+                          {2, 2, L"", 0x10},
+                          {3, 2, L"-1", 0x9A},
+                          {4, 2, L"", 0x01}});
+    const TableViewElem& data = *matrix->GetCell(4, 2);
+    EXPECT_EQ(data.channel, -1);
+    EXPECT_TRUE(data.doseBaseline.set);
+    EXPECT_FALSE(data.explicitBaseline.set);
+    EXPECT_EQ(data.windowStart, RecordPosition(0, 0));
+}
+
+TEST_F(TableModel, ColumnLettersRepeatOneLetterRatherThanCountingOnLikeASpreadsheet) {
+    const std::pair<unsigned, const wchar_t*> cases[] = {{1, L"A"}, {26, L"Z"}, {27, L"AA"}, {28, L"BB"}, {53, L"AAA"}};
+    for (const auto& [column, letters] : cases)
+        EXPECT_EQ(TableViewMatrix::ColumnLetters(column).wstr(), letters) << column;
+}
+
+TEST_F(TableModel, StructureEditsRenumberRowsAndRenameDefaultRunLabelsOnly) {
+    matrix->AppendRow();
+    matrix->AppendRow();
+    matrix->AppendRow(); // rows 4-7
+    matrix->DeleteRow(5);
+    EXPECT_EQ(matrix->GetRowCount(), 7u);
+    for (int r = 4; r < 7; ++r)
+        EXPECT_EQ(matrix->GetCell(r, 0)->text.wstr(), std::to_wstring(r - 3));
+    matrix->InsertRow(4);
+    EXPECT_EQ(matrix->GetCell(4, 1)->text.wstr(), L"<Enter Dose>");
+    for (int r = 4; r < 8; ++r)
+        EXPECT_EQ(matrix->GetCell(r, 0)->text.wstr(), std::to_wstring(r - 3));
+
+    data->AppendColumn(); // column 3
+    matrix->GetCell(1, 3)->text = L"Agonist";
+    matrix->GetCell(1, 3)->attribute = 0x12;
+    data->InsertColumn(16, 2);
+    EXPECT_EQ(matrix->GetColumnCount(), 4u) << "only the matrix pane's request inserts";
+    data->InsertColumn(8, 2);
+    ASSERT_EQ(matrix->GetColumnCount(), 5u);
+    ExpectCells(*matrix, {{0, 2, L"B", 0x10},
+                          {1, 2, L"<Run 1 Label>", 0x92},
+                          {0, 3, L"C", 0x10},
+                          {1, 3, L"<Run 2 Label>", 0x92},
+                          {0, 4, L"D", 0x10},
+                          {1, 4, L"Agonist", 0x12}});
+    EXPECT_EQ(matrix->columns[2].GetCount(), matrix->GetRowCount());
+    matrix->DeleteColumn(2);
+    ExpectCells(*matrix, {{0, 2, L"B", 0x10}, {1, 2, L"<Run 1 Label>", 0x92}, {1, 3, L"Agonist", 0x12}});
+}
+
+TEST_F(TableModel, LookupsOutsideTheMatrixAnswerTheSpareCell) {
+    EXPECT_EQ(matrix->GetCell(5, 0)->text.wstr(), L"BADF00D");
+    EXPECT_EQ(matrix->GetCell(-1, 1)->text.wstr(), L"BADF00D");
+    EXPECT_EQ(matrix->GetCell(0, 3), &matrix->emptyCell);
+    matrix->GetCell(9, 9)->text = L"x";
+    EXPECT_EQ(matrix->GetCell(4, 2)->text.wstr(), L"") << "a write through such a lookup stays in the spare cell";
+}
+
+TEST_F(TableModel, StoredRowCountAnswersTheGridsTwoKindsOfRequest) {
+    const std::pair<ULONG, ULONG> cases[] = {{0, 2}, {16, 2}, {8, 5}, {24, 5}};
+    for (const auto& [flags, expected] : cases) {
+        ULONG n = 0;
+        EXPECT_EQ(matrix->GetStoredRowCount(flags, &n), S_OK);
+        EXPECT_EQ(n, expected) << flags;
+    }
+    matrix->columns.Clear();
+    ULONG n = 7;
+    EXPECT_EQ(matrix->GetStoredRowCount(8, &n), S_FALSE);
+    EXPECT_EQ(n, 0u);
+    ULONG columns = 7;
+    EXPECT_EQ(data->GetCount(8, &columns), S_FALSE);
+}
+
+TEST_F(TableModel, TheHostsCopyIsIndependentAndTheClassIdComesFromTheIdRegistry) {
+    VelmoraTest::StartFramework();
+    ITrazelDataChildData* copy = nullptr;
+    ASSERT_EQ(matrix->Clone(0, 0, 0, 0, 0, 0, &copy), S_OK);
+    matrix->GetCell(4, 1)->text = L"changed";
+    EXPECT_EQ(static_cast<TableViewMatrix*>(copy)->GetCell(4, 1)->text.wstr(), L"<Enter Dose>");
+    EXPECT_EQ(static_cast<TableViewMatrix*>(copy)->emptyCell.text.wstr(), L"BADF00D");
+    copy->Release();
+    DWORD id = 0;
+    matrix->GetClassId(&id);
+    EXPECT_EQ(id, DWORD(VelmoraTest::IndexOf(GUID_ChildDataClass)) << 16);
+    IUnknown* rows = nullptr;
+    EXPECT_EQ(matrix->QueryInterface(uuidof<ITableStoredRowInfo>(), (void**)&rows), S_OK);
+    rows->Release();
+    EXPECT_EQ(matrix->QueryInterface(uuidof<ITableDataManager>(), (void**)&rows), E_NOINTERFACE);
+}
+
+TEST_F(TableModel, SummaryCountsEnteredDosesAndResponses) {
+    EXPECT_EQ(Summary(1, 0), L"Count");
+    EXPECT_EQ(Summary(0, 0), L"");
+    EXPECT_EQ(Summary(0, 1), L"A");
+    EXPECT_EQ(Summary(0, 2), L"B");
+    EXPECT_EQ(Summary(1, 1), L"0");
+    EXPECT_EQ(Summary(1, 2), L"0");
+    matrix->GetCell(4, 1)->attribute = 0x805;
+    matrix->GetCell(4, 2)->hasResponse = 1;
+    EXPECT_EQ(Summary(1, 1), L"1");
+    EXPECT_EQ(Summary(1, 2), L"1");
+    EXPECT_EQ(Summary(4, 1, 8), L"<Enter Dose>") << "a matrix request reads the cell itself";
+    EXPECT_EQ(Summary(4, 1, 24), L"<Enter Dose>");
+    ULONG attribute = 0;
+    data->GetCellAttr(0, 0, 2, &attribute);
+    EXPECT_EQ(attribute, 0x10u);
+    data->GetCellAttr(0, 1, 2, &attribute);
+    EXPECT_EQ(attribute, 1u);
+    data->GetCellAttr(8, 1, 2, &attribute);
+    EXPECT_EQ(attribute, 0x92u);
+    EXPECT_EQ(Summary(0, 0, 8), L"");
+    IQorString* s = nullptr;
+    data->GetSourceName(0, &s);
+    EXPECT_EQ(TextOf(s), L"Tirova");
+    data->GetTitle(0, &s);
+    EXPECT_EQ(TextOf(s), L"Tirova Table View");
+}
+
+TEST_F(TableModel, ContextListsOfferInsertAndDeleteWhereTheyApply) {
+    matrix->AppendRow(); // rows 4, 5
+    struct Case {
+        int row, column;
+        ULONG count;
+        HRESULT hr;
+    } cases[] = {
+        {0, 0, 0, S_OK}, {0, 1, 0, S_OK}, {2, 0, 0, S_OK},   {0, 2, 1, S_OK}, // column 2 is the last column
+        {4, 0, 2, S_OK}, {5, 0, 1, S_OK}, {4, 2, 0, E_FAIL},                  // the last row offers only Insert Row
+    };
+    for (const Case& c : cases) {
+        ULONG n = 99;
+        EXPECT_EQ(data->GetListKind(8, c.row, ULONG(c.column), &n), c.hr) << c.row << "," << c.column;
+        EXPECT_EQ(n, c.count) << c.row << "," << c.column;
+    }
+    data->AppendColumn();
+    ULONG n = 0;
+    data->GetListKind(8, 0, 2, &n);
+    EXPECT_EQ(n, 2u);
+    IQorString* s = nullptr;
+    EXPECT_EQ(data->GetListItem(8, 0, 2, 1, &s), S_OK);
+    EXPECT_EQ(TextOf(s), L"Delete Column");
+    EXPECT_EQ(data->GetListItem(8, 4, 0, 0, &s), S_OK);
+    EXPECT_EQ(TextOf(s), L"Insert Row");
+    EXPECT_EQ(data->GetListItem(8, 4, 2, 0, &s), E_FAIL);
+    EXPECT_EQ(TextOf(s), L"");
+}
+
+// ---- The Table View stream ----------------------------------------------------------------------------------------
+
+namespace {
+
+// A binary output stream into memory: the stream header, then what the test writes.
+struct MemoryOut {
+    std::stringbuf buffer;
+    Qor::BinOStream out{&buffer};
+    std::string Bytes() { return buffer.str(); }
+};
+
+struct MemoryIn {
+    explicit MemoryIn(const std::string& bytes) : buffer(bytes) {}
+    std::stringbuf buffer;
+    Qor::BinIStream in{&buffer};
+};
+
+// One cell record of a table version, written field by field in the stored order.
+void WriteRecord(Qor::BinOStream& out, unsigned version, const wchar_t* text, DWORD attribute, bool response,
+                 double result) {
+    out.WriteString(Qor::String(L"dose"));
+    out.WriteDouble(7.0);
+    out.WriteUInt32(1);
+    for (int i = 0; i < 6; ++i)
+        out.WriteUInt32(unsigned(i));
+    out.WriteString(Qor::String(text));
+    out.WriteDouble(result);
+    out.WriteUInt32(attribute);
+    out.WriteUInt32(1);
+    out.WriteUInt32(response ? 1 : 0);
+    if (version == 2) {
+        out.WriteDouble(3.0);
+        out.WriteUInt32(1);
+        out.WriteDouble(4.0);
+    } else if (version >= 3) {
+        for (double set : {1.0, 0.51}) {
+            out.WriteUInt32(1);
+            out.WriteDouble(2.5);
+            out.WriteDouble(0.25);
+            out.WriteDouble(set);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(TableModel, ANewTableIsStoredAsItsCountsFifteenRecordsAndTheEndMarker) {
+    MemoryOut m;
+    ASSERT_EQ(data->SaveTableData(m.out, false), S_OK);
+    const std::string bytes = m.Bytes();
+    std::vector<BYTE> b(bytes.begin(), bytes.end());
+    EXPECT_EQ(CoreTest::WordAt(b, 4), 4u);
+    EXPECT_EQ(CoreTest::WordAt(b, 8), 3u);
+    EXPECT_EQ(CoreTest::WordAt(b, 12), 5u);
+    // A reset record with empty texts takes 140 bytes; each text character adds two.
+    const size_t texts = (1 + 4) /* "A" "Dose" */ + 12 /* "<Enter Dose>" */ + 1 + 13 /* "B" "<Run 1 Label>" */ +
+                         2 /* "-1" */ + 1 /* "1" */;
+    EXPECT_EQ(b.size(), 4 + 12 + 15 * 140 + 2 * texts + 4);
+    EXPECT_EQ(CoreTest::WordAt(b, b.size() - 4), 123456u);
+    // The first record: empty dose text, value 0, channel -1, three positions record first.
+    EXPECT_EQ(CoreTest::WordAt(b, 16 + 14 + 8), 0xFFFFFFFFu);
+}
+
+TEST_F(TableModel, ReducedSaveKeepsHeadersDosesAndLabelsOnly) {
+    matrix->AppendRow();
+    TableViewElem& response = *matrix->GetCell(4, 2);
+    response.text = L"12.5";
+    response.hasResponse = 1;
+    response.result = 12.5;
+    matrix->GetCell(4, 1)->text = L"0.5";
+    matrix->GetCell(4, 1)->attribute = 0x805;
+    matrix->GetCell(1, 2)->text = L"Agonist";
+    MemoryOut m;
+    data->SaveTableData(m.out, true);
+    TableViewMatrix* loaded = new TableViewMatrix(nullptr);
+    loaded->AddRef();
+    TableViewData model(loaded);
+    MemoryIn in(m.Bytes());
+    ASSERT_EQ(model.LoadTableData(in.in, false, 4, false), S_OK);
+    EXPECT_EQ(loaded->GetCell(4, 2)->text.wstr(), L"");
+    EXPECT_FALSE(loaded->GetCell(4, 2)->hasResponse);
+    EXPECT_EQ(loaded->GetCell(4, 1)->text.wstr(), L"0.5");
+    EXPECT_EQ(loaded->GetCell(1, 2)->text.wstr(), L"Agonist");
+    loaded->Release();
+}
+
+TEST_F(TableModel, OlderTableVersionsLoadWithTheirOwnRecords) {
+    for (unsigned version : {1u, 2u, 3u, 4u}) {
+        MemoryOut m;
+        m.out.WriteUInt32(version);
+        m.out.WriteUInt32(1);
+        m.out.WriteUInt32(2);
+        WriteRecord(m.out, version, L"a", 0x20, false, 0.0);
+        WriteRecord(m.out, version, L"12.34567", 0x01, true, 12.34567);
+        m.out.WriteUInt32(123456);
+        MemoryIn in(m.Bytes());
+        ASSERT_EQ(data->LoadTableData(in.in, false, 3, false), S_OK) << version;
+        ASSERT_EQ(matrix->GetColumnCount(), 1u);
+        ASSERT_EQ(matrix->GetRowCount(), 2u);
+        const TableViewElem& cell = *matrix->GetCell(1, 0);
+        EXPECT_EQ(cell.windowStart, RecordPosition(1, 0)) << "positions are stored record first";
+        EXPECT_EQ(cell.doseMark, RecordPosition(5, 4));
+        EXPECT_EQ(cell.text.wstr(), L"12.3") << "a response is shown again at the current figures";
+        EXPECT_TRUE(cell.marked);
+        if (version >= 3) {
+            EXPECT_EQ(cell.doseBaseline.level, 2.5);
+            EXPECT_TRUE(cell.explicitBaseline.set) << "0.51 reads as set";
+        } else {
+            EXPECT_TRUE(cell.doseBaseline.set);
+            EXPECT_EQ(cell.doseBaseline.level, 0.0) << "records before version 3 keep the reset baselines";
+        }
+    }
+}
+
+TEST_F(TableModel, StoredDosesAreReadInTheUsersNotationAndPlaceholdersKeepTheirValue) {
+    ASSERT_TRUE(Win32Test::SetUserLocale(L"de-DE"));
+    LocaleInfo::Rebuild();
+    MemoryOut m;
+    m.out.WriteUInt32(4);
+    m.out.WriteUInt32(2);
+    m.out.WriteUInt32(6);
+    for (int r = 0; r < 6; ++r)
+        WriteRecord(m.out, 4, L"", 0x20, false, 0.0);
+    for (int r = 0; r < 6; ++r)
+        WriteRecord(m.out, 4, r == 4 ? L"2,5" : L"3,5", r == 4 ? 0x805 : 0x83, false, 0.0);
+    m.out.WriteUInt32(123456);
+    MemoryIn in(m.Bytes());
+    EXPECT_EQ(data->LoadTableData(in.in, false, 4, false), S_OK);
+    EXPECT_EQ(matrix->GetCell(4, 1)->value, 2.5);
+    EXPECT_EQ(matrix->GetCell(5, 1)->value, 7.0) << "a placeholder dose keeps its stored value";
+    Win32Test::ResetLocale();
+    LocaleInfo::Rebuild();
+}
+
+TEST_F(TableModel, DamagedTableStreamsAreRefused) {
+    {
+        MemoryOut m;
+        m.out.WriteUInt32(5);
+        MemoryIn in(m.Bytes());
+        try {
+            data->LoadTableData(in.in, false, 4, false);
+            ADD_FAILURE() << "a newer version loads";
+        } catch (const XQor& e) {
+            EXPECT_EQ(e.GetHResult(), QOR_E_NEWER_VERSION);
+        }
+    }
+    {
+        // Counts that promise far more records than the stream holds are refused before anything is built.
+        MemoryOut m;
+        m.out.WriteUInt32(4);
+        m.out.WriteUInt32(60000);
+        m.out.WriteUInt32(60000);
+        WriteRecord(m.out, 4, L"", 1, false, 0.0);
+        MemoryIn in(m.Bytes());
+        try {
+            data->LoadTableData(in.in, false, 4, false);
+            ADD_FAILURE() << "hostile counts load";
+        } catch (const XQor& e) {
+            EXPECT_EQ(e.GetHResult(), QOR_E_CORRUPT_DATA);
+        }
+    }
+    {
+        MemoryOut m;
+        m.out.WriteUInt32(4);
+        m.out.WriteUInt32(1);
+        m.out.WriteUInt32(1);
+        WriteRecord(m.out, 4, L"kept", 1, false, 0.0);
+        m.out.WriteUInt32(654321);
+        MemoryIn in(m.Bytes());
+        EXPECT_EQ(data->LoadTableData(in.in, false, 4, false), E_FAIL) << "a wrong end marker";
+        EXPECT_EQ(matrix->GetCell(0, 0)->text.wstr(), L"kept") << "the cells read so far stay";
+    }
+}
