@@ -108,7 +108,12 @@ std::vector<std::wstring> RecordingComments(VelmoraTest::Recording* rec) {
 class ChangeWatcher : public TestOwnedFaces<IObserver> {
 public:
     explicit ChangeWatcher(Document* d) : doc(d) {}
-    HRESULT Subscribed(ISubject*) override { return S_OK; }
+    // The host delivers only the ids an observer attached for.
+    HRESULT Subscribed(ISubject* subject) override {
+        subject->AttachForId(this, VelmoraTest::RecordingNotificationId(TRAZEL_B_COMMENTS_REMOVED), 0);
+        subject->AttachForId(this, VelmoraTest::RecordingNotificationId(TRAZEL_B_COMMENT_TEXT_CHANGING), 0);
+        return S_OK;
+    }
     HRESULT Notify(ISubject*, DWORD id, DWORD, void*) override {
         if (id == VelmoraTest::RecordingNotificationId(TRAZEL_B_COMMENTS_REMOVED))
             deleteFlags.push_back(doc->commentDeleteInProgress);
@@ -342,8 +347,8 @@ public:
         return inner_->SetCommentText(a, c, t);
     }
     HRESULT GetAttachedObject(DWORD id, DWORD f, IUnknown** o) override { return inner_->GetAttachedObject(id, f, o); }
-    HRESULT CanAddComments(DWORD a, VARIANT_BOOL* r) override { return inner_->CanAddComments(a, r); }
-    HRESULT CanEditComments(DWORD a, VARIANT_BOOL* r) override { return inner_->CanEditComments(a, r); }
+    HRESULT IsCommentAddingLocked(DWORD a, VARIANT_BOOL* r) override { return inner_->IsCommentAddingLocked(a, r); }
+    HRESULT IsCommentEditingLocked(DWORD a, VARIANT_BOOL* r) override { return inner_->IsCommentEditingLocked(a, r); }
 
 private:
     VelmoraTest::Recording* rec_;

@@ -281,8 +281,8 @@ public:
     HRESULT DeleteComments(DWORD, ITrazelComment**) override { return E_NOTIMPL; }
     HRESULT SetCommentText(DWORD, ITrazelComment*, IQorString*) override { return E_NOTIMPL; }
     HRESULT GetAttachedObject(DWORD, DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT CanAddComments(DWORD, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT CanEditComments(DWORD, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT IsCommentAddingLocked(DWORD, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT IsCommentEditingLocked(DWORD, VARIANT_BOOL*) override { return E_NOTIMPL; }
     SilentData data;
 };
 
