@@ -403,6 +403,7 @@ public:
 } // namespace
 
 IUnknown* InnerObjectFactory(DWORD serviceId); // inner_objects.cpp
+IUnknown* DragScaleFactoryService();        // drag_scale_control.cpp
 
 IUnknown* ServiceFor(DWORD serviceId) {
     static auto* commandLists = new CommandListServiceImpl;
@@ -436,6 +437,8 @@ IUnknown* ServiceFor(DWORD serviceId) {
         return progress;
     if (serviceId == DWORD(IndexOfGuid(GUID_CompositeCalcEnumType)) << 16)
         return enumerators;
+    if (serviceId == ((DWORD(IndexOfGuid(GUID_C203FC30)) << 16) | 9))
+        return DragScaleFactoryService();
     return nullptr;
 }
 
