@@ -68,7 +68,11 @@ public:
         ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     }
     COLORREF Pixel(int x, int y) const { return ::GetPixel(dc, x, y); }
-    void Log(bool on = true) { Win32Test::EnableGdiCallLog(dc, on); }
+    // Starts a fresh log (or stops logging).
+    void Log(bool on = true) {
+        Win32Test::EnableGdiCallLog(dc, on);
+        Win32Test::ClearGdiCallLog(dc);
+    }
     std::vector<Win32Test::GdiCall> Calls(const std::string& op = "") const {
         std::vector<Win32Test::GdiCall> out;
         for (auto& c : Win32Test::GetGdiCallLog(dc))

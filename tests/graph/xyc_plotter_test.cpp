@@ -58,11 +58,10 @@ TEST_F(PointPlotter, APixelGetsOneGlyphPerColourAndDraw) {
     EXPECT_EQ(cell.colour, RGB(0, 0, 255));
     EXPECT_EQ(cell.serial, CurrentXYCDrawSerial());
     // The next draw has a new serial: the points are drawn again.
-    canvas.Log(false);
-    canvas.Log(true);
+    canvas.Log();
     data.changed = true;
     Draw(canvas);
-    EXPECT_EQ(canvas.Calls("SetPixel").size(), 4u);
+    EXPECT_EQ(canvas.Calls("SetPixel").size(), 2u);
 }
 
 TEST_F(PointPlotter, LinesToPointsOutsideAreClipped) {
