@@ -187,3 +187,24 @@ public:
     std::vector<MessSys::Message*> messages; // valid only during the send
     bool answer = false;
 };
+
+#include <owl/window.h>
+
+// A visible top-level window for child windows under test, at (10, 10) on the screen.
+inline owl::TWindow* MakeFrame(int w = 640, int h = 480) {
+    auto* frame = new owl::TWindow(static_cast<owl::TWindow*>(nullptr), L"frame");
+    frame->Attr.Style = WS_POPUP | WS_VISIBLE;
+    frame->Attr.X = 10;
+    frame->Attr.Y = 10;
+    frame->Attr.W = w;
+    frame->Attr.H = h;
+    frame->Create();
+    return frame;
+}
+
+// The screen point of a client point of a window.
+inline POINT ScreenPoint(HWND window, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(window, &p);
+    return p;
+}

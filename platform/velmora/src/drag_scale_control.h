@@ -73,7 +73,7 @@ public:
     bool UserDragging() const { return userDragging_; }
 
     // Mouse handling of the strip's own window (drag_scale_window.cpp).
-    LRESULT HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     void WindowGone() { window_ = nullptr; }
 
 private:

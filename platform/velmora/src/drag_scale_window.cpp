@@ -22,7 +22,7 @@ LRESULT CALLBACK DragScaleWindowProc(HWND window, UINT msg, WPARAM wParam, LPARA
         control->WindowGone();
         return ::DefWindowProcW(window, msg, wParam, lParam);
     }
-    return control->HandleWindowMessage(msg, wParam, lParam);
+    return control->HandleWindowMessage(window, msg, wParam, lParam);
 }
 
 void RegisterDragScaleClass() {
@@ -51,8 +51,7 @@ void DestroyDragScaleWindow(HWND window) {
         ::DestroyWindow(window);
 }
 
-LRESULT DragScaleControl::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    HWND window = window_;
+LRESULT DragScaleControl::HandleWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
