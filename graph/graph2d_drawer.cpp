@@ -241,13 +241,14 @@ void Graph2DDrawer::SetMinXSpan(double span) {
         if (m_xControl)
             m_xControl->SetMinSpan(span, 0.0);
     }
-    if (std::fabs(m_xLimits.high - m_xLimits.low) < span) {
+    // The limits as they were before widening: a domain whose new end would pass the upper one starts at the
+    // lower one.
+    const double lower = m_xLimits.low, upper = m_xLimits.high;
+    if (std::fabs(upper - lower) < span) {
         m_xLimits.high = m_xLimits.low + span;
         if (m_xControl)
             m_xControl->SetLimits(m_xLimits.high, m_xLimits.low);
     }
-    // The limits as they are now: the widening above may have moved the upper one.
-    const double lower = m_xLimits.low, upper = m_xLimits.high;
     if (std::fabs(m_domain.high - m_domain.low) < span) {
         if (m_domain.low + span > upper)
             SetDomain(lower, lower + span);
@@ -265,12 +266,12 @@ void Graph2DDrawer::SetMinYSpan(double span) {
         if (m_yControl)
             m_yControl->SetMinSpan(span, 0.0);
     }
-    if (std::fabs(m_yLimits.high - m_yLimits.low) < span) {
+    const double lower = m_yLimits.low, upper = m_yLimits.high;
+    if (std::fabs(upper - lower) < span) {
         m_yLimits.high = m_yLimits.low + span;
         if (m_yControl)
             m_yControl->SetLimits(m_yLimits.high, m_yLimits.low);
     }
-    const double lower = m_yLimits.low, upper = m_yLimits.high;
     if (std::fabs(m_range.high - m_range.low) < span) {
         if (m_range.low + span > upper)
             SetRange(lower, lower + span);
