@@ -2,6 +2,7 @@
 // (title and units) along the strip, rotated on a vertical strip.
 #include "drag_scale_control.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cwchar>
@@ -86,7 +87,11 @@ HRESULT DragScaleControl::Draw(HDC dc, HDC attributeDc, VARIANT_BOOL screen) {
             ::MoveToEx(dc, x, rect_.top, nullptr);
             ::LineTo(dc, x, rect_.top + tick);
             const std::wstring label = LabelText(layout.values[i], layout.step);
-            ::TextOutW(dc, x, rect_.top + tick + gap, label.c_str(), int(label.size()));
+            // A number at the far end is kept inside the strip.
+            SIZE size{};
+            ::GetTextExtentPoint32W(dc, label.c_str(), int(label.size()), &size);
+            const int centre = std::min<int>(x, rect_.right - (size.cx + 1) / 2);
+            ::TextOutW(dc, centre, rect_.top + tick + gap, label.c_str(), int(label.size()));
         }
         if (!caption.empty())
             ::TextOutW(dc, (rect_.left + rect_.right) / 2, rect_.top + tick + 3 * gap + tm.tmHeight, caption.c_str(),
@@ -98,7 +103,9 @@ HRESULT DragScaleControl::Draw(HDC dc, HDC attributeDc, VARIANT_BOOL screen) {
             ::MoveToEx(dc, rect_.right - tick, y, nullptr);
             ::LineTo(dc, rect_.right, y);
             const std::wstring label = LabelText(layout.values[i], layout.step);
-            ::TextOutW(dc, rect_.right - tick - gap, y - tm.tmHeight / 2, label.c_str(), int(label.size()));
+            // The number at the top is kept inside the strip.
+            const int top = std::max<int>(y - tm.tmHeight / 2, rect_.top);
+            ::TextOutW(dc, rect_.right - tick - gap, top, label.c_str(), int(label.size()));
         }
         if (!caption.empty()) {
             ::SelectObject(dc, rotated);
