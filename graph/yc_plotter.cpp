@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "graph/line_clip.h"
 #include "graph/segment_writer.h"
@@ -32,6 +34,13 @@ public:
         : r(record), m_pixels(pixels), m_writer(writer) {}
 
     void Gap() { m_previous = false; }
+    // The next segment starts from this point inside the plot, drawn by someone else.
+    void Join(int px, int py) {
+        m_previous = true;
+        m_previousOutside = false;
+        m_px = px;
+        m_py = py;
+    }
 
     void Point(int i) {
         const float v = r.values[i];
@@ -86,33 +95,61 @@ bool ReducibleTarget(HDC dc, const YCPlotterEx::SeriesRecord& r, int penStyle, i
     return (technology == DT_RASDISPLAY || technology == DT_RASPRINTER) && ::GetMapMode(dc) == MM_TEXT;
 }
 
-// Runs of samples in one pixel column are reduced to their first, lowest, highest and last sample (in sample
-// order). The column's pixels are then those of every segment: consecutive points of a column are joined by
-// vertical lines whose union runs from the lowest to the highest point, the highest or lowest of them being
-// left out only when it is the last point and no segment leaves from it. So a run is reduced only when all of
-// it lies inside the clip rectangle (no segment of it is clipped) and the next sample is inside too (the
-// segment leaving the run starts at its last point and is drawn whole); any other run is drawn point by point.
+// Runs of samples in one pixel column are reduced to their first, lowest, highest and last sample. The column's
+// pixels are then those of every segment: consecutive points of a column are joined by vertical lines whose
+// union runs from the lowest to the highest point, the last point being left out only when no segment leaves
+// from it. So a run is reduced only when all of it lies inside the clip rectangle (no segment of it is clipped)
+// and the next sample is inside too (the segment leaving the run starts at its last point and is drawn whole);
+// such a run is drawn as the segment that reaches its first point and one vertical line from its lowest to its
+// highest pixel. Any other run is drawn point by point.
 class ColumnReducer {
 public:
-    ColumnReducer(const YCPlotterEx::SeriesRecord& record, const SamplePixels& pixels, SeriesTracer& tracer)
-        : r(record), m_pixels(pixels), m_tracer(tracer) {}
+    ColumnReducer(const YCPlotterEx::SeriesRecord& record, const SamplePixels& pixels, SeriesTracer& tracer,
+                  SegmentWriter& writer)
+        : r(record), m_pixels(pixels), m_tracer(tracer), m_writer(writer) {}
 
     void Run() {
+        // When the first and last samples lie inside the 32-bit range, every sample between does too (x grows
+        // or falls steadily with the index), so the loop needs no checks of its own.
+        int first = 0, last = 0;
+        const bool plainX = m_pixels.X(0, first) && m_pixels.X(r.count - 1, last) && Modest(0) && Modest(r.count - 1);
+        if (plainX)
+            Scan<true>();
+        else
+            Scan<false>();
+        FlushAll();
+    }
+
+private:
+    bool Modest(int i) const {
+        const double fx = (i * r.dx + r.x0 + m_pixels.ox) * m_pixels.sx + r.plot.left;
+        return fx > -2.0e9 && fx < 2.0e9;
+    }
+    static bool Finite(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return (bits & 0x7F800000u) != 0x7F800000u;
+    }
+    template <bool PlainX> void Scan() {
         const float* values = r.values;
-        for (int i = 0; i < r.count; ++i) {
+        const int count = r.count;
+        const double dx = r.dx, x0 = r.x0, ox = m_pixels.ox, sx = m_pixels.sx, left = r.plot.left;
+        int i = 0;
+        while (i < count) {
             const float v = values[i];
             int px;
-            if (!std::isfinite(v) || !m_pixels.X(i, px)) {
+            if (!Finite(v)) {
                 FlushAll();
                 m_tracer.Gap();
+                ++i;
                 continue;
             }
-            if (m_open && px == m_px) {
-                if (v < values[m_low])
-                    m_low = i;
-                else if (v > values[m_high])
-                    m_high = i;
-                m_last = i;
+            if constexpr (PlainX) {
+                px = int((i * dx + x0 + ox) * sx + left);
+            } else if (!m_pixels.X(i, px)) {
+                FlushAll();
+                m_tracer.Gap();
+                ++i;
                 continue;
             }
             const bool nextInside = Inside(px, m_pixels.Y(v));
@@ -122,14 +159,33 @@ public:
                 else
                     FlushAll();
             }
+            // A new run: take in the samples of the same column.
             m_open = true;
             m_px = px;
             m_first = m_last = m_low = m_high = i;
+            float lowest = v, highest = v;
+            for (++i; i < count; ++i) {
+                const float w = values[i];
+                if (!Finite(w))
+                    break;
+                int column;
+                if constexpr (PlainX)
+                    column = int((i * dx + x0 + ox) * sx + left);
+                else if (!m_pixels.X(i, column))
+                    break;
+                if (column != px)
+                    break;
+                if (w < lowest) {
+                    lowest = w;
+                    m_low = i;
+                } else if (w > highest) {
+                    highest = w;
+                    m_high = i;
+                }
+                m_last = i;
+            }
         }
-        FlushAll();
     }
-
-private:
     bool Inside(int px, int py) const {
         return px >= r.clip.left && px < r.clip.right && py >= r.clip.top && py < r.clip.bottom;
     }
@@ -144,20 +200,19 @@ private:
         m_open = false;
     }
     void FlushReduced() {
-        const int lower = m_low < m_high ? m_low : m_high;
-        const int upper = m_low < m_high ? m_high : m_low;
-        int emitted = -1;
-        for (int i : {m_first, lower, upper, m_last})
-            if (i != emitted) {
-                m_tracer.Point(i);
-                emitted = i;
-            }
+        m_tracer.Point(m_first);
+        const int a = m_pixels.Y(r.values[m_low]), b = m_pixels.Y(r.values[m_high]);
+        const int top = std::min(a, b), bottom = std::max(a, b);
+        if (bottom > top)
+            m_writer.Line(m_px, top, m_px, bottom + 1, r.colour);
+        m_tracer.Join(m_px, m_pixels.Y(r.values[m_last]));
         m_open = false;
     }
 
     const YCPlotterEx::SeriesRecord& r;
     const SamplePixels& m_pixels;
     SeriesTracer& m_tracer;
+    SegmentWriter& m_writer;
     bool m_open = false;
     int m_px = 0;
     int m_first = 0, m_last = 0, m_low = 0, m_high = 0;
@@ -207,7 +262,7 @@ void YCPlotterEx::DrawSeries(HDC dc, HDC, const SeriesRecord& r) {
     SegmentWriter writer(dc, m_penStyle, penWidth, r.colours == nullptr);
     SeriesTracer tracer(r, pixels, writer);
     if (ReducibleTarget(dc, r, m_penStyle, penWidth)) {
-        ColumnReducer(r, pixels, tracer).Run();
+        ColumnReducer(r, pixels, tracer, writer).Run();
         return;
     }
     for (int i = 0; i < r.count; ++i)

@@ -175,37 +175,64 @@ TEST_F(SeriesPlotter, ANewDomainOrRangeGoesToTheData) {
     EXPECT_EQ(base.SetPenStyle(PS_DOT), PS_SOLID);
 }
 
-// A trace with many samples per pixel column, gaps and excursions past the plot: drawn into a raster its
-// columns are reduced, and the picture is the one that drawing every segment gives.
+// Traces with many samples per pixel column, gaps, excursions past the plot and samples on the clip edges:
+// drawn into a raster their columns are reduced, and the picture is the one that drawing every segment gives.
 TEST_F(SeriesPlotter, ReducedColumnsGiveTheVeryPixelsOfEverySegment) {
     std::mt19937 random(7);
     std::normal_distribution<float> noise(0.f, 6.f);
-    std::vector<float> values;
-    float level = 50.f;
-    for (int i = 0; i < 40000; ++i) {
-        level += (50.f - level) * 0.01f + noise(random) * 0.2f;
-        float v = level + noise(random) + 30.f * float(std::sin(i / 700.0));
-        if (i % 5000 == 17)
-            v = std::numeric_limits<float>::quiet_NaN();
-        if (i % 7000 > 6900)
-            v += 80.f; // out at the top and bottom for a while
-        values.push_back(v);
+    struct Trace {
+        const char* name;
+        std::vector<float> values;
+        GraphMap x, y;
+    };
+    std::vector<Trace> traces;
+    {
+        Trace t{"noisy waves with gaps and excursions", {}, {400.0 / 40000.0 * 0.98, 0.0}, {-1.0, -100.0}};
+        float level = 50.f;
+        for (int i = 0; i < 40000; ++i) {
+            level += (50.f - level) * 0.01f + noise(random) * 0.2f;
+            float v = level + noise(random) + 30.f * float(std::sin(i / 700.0));
+            if (i % 5000 == 17)
+                v = std::numeric_limits<float>::quiet_NaN();
+            if (i % 7000 > 6900)
+                v += 80.f; // out at the top for a while
+            t.values.push_back(v);
+        }
+        traces.push_back(std::move(t));
+    }
+    {
+        // Around the bottom clip edge (rows 97 to 100 of a plot 100 high), running past both sides.
+        Trace t{"on the edges", {}, {420.0 / 20000.0, -0.5}, {1.0, 0.0}};
+        for (int i = 0; i < 20000; ++i)
+            t.values.push_back(96.5f + float(i % 7) * 0.6f);
+        traces.push_back(std::move(t));
+    }
+    {
+        // Fewer samples than columns in parts: runs of one sample between dense stretches.
+        Trace t{"sparse and dense", {}, {1.0, 0.0}, {-1.0, -100.0}};
+        for (int i = 0; i < 400; ++i)
+            t.values.push_back(50.f + 45.f * float(std::sin(i / 9.0)));
+        traces.push_back(std::move(t));
     }
     const RECT plot{0, 0, 400, 100};
-    rig.x = {400.0 / 40000.0 * 0.98, 0.0};
-    rig.y = {-1.0, -100.0};
-
-    Canvas reduced(400, 100), full(400, 100);
-    reduced.Log();
-    full.Log();
-    data.values = values;
-    Draw(reduced, plot);
-    // The same segments with an array of one colour are drawn one by one.
-    data.colours.assign(values.size(), data.single);
-    Draw(full, plot);
-    EXPECT_EQ(reduced.Pixels(), full.Pixels());
-    EXPECT_LT(Segments(reduced).size() * 4, Segments(full).size());
-    reduced.Save("trace_reduced_columns.png");
+    for (Trace& t : traces) {
+        rig.x = t.x;
+        rig.y = t.y;
+        Canvas reduced(400, 100), full(400, 100);
+        reduced.Log();
+        full.Log();
+        data.values = t.values;
+        data.colours.clear();
+        Draw(reduced, plot);
+        // The same segments with an array of one colour are drawn one by one.
+        data.colours.assign(t.values.size(), data.single);
+        Draw(full, plot);
+        EXPECT_EQ(reduced.Pixels(), full.Pixels()) << t.name;
+        if (&t == &traces.front()) {
+            EXPECT_LT(Segments(reduced).size() * 4, Segments(full).size()); // far fewer segments drawn
+            reduced.Save("trace_reduced_columns.png");
+        }
+    }
 }
 
 TEST_F(SeriesPlotter, MetafilesGetEveryPoint) {
