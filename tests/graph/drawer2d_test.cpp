@@ -422,6 +422,18 @@ TEST_F(Drawer2D, DrawingDirectlyDrawsTheStripsAroundEverythingElse) {
     EXPECT_EQ(log, (std::vector<std::string>{"draw"}));
 }
 
+TEST_F(Drawer2D, TheTypedSecretShowsItsBox) {
+    Graph2DDrawer drawer(-1, -1);
+    for (char c : std::string("x58Kavi"))
+        drawer.OnChar(UINT(c), 1, 0);
+    EXPECT_TRUE(Win32Test::PromptLog().empty());
+    drawer.OnChar('l', 1, 0);
+    ASSERT_EQ(Win32Test::PromptLog().size(), 1u);
+    EXPECT_EQ(Win32Test::PromptLog()[0].text, L"Secret Message caught");
+    EXPECT_EQ(Win32Test::PromptLog()[0].title, L"You typed the secret message for debugging");
+    EXPECT_EQ(Win32Test::PromptLog()[0].flags & MB_ICONEXCLAMATION, UINT(MB_ICONEXCLAMATION));
+}
+
 class DrawerMouse : public Drawer2D {
 protected:
     void SetUp() override {

@@ -149,6 +149,33 @@ TEST_F(GraphWindowSetup, PaintingShowsTheFrameAndTheTrace) {
     window->RemoveAllPlotters();
 }
 
+// Draws on the window's context when its hover changes it.
+class HoverAnnotation : public Annotation {
+public:
+    void OnDraw(HDC, HDC, RECT, RECT) override { ++draws; }
+    bool MouseMove(int, int, const RECT&, const RECT&) override { return true; }
+    bool CanDrawDirectly() override { return direct; }
+    int draws = 0;
+    bool direct = true;
+};
+
+TEST_F(GraphWindowSetup, AHoverChangeIsDrawnAtOnceOrInvalidates) {
+    MakeGraph();
+    HoverAnnotation hover;
+    window->AddAnnotation(&hover, false);
+    window->UpdateWindow();
+    const int painted = hover.draws;
+    RECT update{};
+    window->MouseMove(100, 100);
+    EXPECT_EQ(hover.draws, painted + 1); // straight onto the window
+    EXPECT_FALSE(::GetUpdateRect(Handle(), &update, FALSE));
+    hover.direct = false;
+    window->MouseMove(110, 100);
+    EXPECT_EQ(hover.draws, painted + 1);
+    EXPECT_TRUE(::GetUpdateRect(Handle(), &update, FALSE)); // a full redraw is due
+    window->RemoveAnnotation(&hover);
+}
+
 // ---- Context menu and mouse leave -------------------------------------------------------------------------------
 
 class MenuAnswer : public MessSys::MessageReceiver {
