@@ -42,8 +42,8 @@ void AreaGlyphPlotter::OnDraw(HDC dc, HDC, RECT plot, RECT) {
     const Interval& domain = GetDomain();
     if (!glyphs->GetGlyphs(domain.low, domain.high, m_series2, &areaCount, &areas) || !areas || !values)
         return;
-    const bool blend = (::GetDeviceCaps(dc, SHADEBLENDCAPS) & (SB_CONST_ALPHA | SB_PIXEL_ALPHA)) ==
-                       (SB_CONST_ALPHA | SB_PIXEL_ALPHA);
+    const bool blend =
+        (::GetDeviceCaps(dc, SHADEBLENDCAPS) & (SB_CONST_ALPHA | SB_PIXEL_ALPHA)) == (SB_CONST_ALPHA | SB_PIXEL_ALPHA);
     // Pixel coordinates relative to the plot rectangle's corner; a value that is no number has none.
     auto pixel = [](double v, const GraphMap* m, int& p) {
         const double f = (v + m->offset) * m->scale;
@@ -126,7 +126,8 @@ void AreaGlyphPlotter::DrawBlended(HDC dc, const RECT& plot, const POINT* points
     ::GdiFlush();
     // A DIB pixel is 0x00RRGGBB where a COLORREF is 0x00BBGGRR. Blending takes premultiplied pixels, so the
     // transparent ones are 0 throughout.
-    const uint32_t wanted = (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+    const uint32_t wanted =
+        (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
     auto* pixels = static_cast<uint32_t*>(bits);
     for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i)
         pixels[i] = (pixels[i] & 0x00FFFFFFu) == wanted ? (0xFF000000u | wanted) : 0u;

@@ -79,8 +79,7 @@ bool CDragScale::Create() {
     }
     IOleWindow* oleWindow = nullptr;
     HWND handle = nullptr;
-    if (SUCCEEDED(m_control->QueryInterface(uuidof<IOleWindow>(), reinterpret_cast<void**>(&oleWindow))) &&
-        oleWindow) {
+    if (SUCCEEDED(m_control->QueryInterface(uuidof<IOleWindow>(), reinterpret_cast<void**>(&oleWindow))) && oleWindow) {
         oleWindow->GetWindow(&handle);
         oleWindow->Release();
     }

@@ -478,8 +478,9 @@ void Graph2DDrawer::EndYDrag() {
 // ---- Plotters, annotations and cursors --------------------------------------------------------------------------
 
 namespace {
-template <class T> void Introduce(T& drawable, const Interval& domain, const Interval& range, GraphMap* xTransform,
-                                  GraphMap* yTransform, GraphMap* xScaling, GraphMap* yScaling, const RECT& plot) {
+template <class T>
+void Introduce(T& drawable, const Interval& domain, const Interval& range, GraphMap* xTransform, GraphMap* yTransform,
+               GraphMap* xScaling, GraphMap* yScaling, const RECT& plot) {
     drawable.SetInterval1(domain.low, domain.high);
     drawable.SetInterval3(range.low, range.high);
     drawable.SetTransform(GraphDrawer::kX, xTransform, false);
@@ -531,8 +532,7 @@ GraphDrawer* Graph2DDrawer::GetPlotter(int index) const {
 bool Graph2DDrawer::AddAnnotation(Annotation* annotation, bool owned) {
     if (!annotation)
         return false;
-    Introduce(*annotation, m_domain, m_range, m_xTransform, m_yTransform, m_xScaling, m_yScaling,
-              GetPlotRect(m_rect));
+    Introduce(*annotation, m_domain, m_range, m_xTransform, m_yTransform, m_xScaling, m_yScaling, GetPlotRect(m_rect));
     m_annotations.push_back(AnnotationEntry{annotation, owned});
     return true;
 }

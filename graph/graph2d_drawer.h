@@ -76,9 +76,7 @@ public:
     virtual void AddCursorReceiver(MessSys::MessageReceiver* receiver);
     virtual void RemoveCursorReceiver(MessSys::MessageReceiver* receiver);
     virtual void AddRedrawReceiver(MessSys::MessageReceiver* receiver) { m_redrawSender.AddReceiver(receiver); }
-    virtual void RemoveRedrawReceiver(MessSys::MessageReceiver* receiver) {
-        m_redrawSender.RemoveReceiver(receiver);
-    }
+    virtual void RemoveRedrawReceiver(MessSys::MessageReceiver* receiver) { m_redrawSender.RemoveReceiver(receiver); }
     virtual void AddDomainRangeReceiver(MessSys::MessageReceiver* receiver) {
         m_domainRangeSender.AddReceiver(receiver);
     }

@@ -14,8 +14,7 @@ namespace {
 
 bool HasAxisTicks(IDragScaleControl* control, RECT* extent) {
     IAxisTicks* ticks = nullptr;
-    if (!control || FAILED(control->QueryInterface(uuidof<IAxisTicks>(), reinterpret_cast<void**>(&ticks))) ||
-        !ticks)
+    if (!control || FAILED(control->QueryInterface(uuidof<IAxisTicks>(), reinterpret_cast<void**>(&ticks))) || !ticks)
         return false;
     RECT e{};
     const bool ok = SUCCEEDED(ticks->GetExtent(&e));
@@ -71,8 +70,8 @@ void Graph2DDrawer::LayoutForDC(HDC dc) {
 
 bool Graph2DDrawer::DrawsOwnStrips() const {
     DWORD x = 0, y = 0;
-    return m_xControl && m_yControl && SUCCEEDED(m_xControl->GetOptions(&x)) &&
-           SUCCEEDED(m_yControl->GetOptions(&y)) && (x & 0x8000) && (y & 0x8000);
+    return m_xControl && m_yControl && SUCCEEDED(m_xControl->GetOptions(&x)) && SUCCEEDED(m_yControl->GetOptions(&y)) &&
+           (x & 0x8000) && (y & 0x8000);
 }
 
 void Graph2DDrawer::Draw(HDC dc, bool erase, const RECT& r) {
@@ -123,8 +122,8 @@ void Graph2DDrawer::Draw(HDC dc, bool erase, const RECT& r) {
         m_redrawNeeded = false;
     } else if (ownStrips && axesShown && (m_xDragCount > 0 || m_yDragCount > 0)) {
         // Only the strip being dragged changes.
-        for (IDragScaleControl* strip : {m_xDragCount > 0 ? m_xControl : nullptr,
-                                         m_yDragCount > 0 ? m_yControl : nullptr}) {
+        for (IDragScaleControl* strip :
+             {m_xDragCount > 0 ? m_xControl : nullptr, m_yDragCount > 0 ? m_yControl : nullptr}) {
             RECT extent;
             if (!HasAxisTicks(strip, &extent))
                 continue;

@@ -45,7 +45,8 @@ void GraphDrawer::SetInterval3(double low, double high) {
 void GraphDrawer::OnDraw(HDC dc, HDC, RECT plot, RECT) {
     static const wchar_t text[] = L"You forgot the OnDraw handler";
     UINT old = ::SetTextAlign(dc, TA_CENTER | TA_TOP);
-    ::TextOutW(dc, (plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2, text, int(sizeof text / sizeof *text) - 1);
+    ::TextOutW(dc, (plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2, text,
+               int(sizeof text / sizeof *text) - 1);
     ::SetTextAlign(dc, old);
 }
 

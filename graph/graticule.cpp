@@ -138,8 +138,8 @@ void GraphGraticule::DrawRegular(HDC dc, const RECT* clip) {
     IDragScaleControl* xControl = Ask<IDragScaleControl>(m_xSource);
     IDragScaleControl* yControl = Ask<IDragScaleControl>(m_ySource);
     std::vector<double> xPositions, yPositions;
-    const bool spaced = xControl && yControl && RegularPositions(xControl, xPositions) &&
-                        RegularPositions(yControl, yPositions);
+    const bool spaced =
+        xControl && yControl && RegularPositions(xControl, xPositions) && RegularPositions(yControl, yPositions);
     Drop(xControl);
     Drop(yControl);
     if (!spaced)

@@ -22,10 +22,10 @@ struct QueenLimit {
 // The limit bits, each tested on its own in this order (cx, cy: the candidate position; x, y: the cursor's
 // current position).
 enum QueenLimitFlags : unsigned {
-    kRaiseCandidateX = 0x0001,  // cx raised to the value when below it
-    kLowerCandidateX = 0x0004,  // cx lowered to the value when above it
-    kRaiseCandidateY = 0x0002,  // cy raised to the value when below it
-    kLowerCandidateY = 0x0008,  // cy lowered to the value when above it
+    kRaiseCandidateX = 0x0001,   // cx raised to the value when below it
+    kLowerCandidateX = 0x0004,   // cx lowered to the value when above it
+    kRaiseCandidateY = 0x0002,   // cy raised to the value when below it
+    kLowerCandidateY = 0x0008,   // cy lowered to the value when above it
     kLowerXToCandidate = 0x0010, // x lowered to cx when above it; else 0x0040 is tested
     kRaiseXToCandidate = 0x0040, // x raised to cx when below it
     kLowerYToCandidate = 0x0020, // y lowered to cy when above it; else 0x0080 is tested

@@ -29,8 +29,7 @@ void Label(HDC dc, HFONT font, int x, int y, const std::wstring& text) {
 }
 
 // Clips a segment to a rectangle in double precision (Liang-Barsky); false when nothing is left.
-bool ClipToBox(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
-               double bottom) {
+bool ClipToBox(double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom) {
     double t0 = 0.0, t1 = 1.0;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};

@@ -170,8 +170,8 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
         const double py = (y + ty->offset) * ty->scale + r.plot.top;
         // A point whose y is no number counts as inside (it is marked on the top edge); one whose x is no number
         // has no place at all.
-        const bool outside = std::isnan(px) || px < r.plot.left || px >= r.plot.right || py < r.plot.top ||
-                             py >= r.plot.bottom - 1;
+        const bool outside =
+            std::isnan(px) || px < r.plot.left || px >= r.plot.right || py < r.plot.top || py >= r.plot.bottom - 1;
         const bool placed = !std::isnan(px) && !std::isnan(py);
         bool drawPoint = !outside;
         if (record && !outside && placed) {
@@ -189,7 +189,7 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
             if (!outside && previousInside) {
                 pen.Line(int(previousX), int(previousY), int(px), int(py), colour);
             } else {
-                ClipSegment s{float(previousX), float(previousY), float(px), float(py),
+                ClipSegment s{float(previousX), float(previousY), float(px),    float(py),
                               r.clip.left,      r.clip.top,       r.clip.right, r.clip.bottom};
                 const float endX = s.x2, endY = s.y2;
                 if (ClipLine(s)) {

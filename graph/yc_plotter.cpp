@@ -54,8 +54,8 @@ public:
         const COLORREF colour = r.colours ? r.colours[i] : r.colour;
         if (m_previous) {
             if (outside || m_previousOutside) {
-                ClipSegment s{float(m_px), float(m_py), float(px), float(py),
-                              r.clip.left,  r.clip.top,  r.clip.right, r.clip.bottom};
+                ClipSegment s{float(m_px), float(m_py), float(px),    float(py),
+                              r.clip.left, r.clip.top,  r.clip.right, r.clip.bottom};
                 if (ClipLine(s))
                     m_writer.Line(int(s.x1), int(s.y1), int(s.x2), int(s.y2), colour);
             } else {
@@ -286,7 +286,7 @@ void YCPlotterEx::DrawSeriesWithoutGaps(HDC dc, HDC, const SeriesRecord& r) {
         if (previous && px == lastX && py == lastY)
             continue;
         if (previous) {
-            ClipSegment s{float(lastX), float(lastY), float(px), float(py),
+            ClipSegment s{float(lastX), float(lastY), float(px),    float(py),
                           r.clip.left,  r.clip.top,   r.clip.right, r.clip.bottom};
             if (ClipLine(s))
                 writer.Line(int(s.x1), int(s.y1), int(s.x2), int(s.y2), r.colours ? r.colours[i] : r.colour);

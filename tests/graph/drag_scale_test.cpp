@@ -76,8 +76,8 @@ TEST_F(HostStrip, TheViewSpansTheExtentLessOnePixel) {
     EXPECT_DOUBLE_EQ((10.0 + t.offset) * t.scale, 499.0); // high on the last column
     y->GetTransform(&unused, &t);
     EXPECT_DOUBLE_EQ(t.scale, -150.0);
-    EXPECT_DOUBLE_EQ((1.0 + t.offset) * t.scale, 0.0);     // high on the top row
-    EXPECT_DOUBLE_EQ((-1.0 + t.offset) * t.scale, 300.0);  // low on the bottom row
+    EXPECT_DOUBLE_EQ((1.0 + t.offset) * t.scale, 0.0);    // high on the top row
+    EXPECT_DOUBLE_EQ((-1.0 + t.offset) * t.scale, 300.0); // low on the bottom row
     // An empty or endless view keeps the transform.
     for (DragScaleRange bad : {DragScaleRange{2.0, 2.0}, DragScaleRange{DBL_MAX, -DBL_MAX}}) {
         y->SetView(&bad);
@@ -380,8 +380,7 @@ TEST_F(StripWindow, CallbacksBecomeMessages) {
     observer->Autoscale(100);
     observer->EndDrag(100, 0);
     observer->Notify(1, 2, 3);
-    EXPECT_EQ(listener.seen,
-              (std::vector<std::string>{"begin 0 100", "scaling 102", "autoscale 100", "end 100"}));
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{"begin 0 100", "scaling 102", "autoscale 100", "end 100"}));
     EXPECT_EQ(listener.transform.offset, -3.0);
     EXPECT_EQ(listener.scaling.scale, 1000.0);
     DragScaleRange view{8.0, 2.0};

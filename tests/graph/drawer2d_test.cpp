@@ -261,7 +261,7 @@ TEST_F(Drawer2D, ThePlotRectangleIsNeverEmpty) {
     Graph2DDrawer drawer(-1, -1);
     const PlotRectCase cases[] = {
         {{0, 0, 400, 300}, {60, 0, 400, 240}},
-        {{5, 5, 45, 300}, {65, 5, 66, 240}},  // narrower than the margin: one pixel wide
+        {{5, 5, 45, 300}, {65, 5, 66, 240}},    // narrower than the margin: one pixel wide
         {{5, 5, 400, 50}, {65, -11, 400, -10}}, // lower than the margin: one pixel high
     };
     for (const PlotRectCase& c : cases) {
@@ -377,7 +377,7 @@ TEST_F(Drawer2D, TheBackgroundLayers) {
     drawer.DrawBackground(canvas.dc, canvas.dc, true, r);
     const RECT p = drawer.GetPlotRect(r);
     EXPECT_EQ(canvas.Pixel(300, 100), RGB(255, 255, 255)); // white fill
-    EXPECT_EQ(canvas.Pixel(p.left, 100), RGB(0, 0, 0));     // the frame's column
+    EXPECT_EQ(canvas.Pixel(p.left, 100), RGB(0, 0, 0));    // the frame's column
     EXPECT_EQ(canvas.Pixel(200, p.bottom - 1), RGB(0, 0, 0));
     EXPECT_EQ(canvas.Pixel(p.right - 1, p.bottom - 1), RGB(0, 0, 0));
     EXPECT_EQ(canvas.Pixel(p.left, p.bottom), RGB(255, 255, 255));

@@ -123,8 +123,8 @@ TEST_F(GraphWindowSetup, TeardownStopsObservingAndReleasesTheStrips) {
 TEST_F(GraphWindowSetup, PaintingShowsTheFrameAndTheTrace) {
     MakeGraph();
     struct Line : YCPlotDataEx {
-        bool GetSeries(int, int* count, double* x0, double* dx, const float** v, const COLORREF** c,
-                       COLORREF* colour, DWORD* flags) override {
+        bool GetSeries(int, int* count, double* x0, double* dx, const float** v, const COLORREF** c, COLORREF* colour,
+                       DWORD* flags) override {
             *count = 2;
             *x0 = 0.0;
             *dx = 1.0;
@@ -205,7 +205,7 @@ TEST_F(GraphWindowSetup, TheContextMenuShowsAtTheScreenPointWhenEnabled) {
     window->GetMenu().AddItem(4, L"Show Legend", &answer);
     Win32Test::Click(Handle(), 100, 120, Win32Test::Button::Right);
     EXPECT_TRUE(Win32Test::PromptLog().empty()); // not enabled yet
-    Win32Test::AdvanceTime(1000);                 // the next click is not a double-click
+    Win32Test::AdvanceTime(1000);                // the next click is not a double-click
     window->EnableMenu(true);
     std::vector<Win32Test::MenuItemRecord> items;
     Win32Test::QueueMenuChooser([&](HMENU m) {
@@ -439,8 +439,8 @@ TEST_F(CursorWindow, TheBaselineDraggedBackKeepsItsLevel) {
 
 class LegendData : public XYCPlotData {
 public:
-    bool GetSeries(int, int* count, int* first, const float** x, const float** y, const COLORREF** c,
-                   COLORREF* colour, DWORD* flags) override {
+    bool GetSeries(int, int* count, int* first, const float** x, const float** y, const COLORREF** c, COLORREF* colour,
+                   DWORD* flags) override {
         *count = 1;
         *first = 0;
         *x = &px;

@@ -107,8 +107,9 @@ protected:
 
 TEST_F(Graticule, DottedLinesAtTheListedTicksInsideTheRectangle) {
     auto calls = Draw();
-    EXPECT_EQ(Lines(calls), (std::vector<std::vector<long>>{
-                                {20, 10, 20, 90}, {45, 10, 45, 90}, {70, 10, 70, 90}, {20, 20, 120, 20}, {20, 70, 120, 70}}));
+    EXPECT_EQ(Lines(calls),
+              (std::vector<std::vector<long>>{
+                  {20, 10, 20, 90}, {45, 10, 45, 90}, {70, 10, 70, 90}, {20, 20, 120, 20}, {20, 70, 120, 70}}));
     for (auto& c : calls)
         if (c.op == "LineTo") {
             EXPECT_EQ(c.penStyle, PS_DOT);
@@ -147,11 +148,11 @@ TEST_F(Graticule, RegularSpacingWhenTicksAreNotListed) {
     ys.step = -40.0;
     auto lines = Lines(Draw());
     EXPECT_EQ(lines, (std::vector<std::vector<long>>{{95, 10, 95, 90},
-                                                      {70, 10, 70, 90},
-                                                      {45, 10, 45, 90},
-                                                      {20, 10, 20, 90},
-                                                      {20, 50, 120, 50},
-                                                      {20, 10, 120, 10}}));
+                                                     {70, 10, 70, 90},
+                                                     {45, 10, 45, 90},
+                                                     {20, 10, 20, 90},
+                                                     {20, 50, 120, 50},
+                                                     {20, 10, 120, 10}}));
     // With no ticks listed on one strip either, the spacing takes over too.
     xs.listed = true;
     xs.offsets.clear();

@@ -34,8 +34,8 @@ public:
         for (int i = 3400; i < 3450; ++i)
             values[size_t(i)] = std::nanf("");
     }
-    bool GetSeries(int, int* count, double* first, double* step, const float** v, const COLORREF** c,
-                   COLORREF* colour, DWORD* flags) override {
+    bool GetSeries(int, int* count, double* first, double* step, const float** v, const COLORREF** c, COLORREF* colour,
+                   DWORD* flags) override {
         *count = int(values.size());
         *first = 0.0;
         *step = dx;

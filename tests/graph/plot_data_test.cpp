@@ -36,11 +36,11 @@ TEST(YCPointInfo, RoundsToTheNearestSample) {
     VectorYCData data({10.f, 20.f, 30.f}, 1.0, 2.0); // samples at x = 1, 3, 5
     data.domain = {0.0, 10.0};
     const LookupCase cases[] = {
-        {1.0 + 0.5 * 2.0, false, 1, 2.0, true},    // half a step rounds up
-        {1.0 + 0.49 * 2.0, false, 0, 1.98, true},  // just below stays
-        {1.0 + 0.49 * 2.0, true, 0, 1.0, true},    // snapped to the sample
+        {1.0 + 0.5 * 2.0, false, 1, 2.0, true},   // half a step rounds up
+        {1.0 + 0.49 * 2.0, false, 0, 1.98, true}, // just below stays
+        {1.0 + 0.49 * 2.0, true, 0, 1.0, true},   // snapped to the sample
         {5.9, true, 2, 5.0, true},
-        {6.5, false, 3, 6.5, false},               // past the last sample
+        {6.5, false, 3, 6.5, false}, // past the last sample
     };
     for (const LookupCase& c : cases) {
         data.snap = c.snap;

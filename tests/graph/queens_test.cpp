@@ -37,8 +37,8 @@ public:
         if (auto* end = dynamic_cast<MessageQueenTrackEnd*>(&m))
             entries.push_back({"end", end->queenId, end->anchorX, end->anchorY, end->currentX, end->currentY});
         else if (auto* changed = dynamic_cast<MessageQueenChanged*>(&m))
-            entries.push_back(
-                {"changed", changed->queenId, changed->anchorX, changed->anchorY, changed->currentX, changed->currentY});
+            entries.push_back({"changed", changed->queenId, changed->anchorX, changed->anchorY, changed->currentX,
+                               changed->currentY});
         else if (dynamic_cast<MessageQueenControllerTrackBegin*>(&m))
             entries.push_back({"begin", 0, 0, 0, 0, 0});
         else if (dynamic_cast<MessageQueenControllerTrackEnd*>(&m))
@@ -65,16 +65,16 @@ struct LimitCase {
 // Position (5, 5), candidate (3, 7), value 4, the other cursor at (8, 2).
 TEST(QueenLimits, EachBitAloneAndInPairs) {
     const LimitCase cases[] = {
-        {0x0001, 4, 7, 5, 5, true},  {0x0004, 3, 7, 5, 5, false}, {0x0002, 3, 7, 5, 5, false},
-        {0x0008, 3, 4, 5, 5, true},  {0x0010, 3, 7, 3, 5, true},  {0x0040, 3, 7, 5, 5, false},
-        {0x0020, 3, 7, 5, 5, false}, {0x0080, 3, 7, 5, 7, true},  {0x1000, 3, 7, 8, 5, true},
-        {0x2000, 3, 7, 5, 5, false}, {0x4000, 3, 7, 5, 5, false}, {0x8000, 3, 7, 5, 2, true},
-        {0x0400, 3, 7, 5, 5, false}, // a links-only bit does nothing among the limits
-        {0x0001 | 0x0010, 4, 7, 4, 5, true},   // the candidate is raised before x is lowered to it
-        {0x0010 | 0x0040, 3, 7, 3, 5, true},   // lowered: 0x0040 is not tested
-        {0x0020 | 0x0080, 3, 7, 5, 7, true},   // not lowered: 0x0080 raises
-        {0x1000 | 0x2000, 3, 7, 8, 5, true},   // raised: 0x2000 is not tested
-        {0x4000 | 0x8000, 3, 7, 5, 2, true},   // not raised: 0x8000 lowers
+        {0x0001, 4, 7, 5, 5, true},          {0x0004, 3, 7, 5, 5, false}, {0x0002, 3, 7, 5, 5, false},
+        {0x0008, 3, 4, 5, 5, true},          {0x0010, 3, 7, 3, 5, true},  {0x0040, 3, 7, 5, 5, false},
+        {0x0020, 3, 7, 5, 5, false},         {0x0080, 3, 7, 5, 7, true},  {0x1000, 3, 7, 8, 5, true},
+        {0x2000, 3, 7, 5, 5, false},         {0x4000, 3, 7, 5, 5, false}, {0x8000, 3, 7, 5, 2, true},
+        {0x0400, 3, 7, 5, 5, false},         // a links-only bit does nothing among the limits
+        {0x0001 | 0x0010, 4, 7, 4, 5, true}, // the candidate is raised before x is lowered to it
+        {0x0010 | 0x0040, 3, 7, 3, 5, true}, // lowered: 0x0040 is not tested
+        {0x0020 | 0x0080, 3, 7, 5, 7, true}, // not lowered: 0x0080 raises
+        {0x1000 | 0x2000, 3, 7, 8, 5, true}, // raised: 0x2000 is not tested
+        {0x4000 | 0x8000, 3, 7, 5, 2, true}, // not raised: 0x8000 lowers
     };
     for (const LimitCase& c : cases) {
         FakeQueen other(2);
@@ -237,7 +237,7 @@ TEST_F(QueenDrag, HitDistancesPerKind) {
         HitCase c;
     } cases[] = {
         {blob, {"blob", 23, 24, 25}}, {box, {"box inside", 24, 22, 0}}, {box, {"box outside", 26, 24, 36 + 16}},
-        {v, {"vertical", 23, 99, 9}}, {h, {"horizontal", 99, 16, 16}}, {line, {"sloped", 40, 33, 9}},
+        {v, {"vertical", 23, 99, 9}}, {h, {"horizontal", 99, 16, 16}},  {line, {"sloped", 40, 33, 9}},
     };
     for (auto& k : cases)
         EXPECT_EQ(k.q->HitDistance(k.c.px, k.c.py), k.c.distance) << k.c.kind;

@@ -180,8 +180,8 @@ DragScaleControl::TickLayout DragScaleControl::ComputeTicks() const {
 }
 
 HRESULT DragScaleControl::SetScalingAndUnits(const DragScaleMap* scaling, IQorString* units) {
-    Log("SetScalingAndUnits " + (scaling ? Num(scaling->scale) + "," + Num(scaling->offset) : std::string("-")) +
-        " " + (units ? "text" : "-"));
+    Log("SetScalingAndUnits " + (scaling ? Num(scaling->scale) + "," + Num(scaling->offset) : std::string("-")) + " " +
+        (units ? "text" : "-"));
     if (scaling)
         scaling_ = *scaling;
     if (units)
@@ -216,8 +216,8 @@ HRESULT DragScaleControl::GetView(DragScaleRange* view) { return ReturnValue(vie
 HRESULT DragScaleControl::SetRect(const RECT* rect) {
     if (!rect)
         return E_POINTER;
-    Log("SetRect " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
-        std::to_string(rect->right) + "," + std::to_string(rect->bottom));
+    Log("SetRect " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," + std::to_string(rect->right) +
+        "," + std::to_string(rect->bottom));
     rect_ = *rect;
     if (window_)
         ::MoveWindow(window_, rect_.left, rect_.top, std::max<LONG>(rect_.right - rect_.left, 0),

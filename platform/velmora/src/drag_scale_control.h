@@ -127,7 +127,6 @@ private:
     double pressHigh_ = 1.0;
     DragScaleMap pressTransform_{1.0, 0.0};
     bool userDragging_ = false;
-
 };
 
 // Makes the strip's child window (drag_scale_window.cpp).

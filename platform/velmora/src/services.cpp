@@ -403,7 +403,7 @@ public:
 } // namespace
 
 IUnknown* InnerObjectFactory(DWORD serviceId); // inner_objects.cpp
-IUnknown* DragScaleFactoryService();        // drag_scale_control.cpp
+IUnknown* DragScaleFactoryService();           // drag_scale_control.cpp
 
 IUnknown* ServiceFor(DWORD serviceId) {
     static auto* commandLists = new CommandListServiceImpl;
