@@ -3,6 +3,7 @@
 #include "core/fit_result.h"
 #include "core/fit_vector.h"
 #include "core/sigmoid_models.h"
+#include "paired_runs.h"
 
 #include <benchmark/benchmark.h>
 #include <cminpack.h>
@@ -104,40 +105,18 @@ BENCHMARK(BM_BareLmdif)->Apply(Cases);
 namespace {
 
 // The console report, then the ratio of each fit to its bare minimisation (medians when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public PairedRunsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
-                continue;
-            std::string name = run.run_name.str();
-            const bool fit = name.rfind("BM_FitResult/", 0) == 0;
-            const std::string key = name.substr(name.find('/'));
-            (fit ? fitTimes : bareTimes)[key] = run.GetAdjustedCPUTime();
-        }
-    }
-
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nfit / bare lmdif (target <= 1.30):\n");
-        for (const auto& [key, fitTime] : fitTimes)
-            if (bareTimes.count(key))
-                std::printf("  %-22s %.2f\n", key.c_str(), fitTime / bareTimes[key]);
+        auto& bare = m_runs["BM_BareLmdif"];
+        for (const auto& [key, fit] : m_runs["BM_FitResult"])
+            if (bare.count(key))
+                std::printf("  %-22s %.2f\n", key.c_str(), fit.cpu / bare[key].cpu);
     }
-
-private:
-    std::map<std::string, double> fitTimes, bareTimes;
 };
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWith<RatioReporter>(argc, argv); }

@@ -3,6 +3,8 @@
 // very one that drawing every segment gives (checked once per size before timing).
 #include <benchmark/benchmark.h>
 
+#include "paired_runs.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -160,45 +162,22 @@ BENCHMARK(BM_DrawTrace)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmar
 BENCHMARK(BM_PlainMinMax)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // The console report, then each drawing's cost over the plain pass of the same size (medians when repeated).
-class TraceReporter : public benchmark::ConsoleReporter {
+class TraceReporter : public PairedRunsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
-                continue;
-            const std::string name = run.run_name.str();
-            const std::string size = name.substr(name.find('/') + 1);
-            if (name.rfind("BM_DrawTrace/", 0) == 0) {
-                drawing[size] = run.GetAdjustedRealTime();
-                auto same = run.counters.find("same_raster");
-                identical[size] = same != run.counters.end() && same->second.value == 1;
-            } else {
-                plain[size] = run.GetAdjustedRealTime();
-            }
-        }
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\ndrawing / plain min-max pass (target <= 2.00), raster identical to every segment:\n");
-        for (const auto& [size, time] : drawing)
-            if (plain.count(size))
-                std::printf("  %-10s %.2f  %s\n", size.c_str(), time / plain[size], identical[size] ? "yes" : "NO");
+        auto& plain = m_runs["BM_PlainMinMax"];
+        for (const auto& [size, drawing] : m_runs["BM_DrawTrace"])
+            if (plain.count(size)) {
+                auto same = drawing.counters.find("same_raster");
+                const bool identical = same != drawing.counters.end() && same->second == 1;
+                std::printf("  %-10s %.2f  %s\n", size.c_str() + 1, drawing.real / plain[size].real,
+                            identical ? "yes" : "NO");
+            }
     }
-
-private:
-    std::map<std::string, double> drawing, plain;
-    std::map<std::string, bool> identical;
 };
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TraceReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWith<TraceReporter>(argc, argv); }

@@ -104,24 +104,12 @@ void Graph2DDrawer::Invalidate() {
 }
 
 void Graph2DDrawer::SetDisplayInfo(const GraphDisplayInfo& info) {
-    m_displayInfo.value1 = info.value1;
-    m_displayInfo.value2 = info.value2;
-    m_displayInfo.colour = info.colour;
-    m_displayInfo.style = info.style;
-    m_displayInfo.visible = info.visible;
+    m_displayInfo = info;
     if (m_graticule)
         m_graticule->SetDisplayInfo(m_displayInfo);
 }
 
-GraphDisplayInfo Graph2DDrawer::GetDisplayInfo() const {
-    GraphDisplayInfo copy;
-    copy.value1 = m_displayInfo.value1;
-    copy.value2 = m_displayInfo.value2;
-    copy.colour = m_displayInfo.colour;
-    copy.style = m_displayInfo.style;
-    copy.visible = m_displayInfo.visible;
-    return copy;
-}
+GraphDisplayInfo Graph2DDrawer::GetDisplayInfo() const { return m_displayInfo; }
 
 void Graph2DDrawer::SetGraticule(GraphGraticule* graticule) {
     if (graticule == m_graticule)

@@ -75,13 +75,7 @@ void GraphGraticule::SetSources(IUnknown* xSource, IUnknown* ySource) {
     m_ySource = ySource;
 }
 
-void GraphGraticule::SetDisplayInfo(const GraphDisplayInfo& info) {
-    m_info.value1 = info.value1;
-    m_info.value2 = info.value2;
-    m_info.colour = info.colour;
-    m_info.style = info.style;
-    m_info.visible = info.visible;
-}
+void GraphGraticule::SetDisplayInfo(const GraphDisplayInfo& info) { m_info = info; }
 
 void GraphGraticule::Draw(HDC dc, HDC, const RECT* clip) {
     IAxisTicks* xTicks = Ask<IAxisTicks>(m_xSource);

@@ -108,25 +108,22 @@ void QueenBox::DrawAnchor(HDC dc, HDC attributeDc, RECT plot, RECT) {
     DrawFrame(dc, attributeDc, plot, anchorX, anchorY, secondColour);
 }
 
-QueenLabelFont::~QueenLabelFont() {
+QueenLabelledLine::QueenLabelledLine(int queenId, COLORREF c, COLORREF second, int escapement)
+    : QueenBlob(queenId, c, second), m_escapement(escapement) {
+    CreateShellDlgFontHandle(nullptr, &m_font, labelPointSize, m_escapement);
+}
+
+QueenLabelledLine::~QueenLabelledLine() {
     if (m_font)
         ::DeleteObject(m_font);
 }
 
-void QueenLabelFont::Make(HDC dc, int points) {
+void QueenLabelledLine::UpdateLabelFont(HDC dc) {
     if (m_font)
         ::DeleteObject(m_font);
     m_font = nullptr;
-    if (dc) {
-        owl::TDC context(dc);
-        CreateShellDlgFontHandle(&context, &m_font, points, m_escapement);
-    } else {
-        CreateShellDlgFontHandle(nullptr, &m_font, points, m_escapement);
-    }
-}
-
-QueenLineV::QueenLineV(int queenId, COLORREF c, COLORREF second) : QueenBlob(queenId, c, second) {
-    m_font.Make(nullptr, labelPointSize);
+    owl::TDC context(dc);
+    CreateShellDlgFontHandle(dc ? &context : nullptr, &m_font, labelPointSize, m_escapement);
 }
 
 double QueenLineV::HitDistance(int x, int) {
@@ -144,7 +141,7 @@ void QueenLineV::OnDraw(HDC dc, HDC, RECT plot, RECT) {
     ::LineTo(dc, x, plot.bottom);
     ::SelectObject(dc, old);
     ::DeleteObject(pen);
-    Label(dc, m_font.Get(), x - 2, plot.bottom - 5, label);
+    Label(dc, m_font, x - 2, plot.bottom - 5, label);
 }
 
 void QueenLineV::DrawAnchor(HDC dc, HDC, RECT plot, RECT) {
@@ -152,10 +149,6 @@ void QueenLineV::DrawAnchor(HDC dc, HDC, RECT plot, RECT) {
     if (!PixelX(anchorX, plot, x) || x < plot.left || x >= plot.right)
         return;
     FillWith(dc, RECT{x, plot.top, x + 1, plot.bottom}, secondColour);
-}
-
-QueenLineH::QueenLineH(int queenId, COLORREF c, COLORREF second) : QueenBlob(queenId, c, second) {
-    m_font.Make(nullptr, labelPointSize);
 }
 
 double QueenLineH::HitDistance(int, int y) {
@@ -168,7 +161,7 @@ void QueenLineH::OnDraw(HDC dc, HDC, RECT plot, RECT) {
     if (!PixelY(currentY, plot, y) || y < plot.top || y >= plot.bottom)
         return;
     FillWith(dc, RECT{plot.left, y, plot.right, y + 1}, colour);
-    Label(dc, m_font.Get(), plot.left + 2, y, label);
+    Label(dc, m_font, plot.left + 2, y, label);
 }
 
 void QueenLineH::DrawAnchor(HDC dc, HDC, RECT plot, RECT) {
@@ -176,10 +169,6 @@ void QueenLineH::DrawAnchor(HDC dc, HDC, RECT plot, RECT) {
     if (!PixelY(anchorY, plot, y) || y < plot.top || y >= plot.bottom)
         return;
     FillWith(dc, RECT{plot.left, y, plot.right, y + 1}, secondColour);
-}
-
-QueenLine::QueenLine(int queenId, COLORREF c, COLORREF second) : QueenBlob(queenId, c, second) {
-    m_font.Make(nullptr, labelPointSize);
 }
 
 namespace {

@@ -35,65 +35,52 @@ private:
     void DrawFrame(HDC dc, HDC attributeDc, const RECT& plot, double x, double y, COLORREF colour);
 };
 
-// The label font of the line kinds: the dialog face at the label point size, for the screen or a context.
-class QueenLabelFont {
+// The base of the line kinds: a label font in the dialog face at the label point size, for the screen when
+// made and for a device context when asked, rotated by the escapement (tenths of a degree).
+class QueenLabelledLine : public QueenBlob {
 public:
-    explicit QueenLabelFont(int escapement) : m_escapement(escapement) {}
-    ~QueenLabelFont();
-    QueenLabelFont(const QueenLabelFont&) = delete;
-    QueenLabelFont& operator=(const QueenLabelFont&) = delete;
-    void Make(HDC dc, int points); // null dc: the screen
-    HFONT Get() const { return m_font; }
+    QueenLabelledLine(int id, COLORREF colour, COLORREF secondColour, int escapement);
+    ~QueenLabelledLine() override;
+    void UpdateLabelFont(HDC dc) override;
+    HFONT GetLabelFont() const { return m_font; }
 
-private:
+protected:
     int m_escapement;
     HFONT m_font = nullptr;
 };
 
-class QueenLineV : public QueenBlob {
+class QueenLineV : public QueenLabelledLine {
 public:
-    QueenLineV(int id, COLORREF colour, COLORREF secondColour);
+    QueenLineV(int id, COLORREF colour, COLORREF secondColour) : QueenLabelledLine(id, colour, secondColour, 900) {}
     double HitDistance(int x, int y) override;
     void OnDraw(HDC dc, HDC attributeDc, RECT plot, RECT clip) override;
     void DrawAnchor(HDC dc, HDC attributeDc, RECT plot, RECT clip) override;
-    void UpdateLabelFont(HDC dc) override { m_font.Make(dc, labelPointSize); }
-    HFONT GetLabelFont() const { return m_font.Get(); }
-
-private:
-    QueenLabelFont m_font{900};
 };
 
-class QueenLineH : public QueenBlob {
+class QueenLineH : public QueenLabelledLine {
 public:
-    QueenLineH(int id, COLORREF colour, COLORREF secondColour);
+    QueenLineH(int id, COLORREF colour, COLORREF secondColour) : QueenLabelledLine(id, colour, secondColour, 0) {}
     double HitDistance(int x, int y) override;
     void OnDraw(HDC dc, HDC attributeDc, RECT plot, RECT clip) override;
     void DrawAnchor(HDC dc, HDC attributeDc, RECT plot, RECT clip) override;
-    void UpdateLabelFont(HDC dc) override { m_font.Make(dc, labelPointSize); }
-    HFONT GetLabelFont() const { return m_font.Get(); }
-
-private:
-    QueenLabelFont m_font{0};
 };
 
 // A line through the cursors A and B (not owned), drawn across the domain and clipped to the plot; dragging
-// it shifts both ends vertically.
-class QueenLine : public QueenBlob {
+// it shifts both ends vertically. It keeps a label and a font but draws no label.
+class QueenLine : public QueenLabelledLine {
 public:
-    QueenLine(int id, COLORREF colour, COLORREF secondColour);
+    QueenLine(int id, COLORREF colour, COLORREF secondColour) : QueenLabelledLine(id, colour, secondColour, 0) {}
     double HitDistance(int x, int y) override;
     void OnDraw(HDC dc, HDC attributeDc, RECT plot, RECT clip) override;
     void DrawAnchor(HDC dc, HDC attributeDc, RECT plot, RECT clip) override;
     void OnMoved() override;
     void OnTrackEnd(double previousAnchorX, double previousAnchorY) override;
-    void UpdateLabelFont(HDC dc) override { m_font.Make(dc, labelPointSize); }
 
     Queen* endA = nullptr;
     Queen* endB = nullptr;
 
 private:
     void DrawThrough(HDC dc, const RECT& plot, double xA, double yA, double xB, double yB, COLORREF colour);
-    QueenLabelFont m_font{0};
 };
 
 } // namespace MGraph1

@@ -150,6 +150,15 @@ void XYCPlotterDrawCore<Data, Points>::OnDraw(HDC dc, HDC attributeDc, RECT plot
 }
 
 template <class Data, class Points>
+bool XYCPlotterDrawCore<Data, Points>::FetchSeries(Data& data, XYCDrawRecord<Points>& r) {
+    r.count = 0;
+    r.firstIndex = 0;
+    r.flags = 0;
+    return data.GetSeries(m_series, &r.count, &r.firstIndex, &r.points.x, &r.points.y, &r.points.colours, &r.colour,
+                          &r.flags);
+}
+
+template <class Data, class Points>
 void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Points>& r, XYCPlotDataBase& data,
                                                   bool recordPixels) {
     const GraphMap* tx = GetTransform(kX);
@@ -291,22 +300,6 @@ void XYCPlotterDrawCore<Data, Points>::DrawHighlight(HDC dc, const XYCDrawRecord
     ::Polyline(dc, square, 5);
     ::SelectObject(dc, old);
     ::DeleteObject(pen);
-}
-
-bool XYCPlotter::FetchSeries(XYCPlotData& data, XYCDrawRecord<XYCArrayPoints>& r) {
-    r.count = 0;
-    r.firstIndex = 0;
-    r.flags = 0;
-    return data.GetSeries(m_series, &r.count, &r.firstIndex, &r.points.x, &r.points.y, &r.points.colours, &r.colour,
-                          &r.flags);
-}
-
-bool XYCPlotter2::FetchSeries(XYCPlotData2& data, XYCDrawRecord<XYCIteratorPoints>& r) {
-    r.count = 0;
-    r.firstIndex = 0;
-    r.flags = 0;
-    return data.GetSeries(m_series, &r.count, &r.firstIndex, &r.points.x, &r.points.y, &r.points.colours, &r.colour,
-                          &r.flags);
 }
 
 XYCPlotter2& ProcessXYCPlotter2() {

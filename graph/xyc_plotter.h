@@ -70,7 +70,8 @@ public:
     Data* GetTypedData() const { return dynamic_cast<Data*>(m_data); }
 
 protected:
-    virtual bool FetchSeries(Data& data, XYCDrawRecord<Points>& record) = 0;
+    // The series from the data's get-series operation, its outputs set to nothing first.
+    bool FetchSeries(Data& data, XYCDrawRecord<Points>& record);
     // recordPixels: the data's cell grid is set for this draw.
     virtual void DrawPoints(HDC dc, const XYCDrawRecord<Points>& record, XYCPlotDataBase& data, bool recordPixels);
 
@@ -102,15 +103,9 @@ struct XYCIteratorPoints {
     bool Valid() const { return x && y; }
 };
 
-class XYCPlotter : public XYCPlotterDrawCore<XYCPlotData, XYCArrayPoints> {
-protected:
-    bool FetchSeries(XYCPlotData& data, XYCDrawRecord<XYCArrayPoints>& record) override;
-};
+class XYCPlotter : public XYCPlotterDrawCore<XYCPlotData, XYCArrayPoints> {};
 
-class XYCPlotter2 : public XYCPlotterDrawCore<XYCPlotData2, XYCIteratorPoints> {
-protected:
-    bool FetchSeries(XYCPlotData2& data, XYCDrawRecord<XYCIteratorPoints>& record) override;
-};
+class XYCPlotter2 : public XYCPlotterDrawCore<XYCPlotData2, XYCIteratorPoints> {};
 
 // The library's one process-wide XYCPlotter2, with the defaults; nothing draws it.
 XYCPlotter2& ProcessXYCPlotter2();

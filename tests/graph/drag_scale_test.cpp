@@ -154,7 +154,7 @@ TEST_F(HostStrip, MeasuresSixtyPixelsAtNinetySixDotsPerInch) {
 }
 
 TEST_F(HostStrip, OnlyOnScreenStripsEchoAViewAndAnswerTheirWindow) {
-    std::unique_ptr<owl::TWindow> frame(MakeFrame());
+    std::unique_ptr<owl::TWindow> frame(MakeFrame(640, 480));
     ControlPtr onScreen(MakeControl(0x1ADD3, frame->GetHandle(), 100));
     ControlPtr offScreen(MakeControl(0x43));
     ObserverLog a, b;
@@ -185,7 +185,7 @@ class StripGestures : public HostStrip {
 protected:
     void SetUp() override {
         HostStrip::SetUp();
-        frame.reset(MakeFrame());
+        frame.reset(MakeFrame(640, 480));
         strip.reset(MakeControl(0x1ADD3, frame->GetHandle(), 100));
         RECT r{60, 300, 560, 360};
         strip->SetRect(&r);
@@ -305,7 +305,7 @@ class StripWindow : public GraphTest {
 protected:
     void SetUp() override {
         GraphTest::SetUp();
-        frame.reset(MakeFrame());
+        frame.reset(MakeFrame(640, 480));
     }
     void TearDown() override {
         frame.reset();

@@ -188,19 +188,7 @@ public:
     bool answer = false;
 };
 
-#include <owl/window.h>
-
-// A visible top-level window for child windows under test, at (10, 10) on the screen.
-inline owl::TWindow* MakeFrame(int w = 640, int h = 480) {
-    auto* frame = new owl::TWindow(static_cast<owl::TWindow*>(nullptr), L"frame");
-    frame->Attr.Style = WS_POPUP | WS_VISIBLE;
-    frame->Attr.X = 10;
-    frame->Attr.Y = 10;
-    frame->Attr.W = w;
-    frame->Attr.H = h;
-    frame->Create();
-    return frame;
-}
+#include "platform/owl/owl_fixture.h" // MakeFrame: a visible top-level window for child windows
 
 // The screen point of a client point of a window.
 inline POINT ScreenPoint(HWND window, int x, int y) {

@@ -59,15 +59,20 @@ public:
     GlyphArea areas[2] = {{2.0, 1.0, 5.0, 1.0, 0, kIntegralYellow}, {7.5, 1.0, 9.0, 1.0, 0, kAreaGrey}};
 };
 
+void TitleAxes(Graph2DDrawer& d, const wchar_t* xTitle, const wchar_t* xUnits, const wchar_t* yTitle,
+               const wchar_t* yUnits) {
+    d.SetXTitle(xTitle);
+    d.SetXUnits(xUnits);
+    d.SetXAxisFlag(true);
+    d.SetYTitle(yTitle);
+    d.SetYUnits(yUnits);
+    d.SetYAxisFlag(true);
+}
+
 // Builds the analysis plot on any drawer: the trace and areas as plotters (owned by the drawer), the cursors
 // (owned too).
 void BuildAnalysis(Graph2DDrawer& d, TraceData& trace, ResponseAreas& areas) {
-    d.SetXTitle(L"Time");
-    d.SetXUnits(L"s");
-    d.SetXAxisFlag(true);
-    d.SetYTitle(L"Response");
-    d.SetYUnits(L"mV");
-    d.SetYAxisFlag(true);
+    TitleAxes(d, L"Time", L"s", L"Response", L"mV");
     GraphDisplayInfo grid;
     grid.colour = RGB(190, 190, 230);
     d.SetDisplayInfo(grid);
@@ -107,84 +112,55 @@ void BuildAnalysis(Graph2DDrawer& d, TraceData& trace, ResponseAreas& areas) {
     d.SetRange(0.0, 3.5);
 }
 
-// One run of measured points.
-class RunPoints : public XYCPlotData {
-public:
-    RunPoints(COLORREF c, DWORD shape, int legendRow, const wchar_t* runName, double shift) : colour(c), glyph(shape) {
-        legend.index = legendRow;
-        name = runName;
-        for (int i = 0; i < 7; ++i) {
-            const double logDose = -9 + i * 0.75;
-            x.push_back(float(logDose));
-            y.push_back(float(Logistic(logDose + shift) + 4 * std::sin(i * 2.1 + shift)));
-        }
+double Logistic(double logDose) { return 5 + 95 / (1 + std::pow(10.0, (-6.5 - logDose) * 1.2)); }
+
+// One run of measured points, with its glyph and legend row.
+VectorXYCData RunPoints(COLORREF colour, DWORD shape, int legendRow, const wchar_t* name, double shift) {
+    VectorXYCData run;
+    run.single = colour;
+    run.flags = kXYCGlyphs | kXYCLegend | shape;
+    run.legend.index = legendRow;
+    run.name = name;
+    for (int i = 0; i < 7; ++i) {
+        const double logDose = -9 + i * 0.75;
+        run.x.push_back(float(logDose));
+        run.y.push_back(float(Logistic(logDose + shift) + 4 * std::sin(i * 2.1 + shift)));
     }
-    static double Logistic(double logDose) { return 5 + 95 / (1 + std::pow(10.0, (-6.5 - logDose) * 1.2)); }
-    bool GetSeries(int, int* count, int* first, const float** px, const float** py, const COLORREF** c,
-                   COLORREF* single, DWORD* flags) override {
-        *count = int(x.size());
-        *first = 0;
-        *px = x.data();
-        *py = y.data();
-        *c = nullptr;
-        *single = colour;
-        *flags = kXYCGlyphs | kXYCLegend | glyph;
-        return true;
-    }
-    std::vector<float> x, y;
-    COLORREF colour;
-    DWORD glyph;
-};
+    return run;
+}
 
 // A fitted curve, sampled past the plot on both sides and above it.
-class FittedCurve : public XYCPlotData {
-public:
-    FittedCurve(COLORREF c, double shift) : colour(c) {
-        for (int i = 0; i <= 300; ++i) {
-            const double logDose = -11 + i * 0.03;
-            x.push_back(float(logDose));
-            y.push_back(float(RunPoints::Logistic(logDose + shift) * 1.15));
-        }
+VectorXYCData FittedCurve(COLORREF colour, double shift) {
+    VectorXYCData curve;
+    curve.single = colour;
+    curve.flags = kXYCJoin | kXYCNoPixelRecord;
+    for (int i = 0; i <= 300; ++i) {
+        const double logDose = -11 + i * 0.03;
+        curve.x.push_back(float(logDose));
+        curve.y.push_back(float(Logistic(logDose + shift) * 1.15));
     }
-    bool GetSeries(int, int* count, int* first, const float** px, const float** py, const COLORREF** c,
-                   COLORREF* single, DWORD* flags) override {
-        *count = int(x.size());
-        *first = 0;
-        *px = x.data();
-        *py = y.data();
-        *c = nullptr;
-        *single = colour;
-        *flags = kXYCJoin | kXYCNoPixelRecord;
-        return true;
-    }
-    std::vector<float> x, y;
-    COLORREF colour;
-};
+    return curve;
+}
 
 struct ResultsData {
     ResultsData() {
-        runs.emplace_back(RGB(220, 0, 0), kXYCFilledSquare, 0, L"Run 1 ch1", 0.0);
-        runs.emplace_back(RGB(0, 0, 220), kXYCFilledTriangleUp, 1, L"Run 2 ch1", 0.6);
-        runs.emplace_back(RGB(0, 150, 0), kXYCDiamond, 2, L"Run 3 ch2", -0.5);
-        curves.emplace_back(RGB(220, 0, 0), 0.0);
-        curves.emplace_back(RGB(0, 0, 220), 0.6);
-        curves.emplace_back(RGB(0, 150, 0), -0.5);
+        runs.push_back(RunPoints(RGB(220, 0, 0), kXYCFilledSquare, 0, L"Run 1 ch1", 0.0));
+        runs.push_back(RunPoints(RGB(0, 0, 220), kXYCFilledTriangleUp, 1, L"Run 2 ch1", 0.6));
+        runs.push_back(RunPoints(RGB(0, 150, 0), kXYCDiamond, 2, L"Run 3 ch2", -0.5));
+        curves.push_back(FittedCurve(RGB(220, 0, 0), 0.0));
+        curves.push_back(FittedCurve(RGB(0, 0, 220), 0.6));
+        curves.push_back(FittedCurve(RGB(0, 150, 0), -0.5));
         runs[1].selectedX = runs[1].x[3];
         runs[1].selectedY = runs[1].y[3];
         runs[1].markerFactor = 3;
         runs[1].markerColour = RGB(0, 0, 0);
     }
-    std::vector<RunPoints> runs;
-    std::vector<FittedCurve> curves;
+    std::vector<VectorXYCData> runs;
+    std::vector<VectorXYCData> curves;
 };
 
 void BuildResults(Graph2DDrawer& d, ResultsData& data) {
-    d.SetXTitle(L"Dose");
-    d.SetXUnits(L"log M");
-    d.SetXAxisFlag(true);
-    d.SetYTitle(L"Response");
-    d.SetYUnits(L"%");
-    d.SetYAxisFlag(true);
+    TitleAxes(d, L"Dose", L"log M", L"Response", L"%");
     for (auto& curve : data.curves) {
         auto* p = new XYCPlotter;
         p->SetData(&curve, 0, false);
@@ -261,6 +237,14 @@ TEST_F(Pictures, BothPlotsPrintedOntoPdfPagesAndIntoAMetafile) {
     TraceData trace;
     ResponseAreas areas;
     ResultsData results;
+    auto build = [&](Graph2DDrawer& drawer, int which) {
+        if (which == 0) {
+            BuildAnalysis(drawer, trace, areas);
+        } else {
+            BuildResults(drawer, results);
+            PrepareLegends(results);
+        }
+    };
     HDC dc = ::CreateDCW(L"WINSPOOL", L"Printer", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
     DOCINFOW doc{};
@@ -271,12 +255,7 @@ TEST_F(Pictures, BothPlotsPrintedOntoPdfPagesAndIntoAMetafile) {
     for (int which = 0; which < 2; ++which) {
         ::StartPage(dc);
         Graph2DDrawer drawer(-1, -1);
-        if (which == 0)
-            BuildAnalysis(drawer, trace, areas);
-        else {
-            BuildResults(drawer, results);
-            PrepareLegends(results);
-        }
+        build(drawer, which);
         drawer.SetRect(page);
         drawer.Layout(page, false);
         drawer.LayoutForDC(dc);
@@ -299,12 +278,7 @@ TEST_F(Pictures, BothPlotsPrintedOntoPdfPagesAndIntoAMetafile) {
         HDC recorder = ::CreateEnhMetaFileW(screen, nullptr, &frame, nullptr);
         {
             Graph2DDrawer drawer(-1, -1);
-            if (which == 0)
-                BuildAnalysis(drawer, trace, areas);
-            else {
-                BuildResults(drawer, results);
-                PrepareLegends(results);
-            }
+            build(drawer, which);
             const RECT r{0, 0, 600, 400};
             drawer.SetRect(r);
             drawer.LayoutForDC(screen);
