@@ -154,10 +154,10 @@ TEST_F(HostStrip, MeasuresSixtyPixelsAtNinetySixDotsPerInch) {
 }
 
 TEST_F(HostStrip, OnlyOnScreenStripsEchoAViewAndAnswerTheirWindow) {
+    ObserverLog a, b; // outlive the strips that hold them
     std::unique_ptr<owl::TWindow> frame(MakeFrame(640, 480));
     ControlPtr onScreen(MakeControl(0x1ADD3, frame->GetHandle(), 100));
     ControlPtr offScreen(MakeControl(0x43));
-    ObserverLog a, b;
     onScreen->Advise(&a);
     offScreen->Advise(&b);
     RECT r{60, 300, 560, 360};
