@@ -30,6 +30,8 @@ public:
     IUnknown* GetYSource() const { return m_ySource; }
     void SetDisplayInfo(const GraphDisplayInfo& info);
     const GraphDisplayInfo& GetDisplayInfo() const { return m_info; }
+    // A value the grid carries along and does not read.
+    int GetReservedValue() const { return m_reserved; }
 
 private:
     void DrawListed(HDC dc, const RECT* clip, const std::vector<LONG>& xs, const std::vector<LONG>& ys);
