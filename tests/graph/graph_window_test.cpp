@@ -273,6 +273,21 @@ TEST_F(GraphWindowSetup, AStripDragReachesTheDrawerOnceForEachStep) {
     window->RemoveDomainRangeReceiver(&heard);
 }
 
+TEST_F(GraphWindowSetup, DuringAStripDragOnlyThatStripIsRedrawnIntoTheBuffer) {
+    MakeGraph();
+    Canvas canvas(600, 400);
+    window->Draw(canvas.dc, true, window->GetRect()); // the background is drawn; nothing asks for it again
+    IDragScaleControl* x = window->GetXControl();
+    IDragScaleControl* y = window->GetYControl();
+    VelmoraTest::DragScaleBeginDrag(x);
+    VelmoraTest::ClearDragScaleCalls(x);
+    VelmoraTest::ClearDragScaleCalls(y);
+    window->Draw(canvas.dc, true, window->GetRect());
+    EXPECT_EQ(VelmoraTest::DragScaleCalls(x), (std::vector<std::string>{"Draw screen"}));
+    EXPECT_TRUE(VelmoraTest::DragScaleCalls(y).empty());
+    VelmoraTest::DragScaleEndDrag(x);
+}
+
 TEST_F(GraphWindowSetup, StripMessagesOfOtherIdsAreNotTaken) {
     MakeGraph();
     MsgEndDrag other(102);
