@@ -2,8 +2,10 @@
 // so that translated texts may put their arguments in any order.
 #pragma once
 
+#include <iomanip>
 #include <ios>
 #include <sstream>
+#include <type_traits>
 #include <string>
 
 #include "base/qor_string.h"
@@ -58,10 +60,22 @@ private:
     bool m_written = false;
 };
 
+namespace detail {
+// The standard's manipulators with a parameter (their types are the library's own): they change the capture's
+// formatting and insert nothing.
+template <class T>
+inline constexpr bool kIsFormatManipulator =
+    std::is_same_v<T, decltype(std::setprecision(0))> || std::is_same_v<T, decltype(std::setw(0))> ||
+    std::is_same_v<T, decltype(std::setfill(L' '))> || std::is_same_v<T, decltype(std::setbase(0))> ||
+    std::is_same_v<T, decltype(std::setiosflags(std::ios_base::fmtflags()))> ||
+    std::is_same_v<T, decltype(std::resetiosflags(std::ios_base::fmtflags()))>;
+} // namespace detail
+
 // Arguments go into the capture with its own formatting, then count as the next argument.
 template <class T> OFormatStream& operator<<(OFormatStream& stream, const T& value) {
     stream.Capture() << value;
-    stream.NextArg();
+    if constexpr (!detail::kIsFormatManipulator<T>)
+        stream.NextArg();
     return stream;
 }
 inline OFormatStream& operator<<(OFormatStream& stream, const String& value) {

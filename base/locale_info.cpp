@@ -126,7 +126,8 @@ void LocaleInfo::Install() {
     std::locale user(std::locale::classic(), new NoThousandsSep<wchar_t>(DecimalPoint(), thousands));
     user = std::locale(user, new NoThousandsSep<char>(narrowPoint, narrowThousands));
     user = std::locale(user, new Qor::time_getEx<wchar_t>(Qor::TimeGetNames::FromUserLocale(*this)));
-    user = std::locale(user, new Qor::num_putEx());
+    user = std::locale(user, new Qor::num_putEx<wchar_t>());
+    user = std::locale(user, new Qor::num_putEx<char>());
     std::locale::global(user);
     m_installed = true;
 }

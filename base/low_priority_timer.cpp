@@ -14,12 +14,15 @@ std::unordered_map<UINT_PTR, LowPriorityTimer*>& TimerOwners() {
 } // namespace
 
 UINT LowPriorityTimer::PeriodToMilliseconds(double seconds) {
+    if (!(seconds > 0))
+        return 0; // a negative period (or NaN) would wrap to some 49 days
     double ms = std::min(seconds * 1000.0, 2147483647.0) + 0.5;
     return static_cast<UINT>(ms);
 }
 
 LowPriorityTimer::LowPriorityTimer(double seconds) {
-    if (seconds == 0)
+    // A period of 0 makes no timer; nor does a negative one, which no timer can keep.
+    if (!(seconds > 0))
         return;
     TimerId = ::SetTimer(nullptr, 0, PeriodToMilliseconds(seconds), &LowPriorityTimer::TimerProc);
     if (TimerId)

@@ -7,7 +7,7 @@ namespace Qor {
 
 class LowPriorityTimer {
 public:
-    // Period in seconds; 0 makes no timer.
+    // Period in seconds; 0 (or a negative period) makes no timer.
     explicit LowPriorityTimer(double seconds);
     virtual ~LowPriorityTimer();
     LowPriorityTimer(const LowPriorityTimer&) = delete;
@@ -16,7 +16,7 @@ public:
     virtual void OnTimer() = 0;
 
     UINT_PTR GetTimerId() const { return TimerId; }
-    // The period passed to SetTimer for a period in seconds (capped at 2147483647 ms).
+    // The period passed to SetTimer for a period in seconds (capped at 2147483647 ms; 0 below 0).
     static UINT PeriodToMilliseconds(double seconds);
 
 private:

@@ -7,14 +7,26 @@
 
 namespace Qor {
 
-num_putEx::iter_type num_putEx::do_put(iter_type out, std::ios_base& stream, wchar_t fill, double value) const {
+namespace {
+// The formatter works in wide characters; a narrow stream's point is carried through as its own byte.
+wchar_t WidePoint(char point) { return wchar_t(static_cast<unsigned char>(point)); }
+wchar_t WidePoint(wchar_t point) { return point; }
+template <class CharT> CharT OutputChar(wchar_t c, wchar_t widePoint, CharT point) {
+    return c == widePoint ? point : CharT(c);
+}
+} // namespace
+
+template <class CharT>
+typename num_putEx<CharT>::iter_type num_putEx<CharT>::do_put(iter_type out, std::ios_base& stream, CharT fill,
+                                                              double value) const {
     const std::ios_base::fmtflags flags = stream.flags();
     const std::ios_base::fmtflags field = flags & std::ios_base::floatfield;
     if (!std::isfinite(value) || field == (std::ios_base::fixed | std::ios_base::scientific))
-        return std::num_put<wchar_t>::do_put(out, stream, fill, value); // infinities, NaN, hexfloat
+        return std::num_put<CharT>::do_put(out, stream, fill, value); // infinities, NaN, hexfloat
 
+    const CharT point = std::use_facet<std::numpunct<CharT>>(stream.getloc()).decimal_point();
     DecimalStyle style;
-    style.point = std::use_facet<std::numpunct<wchar_t>>(stream.getloc()).decimal_point();
+    style.point = WidePoint(point);
     style.upperCase = (flags & std::ios_base::uppercase) != 0;
     style.showPoint = (flags & std::ios_base::showpoint) != 0;
     const std::streamsize precision = stream.precision();
@@ -34,19 +46,30 @@ num_putEx::iter_type num_putEx::do_put(iter_type out, std::ios_base& stream, wch
     const std::ios_base::fmtflags adjust = flags & std::ios_base::adjustfield;
     std::size_t i = 0;
     if (pad && adjust == std::ios_base::internal && (text[0] == L'-' || text[0] == L'+'))
-        *out++ = text[i++];
+        *out++ = CharT(text[i++]);
     if (pad && adjust != std::ios_base::left)
         for (; pad; --pad)
             *out++ = fill;
     for (; i < text.size(); ++i)
-        *out++ = text[i];
+        *out++ = OutputChar(text[i], style.point, point);
     for (; pad; --pad)
         *out++ = fill;
     return out;
 }
 
-num_putEx::iter_type num_putEx::do_put(iter_type out, std::ios_base& stream, wchar_t fill, long double value) const {
+template <class CharT>
+typename num_putEx<CharT>::iter_type num_putEx<CharT>::do_put(iter_type out, std::ios_base& stream, CharT fill,
+                                                              long double value) const {
     return do_put(out, stream, fill, double(value));
+}
+
+template class num_putEx<char>;
+template class num_putEx<wchar_t>;
+
+const std::locale& ClassicNumberLocale() {
+    static const std::locale* locale =
+        new std::locale(std::locale(std::locale::classic(), new num_putEx<wchar_t>()), new num_putEx<char>());
+    return *locale;
 }
 
 } // namespace Qor

@@ -128,7 +128,12 @@ bool ParseLocaleDouble(const wchar_t* text, double& value) {
         }
         classic += char(c);
     }
-    return ReadClassicNumber(classic, value);
+    // A number beyond the range of double is no number a cell can hold.
+    if (!ReadClassicNumber(classic, value) || std::isinf(value)) {
+        value = 0;
+        return false;
+    }
+    return true;
 }
 
 bool ParseLocaleDouble(const Qor::String& text, double& value) { return ParseLocaleDouble(text.c_str(), value); }

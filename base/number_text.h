@@ -19,7 +19,8 @@ std::wstring DoubleToWString(double value, int precision, bool scientific);
 // Text to double. Blanks are removed, the leading run of digits, signs, "e"/"E" and the separators ".", ","
 // and ";" is taken, and the last separator in it is the decimal point (earlier ones are dropped, so "1,234.5"
 // and "1.234,5" both read 1234.5). False, with value 0, when that run does not start with a number (an empty
-// run, a lone sign or "e", more than one "e", no digit before the exponent); true otherwise.
+// run, a lone sign or "e", more than one "e", no digit before the exponent) or when the number overflows a
+// double ("1e999"); true otherwise (a number too small for a double reads as 0).
 bool ParseLocaleDouble(const wchar_t* text, double& value);
 bool ParseLocaleDouble(const Qor::String& text, double& value);
 

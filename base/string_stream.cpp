@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "base/locale_info.h"
+#include "base/num_put.h"
 
 namespace Qor {
 
@@ -145,9 +146,12 @@ void StringStreamBuf::HandOut() {
         } else {
             rep->m_length = uint32_t(written);
         }
-    }
-    if (pptr())
+        // The text ends here now; what stood behind it (overwritten by the 0, or not copied when the text is
+        // made unique again) can no longer be sought.
+        m_highWater = written;
+    } else if (pptr()) {
         NoteHighWater();
+    }
     m_handedOut = true;
     // An empty put area: the next write comes through overflow, which first makes the text unique again.
     if (pptr()) {
@@ -180,7 +184,7 @@ OStringStream::~OStringStream() = default;
 std::wostream& operator<<(std::wostream& stream, const String& text) { return stream << text.c_str(); }
 
 namespace Automation {
-ClassicOStringStream::ClassicOStringStream() { imbue(std::locale::classic()); }
+ClassicOStringStream::ClassicOStringStream() { imbue(ClassicNumberLocale()); }
 } // namespace Automation
 
 } // namespace Qor

@@ -95,7 +95,8 @@ public:
 };
 
 namespace Automation {
-// An OStringStream in the classic locale, for texts that must not follow the user's notation.
+// An OStringStream in the classic locale (with the module's number forms), for texts that must not follow the
+// user's notation.
 class ClassicOStringStream : public OStringStream {
 public:
     ClassicOStringStream();

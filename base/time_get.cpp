@@ -61,9 +61,28 @@ std::wstring ReadWord(Iter& it, const Iter& end) {
     return word;
 }
 
-int MatchName(const std::wstring& word, const std::wstring* full, const std::wstring* abbrev, int count) {
+bool SameAbbreviation(const std::wstring& word, const std::wstring& abbrev) {
+    if (abbrev.empty())
+        return false;
+    // An abbreviation that ends in a point ("janv.", "lun.") matches its letters alone as well.
+    if (abbrev.back() == L'.' && word.size() + 1 == abbrev.size())
+        return SameText(word, abbrev.substr(0, word.size()));
+    return SameText(word, abbrev);
+}
+
+// Reads a weekday or month name, full or abbreviated; the point that ends an abbreviation is read with it.
+int ReadName(Iter& it, const Iter& end, const std::wstring* full, const std::wstring* abbrev, int count) {
+    const std::wstring word = ReadWord(it, end);
+    if (word.empty())
+        return -1;
+    if (it != end && *it == L'.')
+        for (int i = 0; i < count; ++i)
+            if (abbrev[i].size() == word.size() + 1 && SameAbbreviation(word, abbrev[i])) {
+                ++it;
+                return i;
+            }
     for (int i = 0; i < count; ++i)
-        if (SameText(word, full[i]) || (!abbrev[i].empty() && SameText(word, abbrev[i])))
+        if (SameText(word, full[i]) || SameAbbreviation(word, abbrev[i]))
             return i;
     return -1;
 }
@@ -223,7 +242,7 @@ Iter time_get<wchar_t>::do_get_date(Iter it, Iter end, std::ios_base&, std::ios_
                 ok = ReadNumber(it, end, 2, number) && number >= 1 && number <= 12;
                 result.tm_mon = int(number - 1);
             } else {
-                const int month = MatchName(ReadWord(it, end), m_names.months, m_names.abbrevMonths, 12);
+                const int month = ReadName(it, end, m_names.months, m_names.abbrevMonths, 12);
                 ok = month >= 0;
                 result.tm_mon = month;
             }
@@ -242,7 +261,7 @@ Iter time_get<wchar_t>::do_get_date(Iter it, Iter end, std::ios_base&, std::ios_
 Iter time_get<wchar_t>::do_get_weekday(Iter it, Iter end, std::ios_base&, std::ios_base::iostate& state,
                                        std::tm* t) const {
     SkipBlanks(it, end);
-    const int day = MatchName(ReadWord(it, end), m_names.days, m_names.abbrevDays, 7);
+    const int day = ReadName(it, end, m_names.days, m_names.abbrevDays, 7);
     if (day >= 0)
         t->tm_wday = day;
     Finish(it, end, state, day >= 0);
@@ -252,7 +271,7 @@ Iter time_get<wchar_t>::do_get_weekday(Iter it, Iter end, std::ios_base&, std::i
 Iter time_get<wchar_t>::do_get_monthname(Iter it, Iter end, std::ios_base&, std::ios_base::iostate& state,
                                          std::tm* t) const {
     SkipBlanks(it, end);
-    const int month = MatchName(ReadWord(it, end), m_names.months, m_names.abbrevMonths, 12);
+    const int month = ReadName(it, end, m_names.months, m_names.abbrevMonths, 12);
     if (month >= 0)
         t->tm_mon = month;
     Finish(it, end, state, month >= 0);

@@ -34,7 +34,8 @@ template <class CharT> class time_get;
 //   date separator or "/": a day 1 to 31, a month 1 to 12 or a month name, a year;
 // - a year 0 to 2035: from 1900 counted from 1900, below 35 as 2000 plus it, 35 to 99 as 1900 plus it, 100 to
 //   135 as years since 1900, anything else fails;
-// - weekday and month names, full or abbreviated, in any case.
+// - weekday and month names, full or abbreviated, in any case; the point that ends an abbreviation ("janv.")
+//   is read with it, or may be left out.
 template <> class time_get<wchar_t> : public std::time_get<wchar_t> {
 public:
     explicit time_get(TimeGetNames names, std::size_t refs = 0);

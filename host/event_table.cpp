@@ -4,6 +4,9 @@
 #include "host/host_accessors.h"
 #include "host/msg_id.h"
 
+#include <algorithm>
+#include <vector>
+
 // ---- Triggers and actions ---------------------------------------------------------------------------------------
 
 bool CommandTrigger::accepts(const EventTableEntry& entry) const {
@@ -30,10 +33,64 @@ namespace {
 DWORD CallGetter(ULONG_PTR getter) { return getter ? reinterpret_cast<VynIdGetter>(getter)() : 0; }
 } // namespace
 
+namespace {
+// Resolved ids of an unfixed table are no getters any more; a table fixed up again needs them back, so a table
+// whose fix-up met a failing id registry keeps its getters here until a fix-up succeeds.
+struct GetterCopy {
+    EventTableEntry* table;
+    std::vector<std::pair<ULONG_PTR, ULONG_PTR>> getters;
+};
+std::vector<GetterCopy>& GetterCopies() {
+    static std::vector<GetterCopy> copies;
+    return copies;
+}
+
+// Subscriptions made while a table of the handler could not be fixed up: attached for ids built without the
+// registry's index, they are made again once a table that failed is fixed up.
+struct PendingSubscription {
+    VynEventHandlerBase* handler;
+    ISubject* subject;
+    IObserver* observer;
+};
+std::vector<PendingSubscription>& PendingSubscriptions() {
+    static std::vector<PendingSubscription> pending;
+    return pending;
+}
+
+void SubscribePending() {
+    static bool running = false;
+    if (running || PendingSubscriptions().empty())
+        return;
+    running = true;
+    std::vector<PendingSubscription> pending;
+    pending.swap(PendingSubscriptions());
+    for (const PendingSubscription& p : pending)
+        VynCommandHandler::Subscribe(p.handler, p.subject, p.observer); // pending again when it fails again
+    running = false;
+}
+} // namespace
+
 void FixUpEventTable(EventTableEntry* table) {
     if (table[0].kind == EVK_END) {
         table[0].flags &= BYTE(~EVF_UNFIXED);
         return;
+    }
+    if (!(table[0].flags & EVF_UNFIXED))
+        return; // resolved already: the entries hold ids, not getters
+    auto& copies = GetterCopies();
+    auto copy = std::find_if(copies.begin(), copies.end(), [&](const GetterCopy& c) { return c.table == table; });
+    const bool failedBefore = copy != copies.end();
+    if (failedBefore) {
+        size_t i = 0;
+        for (EventTableEntry* e = table; e->kind != EVK_END; ++e, ++i) {
+            e->id = copy->getters[i].first;
+            e->rangeEnd = copy->getters[i].second;
+        }
+    } else {
+        GetterCopy saved{table, {}};
+        for (EventTableEntry* e = table; e->kind != EVK_END; ++e)
+            saved.getters.emplace_back(e->id, e->rangeEnd);
+        copies.push_back(std::move(saved));
     }
     // A getter that could not reach the id registry leaves the table unfixed, so the next use tries again
     // instead of keeping ids built from an index that was never given.
@@ -56,48 +113,26 @@ void FixUpEventTable(EventTableEntry* table) {
             break;
         }
     }
-    if (MsgIdDetail::FailedFetches() == failuresBefore)
-        table[0].flags &= BYTE(~EVF_UNFIXED);
-    else
+    if (MsgIdDetail::FailedFetches() != failuresBefore) {
         table[0].flags |= EVF_UNFIXED;
-}
-
-namespace {
-// Resolved ids of an unfixed table are the getters' addresses; a table fixed up again needs them back, so the
-// entries keep their getters in a side table.
-struct GetterCopy {
-    EventTableEntry* table;
-    std::vector<std::pair<ULONG_PTR, ULONG_PTR>> getters;
-};
-std::vector<GetterCopy>& GetterCopies() {
-    static std::vector<GetterCopy> copies;
-    return copies;
-}
-
-void FixUpKeepingGetters(EventTableEntry* table) {
-    GetterCopy* copy = nullptr;
-    for (auto& c : GetterCopies())
-        if (c.table == table)
-            copy = &c;
-    if (!copy) {
-        GetterCopies().push_back({table, {}});
-        copy = &GetterCopies().back();
-        for (EventTableEntry* e = table; e->kind != EVK_END; ++e)
-            copy->getters.emplace_back(e->id, e->rangeEnd);
-    } else {
-        size_t i = 0;
-        for (EventTableEntry* e = table; e->kind != EVK_END; ++e, ++i) {
-            e->id = copy->getters[i].first;
-            e->rangeEnd = copy->getters[i].second;
-        }
+        return;
     }
-    FixUpEventTable(table);
+    table[0].flags &= BYTE(~EVF_UNFIXED);
+    // Found again: a getter may have fixed up other tables meanwhile.
+    std::erase_if(GetterCopies(), [&](const GetterCopy& c) { return c.table == table; });
+    if (failedBefore)
+        SubscribePending();
 }
-} // namespace
+
+void ForgetPendingSubscriptions(const void* party) {
+    std::erase_if(PendingSubscriptions(), [&](const PendingSubscription& p) {
+        return p.handler == party || p.subject == party || p.observer == party;
+    });
+}
 
 const EventTableEntry* FindEventTableEntry(EventTableEntry* table, const EventTrigger& trigger) {
     if (table[0].flags & EVF_UNFIXED)
-        FixUpKeepingGetters(table);
+        FixUpEventTable(table);
     BYTE kind = trigger.kind();
     for (const EventTableEntry* e = table; e->kind != EVK_END; ++e)
         if (e->kind == kind && trigger.accepts(*e))
@@ -107,7 +142,7 @@ const EventTableEntry* FindEventTableEntry(EventTableEntry* table, const EventTr
 
 void ForEachEventTableEntry(EventTableEntry* table, TableEntryAction& action) {
     if (table[0].flags & EVF_UNFIXED)
-        FixUpKeepingGetters(table);
+        FixUpEventTable(table);
     for (const EventTableEntry* e = table; e->kind != EVK_END; ++e)
         action.apply(*e);
 }
@@ -127,6 +162,8 @@ DWORD MessageDispatch(IMessage* message, void* object, const EventTableEntry& en
 }
 
 } // namespace VynEventDetail
+
+VynEventHandlerBase::~VynEventHandlerBase() { ForgetPendingSubscriptions(this); }
 
 const EventTableEntry* VynEventHandlerBase::FindEntry(const EventTrigger&, void**) { return nullptr; }
 
@@ -194,7 +231,10 @@ void DispatchNotification(VynEventHandlerBase* handler, ISubject* subject, DWORD
 
 void Subscribe(VynEventHandlerBase* handler, ISubject* subject, IObserver* observer) {
     RegisterAction action(subject, observer);
+    unsigned failuresBefore = MsgIdDetail::FailedFetches();
     handler->ForEachEntry(action);
+    if (MsgIdDetail::FailedFetches() != failuresBefore && handler && subject && observer)
+        PendingSubscriptions().push_back({handler, subject, observer});
 }
 
 } // namespace VynCommandHandler
@@ -246,6 +286,7 @@ VynProxyEventHandler::~VynProxyEventHandler() {
     }
     handler = nullptr;
     linked = nullptr;
+    ForgetPendingSubscriptions(static_cast<IObserver*>(this));
     if (IVynSubjectRegistry* registry = GetVynSubjectRegistry())
         registry->ForgetObserver(static_cast<IObserver*>(this));
 }

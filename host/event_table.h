@@ -126,6 +126,8 @@ private:
     IObserver* observer_;
 };
 
+// Resolves the id getters of an unfixed table; a fixed table is left alone. When the id registry fails the
+// table stays unfixed and keeps its getters for the next fix-up.
 void FixUpEventTable(EventTableEntry* table);
 const EventTableEntry* FindEventTableEntry(EventTableEntry* table, const EventTrigger& trigger);
 // Applies the action to every entry from the header up to the terminator (fixing the table up first).
@@ -135,7 +137,7 @@ void ForEachEventTableEntry(EventTableEntry* table, TableEntryAction& action);
 
 class VynEventHandlerBase {
 public:
-    virtual ~VynEventHandlerBase() = default;
+    virtual ~VynEventHandlerBase();
     // The first matching entry of the class's tables; *object is the object its handler is called on.
     virtual const EventTableEntry* FindEntry(const EventTrigger& trigger, void** object);
     virtual void ForEachEntry(TableEntryAction& action);
@@ -153,9 +155,13 @@ HRESULT QueryCommandState(VynEventHandlerBase* handler, DWORD id, IVynCommandSta
 HRESULT HandleCommandKind(VynEventHandlerBase* handler, DWORD id, DWORD kind, ULONG_PTR p1, ULONG_PTR p2);
 // Observer notification through the tables; ids that no entry takes are ignored.
 void DispatchNotification(VynEventHandlerBase* handler, ISubject* subject, DWORD id, void* data);
-// Attaches the observer to the subject for every notification id of the handler's tables.
+// Attaches the observer to the subject for every notification id of the handler's tables. When the id registry
+// fails meanwhile, the subscription is made again once a table that failed is fixed up.
 void Subscribe(VynEventHandlerBase* handler, ISubject* subject, IObserver* observer);
 } // namespace VynCommandHandler
+
+// Drops the subscriptions still to be made again for a handler, subject or observer that goes away.
+void ForgetPendingSubscriptions(const void* party);
 
 // Declares a class's table and the overrides that search it before the base's tables.
 #define VYN_DECLARE_EVENT_TABLE(Class, Base)                                                                           \

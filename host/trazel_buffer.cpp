@@ -38,14 +38,22 @@ bool TrazelBuffer::Read(std::vector<float>& out, int startSample, int record) {
         out.clear();
         return false;
     }
-    // A reader may deliver a stretch in pieces; whatever it does not deliver stays zero.
+    // A reader may deliver a stretch in pieces; whatever it does not deliver stays zero. It reads to the end of
+    // the data, so a piece can run into the next record: what its position shows of that record is dropped.
     size_t filled = lead;
     while (filled < n) {
         DWORD got = 0;
         HRESULT r = reader->Read(DWORD(n - filled), out.data() + filled, &got);
         if (FAILED(r) || got == 0)
             break;
-        filled += std::min<size_t>(got, n - filled);
+        size_t taken = std::min<size_t>(got, n - filled);
+        TrazelPosition at{};
+        if (SUCCEEDED(reader->GetPosition(&at)) && at.record != record) {
+            const size_t beyond = at.record > record ? size_t(std::max<LONG>(at.sample, 0)) : taken;
+            filled += taken - std::min(taken, beyond);
+            break;
+        }
+        filled += taken;
     }
     std::fill(out.begin() + ptrdiff_t(filled), out.end(), 0.0f);
     reader->Release();

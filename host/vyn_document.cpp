@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr GUID kViewObjectFace = MakeGuid("{8C9C3423-CD9C-11D1-B2EA-00600894D72A}");
-
 HRESULT StoreBstr(const Qor::String& text, BSTR* out) {
     if (!out)
         return S_OK;
@@ -261,7 +259,7 @@ TrazelChildDocument::TrazelChildDocument(IUnknown* hostObject, IUnknown* classOb
     o = nullptr;
     IUnknown* view = SUCCEEDED(trazelDocument->GetViewObject(&o)) ? weak(o) : nullptr;
     viewSelection = QueryWeak<ITrazelViewSelection>(selectionObject);
-    viewFace = QueryWeak<IUnknown>(view, kViewObjectFace);
+    viewFace = QueryWeak<ITrazelView>(view);
     dataAccess = QueryWeak<ITrazelDataAccess>(dataObject);
 }
 

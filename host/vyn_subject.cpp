@@ -1,10 +1,12 @@
 // VynSubject: every operation goes to the framework's subject registry, with the subject itself.
 #include "host/vyn_subject.h"
 
+#include "host/event_table.h"
 #include "host/host_accessors.h"
 
 // Without a registry nothing can be published or observed: E_FAIL rather than a null call.
 VynSubject::~VynSubject() {
+    ForgetPendingSubscriptions(static_cast<ISubject*>(this));
     if (IVynSubjectRegistry* registry = GetVynSubjectRegistry())
         registry->ForgetSubject(this);
 }

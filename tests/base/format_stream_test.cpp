@@ -1,6 +1,7 @@
 // Positional format streams, the string stream buffer's hand-out rules and the fixed-array stream.
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,19 @@ TEST(FormatStreamTest, ArgumentsUseTheCaptureFormatting) {
     EXPECT_EQ(L"12 items at 2.5, code ff (ok)", stream.str().wstr());
     EXPECT_TRUE(stream.Written());
     EXPECT_EQ(4, stream.ArgumentsReceived());
+}
+
+// Manipulators with parameters change the capture's formatting as std::hex does: no argument either.
+TEST(FormatStreamTest, ParameterisedManipulatorsAreNoArguments) {
+    OFormatStringStream stream{String(L"%1 and %2")};
+    stream << std::setprecision(3) << 3.14159 << std::setw(5) << std::setfill(L'0') << 42;
+    EXPECT_EQ(2, stream.ArgumentsReceived());
+    EXPECT_EQ(L"3.14 and 00042", stream.str().wstr());
+
+    OFormatStringStream flags{String(L"<%1>")};
+    flags << std::setiosflags(std::ios_base::uppercase) << std::resetiosflags(std::ios_base::dec) << std::setbase(16)
+          << 255;
+    EXPECT_EQ(L"<FF>", flags.str().wstr());
 }
 
 TEST(FormatStreamTest, StateFollowsTheArguments) {
@@ -158,17 +172,38 @@ TEST(StringStreamTest, SeekingStaysWithinTheWrittenCharacters) {
     EXPECT_EQ(6, stream.tellp());
     stream.seekp(2);
     stream << L"XY";
-    EXPECT_EQ(L"abXY", stream.str().wstr()) << "the length follows the put position";
     stream.seekp(0, std::ios_base::end);
-    EXPECT_EQ(6, stream.tellp());
+    EXPECT_EQ(6, stream.tellp()) << "the end is the furthest character written";
+    stream.seekp(4);
+    EXPECT_EQ(L"abXY", stream.str().wstr()) << "the length follows the put position";
     EXPECT_EQ(-1, stream.rdbuf()->pubseekpos(7, std::ios_base::out));
     EXPECT_EQ(-1, stream.rdbuf()->pubseekoff(-1, std::ios_base::beg, std::ios_base::out));
+}
+
+// The handed-out text ends at the put position: what stood behind it is no longer the stream's.
+TEST(StringStreamTest, NoSeekPastTheTextThatWasHandedOut) {
+    for (bool keepFirst : {true, false}) {
+        Qor::OStringStream stream;
+        stream << L"abcdefgh";
+        stream.seekp(3);
+        String first = stream.str();
+        EXPECT_EQ(L"abc", first.wstr());
+        if (!keepFirst)
+            first = String();
+        EXPECT_EQ(-1, stream.rdbuf()->pubseekpos(5, std::ios_base::out)) << "behind the handed-out text";
+        EXPECT_EQ(-1, stream.rdbuf()->pubseekpos(8, std::ios_base::out));
+        stream.seekp(0, std::ios_base::end);
+        EXPECT_EQ(3, stream.tellp());
+        stream << L"XY";
+        EXPECT_EQ(L"abcXY", stream.str().wstr());
+        EXPECT_EQ(keepFirst ? L"abc" : L"", first.wstr());
+    }
 }
 
 TEST(StringStreamTest, ClassicStreamIgnoresTheGlobalLocale) {
     Qor::Automation::ClassicOStringStream stream;
     stream << 1234567.5;
-    EXPECT_EQ(L"1.23457e+06", stream.str().wstr());
+    EXPECT_EQ(L"1.23457e+006", stream.str().wstr()) << "the module's number forms, with the classic point";
 }
 
 TEST(StringStreamTest, MakeEmptyWStringWritesNothing) {

@@ -178,6 +178,27 @@ TEST_F(NumberTextTest, StreamsOfTheGlobalLocaleWriteTheSameForms) {
     EXPECT_EQ(L"Dosis 0,25", Qor::Format(String(L"Dosis %1"), 0.25).wstr());
 }
 
+// The classic stream and narrow streams write numbers in the same forms as the wide streams of the global locale:
+// three-digit exponents, ties away from zero; the classic one with "." whatever the user's separator.
+TEST_F(NumberTextTest, ClassicAndNarrowStreamsWriteTheSameForms) {
+    auto narrow = [] {
+        std::ostringstream s;
+        s << 1e-7 << ' ' << std::scientific << std::setprecision(3) << 1234.5678 << ' ' << std::fixed
+          << std::setprecision(2) << 0.125 << ' ' << std::setw(6) << std::setfill('*') << 2.5;
+        return s.str();
+    };
+    auto classic = [] {
+        Qor::Automation::ClassicOStringStream s;
+        s << 1e-7 << L' ' << 0.5 << L' ' << std::fixed << std::setprecision(2) << 0.125;
+        return s.str().wstr();
+    };
+    EXPECT_EQ("1e-007 1.235e+003 0.13 **2.50", narrow());
+    EXPECT_EQ(L"1e-007 0.5 0.13", classic());
+    UseLocale(L"de-DE");
+    EXPECT_EQ("1e-007 1,235e+003 0,13 **2,50", narrow());
+    EXPECT_EQ(L"1e-007 0.5 0.13", classic()) << "the classic decimal point";
+}
+
 TEST_F(NumberTextTest, IntegersHaveNoGrouping) {
     EXPECT_EQ(L"0", IntToWString(0));
     EXPECT_EQ(L"1234567", IntToWString(1234567));
@@ -203,23 +224,18 @@ void CheckParses(const std::vector<ParseCase>& cases) {
 }
 
 const std::vector<ParseCase> kParseCases = {
-    {L"12 mM", true, 12},       {L"mM", false, 0},
-    {L"1e5e2", false, 0},       {L"-", false, 0},
+    {L"12 mM", true, 12},       {L"mM", false, 0},    {L"1e5e2", false, 0},       {L"-", false, 0},
     {L"+", false, 0}, // a lone sign is no number
-    {L"e", false, 0},           {L"E", false, 0},
-    {L"1 234,5", true, 1234.5}, {L"1,234.5", true, 1234.5},
-    {L"1.234,5", true, 1234.5}, {L"2.5", true, 2.5},
-    {L"2,5", true, 2.5},        {L"2;5", true, 2.5},
+    {L"e", false, 0},           {L"E", false, 0},     {L"1 234,5", true, 1234.5}, {L"1,234.5", true, 1234.5},
+    {L"1.234,5", true, 1234.5}, {L"2.5", true, 2.5},  {L"2,5", true, 2.5},        {L"2;5", true, 2.5},
     {L"1,000", true, 1}, // every separator can be the decimal point
-    {L"-3.5e-2", true, -0.035}, {L"+7", true, 7},
-    {L".5", true, 0.5},         {L"5.", true, 5},
-    {L"  42  ", true, 42},      {L"3 10", true, 310}, // blanks go before the run is taken
-    {L"12-3", true, 12},        {L"1e", true, 1},
-    {L".", false, 0}, // a run without digits does not start with a number
-    {L"E5", false, 0},          {L"+.", false, 0},
-    {L"--5", false, 0},         {L"", false, 0},
-    {L"1e999", true, HUGE_VAL}, {L"-1e999", true, -HUGE_VAL},
-    {L"1e-999", true, 0},
+    {L"-3.5e-2", true, -0.035}, {L"+7", true, 7},     {L".5", true, 0.5},         {L"5.", true, 5},
+    {L"  42  ", true, 42},      {L"3 10", true, 310},                   // blanks go before the run is taken
+    {L"12-3", true, 12},        {L"1e", true, 1},     {L".", false, 0}, // a run without digits does not start with a
+                                                                        // number
+    {L"E5", false, 0},          {L"+.", false, 0},    {L"--5", false, 0},         {L"", false, 0},
+    {L"1e999", false, 0}, // beyond the range of double: no number, not infinity
+    {L"-1e999", false, 0},      {L"1e-999", true, 0},
 };
 } // namespace
 
@@ -404,4 +420,41 @@ TEST_F(LocaleTest, TheInstalledDateAndTimeReader) {
     ASSERT_TRUE(ReadDate(L"24.12.2008", d)); // day, month, year with the German date separator
     EXPECT_EQ(11, d.tm_mon);
     EXPECT_EQ(24, d.tm_mday);
+    ASSERT_TRUE(ReadDate(L"24.Dez.2008", d)) << "a name without its own point, then the separator";
+    EXPECT_EQ(11, d.tm_mon);
+}
+
+bool ReadWeekday(const std::wstring& text, std::tm& t, std::wstring& rest) {
+    std::wistringstream in(text);
+    std::ios_base::iostate state = std::ios_base::goodbit;
+    const auto& facet = std::use_facet<std::time_get<wchar_t>>(in.getloc());
+    auto it =
+        facet.get_weekday(std::istreambuf_iterator<wchar_t>(in), std::istreambuf_iterator<wchar_t>(), in, state, &t);
+    rest.assign(it, std::istreambuf_iterator<wchar_t>());
+    return !(state & std::ios_base::failbit);
+}
+
+// French abbreviations end in a point ("janv.", "sept.", "lun."): the point belongs to the name.
+TEST_F(LocaleTest, AbbreviatedNamesThatEndInAPoint) {
+    UseLocale(L"fr-FR");
+    struct Case {
+        const wchar_t* text;
+        int month;
+    } dates[] = {{L"5 janv. 2008", 0}, {L"5 sept. 2008", 8},      {L"5 SEPT. 2008", 8},    {L"5 sept 2008", 8},
+                 {L"5 mars 2008", 2},  {L"5 f\u00E9vr. 2008", 1}, {L"5 septembre 2008", 8}};
+    for (const Case& c : dates) {
+        std::tm d{};
+        EXPECT_TRUE(ReadDate(c.text, d)) << c.month;
+        EXPECT_EQ(c.month, d.tm_mon);
+        EXPECT_EQ(5, d.tm_mday);
+        EXPECT_EQ(108, d.tm_year);
+    }
+    std::tm t{};
+    std::wstring rest;
+    ASSERT_TRUE(ReadWeekday(L"lun. 5", t, rest));
+    EXPECT_EQ(1, t.tm_wday);
+    EXPECT_EQ(L" 5", rest) << "the point is taken with the name";
+    ASSERT_TRUE(ReadWeekday(L"dimanche.", t, rest));
+    EXPECT_EQ(0, t.tm_wday);
+    EXPECT_EQ(L".", rest) << "a full name has no point of its own";
 }

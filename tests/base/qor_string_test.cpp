@@ -267,6 +267,13 @@ TEST(QorStringTest, UniqueStringsChangeInPlace) {
     EXPECT_EQ(12u, s.Capacity());
 }
 
+// As the run time's "C" locale: the letters A to Z and nothing around them ("@" and "[" border them).
+TEST(QorStringTest, MakeLowerTakesExactlyTheLettersAToZ) {
+    String s(L"AZaz@[`{\u00C4\u00E9");
+    s.MakeLower();
+    EXPECT_EQ(s.wstr(), L"azaz@[`{\u00C4\u00E9");
+}
+
 TEST(QorStringTest, SubstringsAndSearches) {
     const String s(L"abcdef");
     EXPECT_EQ(L"cde", s.Mid(2, 3).wstr());

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <thread>
 
@@ -268,6 +270,17 @@ TEST(LowPriorityTimerPeriod, MillisecondsFromSeconds) {
     EXPECT_EQ(Qor::LowPriorityTimer::PeriodToMilliseconds(1.0), 1000u);
     EXPECT_EQ(Qor::LowPriorityTimer::PeriodToMilliseconds(0.0004), 0u);
     EXPECT_EQ(Qor::LowPriorityTimer::PeriodToMilliseconds(1e9), 2147483647u);
+    EXPECT_EQ(Qor::LowPriorityTimer::PeriodToMilliseconds(HUGE_VAL), 2147483647u);
+    // No period below 0: never the wrap to 49 days.
+    for (double negative : {-0.5, -1e-9, -1e12, -HUGE_VAL, std::nan("")})
+        EXPECT_EQ(Qor::LowPriorityTimer::PeriodToMilliseconds(negative), 0u) << negative;
+}
+
+TEST_F(WindowGdiUtils, ANegativePeriodMakesNoTimer) {
+    for (double period : {-0.5, -1e12, std::nan("")}) {
+        CountingTimer timer(period);
+        EXPECT_EQ(timer.GetTimerId(), 0u) << period;
+    }
 }
 
 TEST_F(WindowGdiUtils, TimerTicksOnItsPeriodAndStopsWithItsObject) {

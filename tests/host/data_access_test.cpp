@@ -1,5 +1,5 @@
-// Recorded data access: samples in blocks, the channel-reference grammar, combined enumerations, comment
-// cursors and position conversions.
+// Recorded data access: samples in blocks, the channel-reference grammar, event enumerations, comment cursors
+// and position conversions.
 #include "host_fixture.h"
 
 #include "host/enum_getter_base.h"
@@ -90,6 +90,65 @@ TEST_F(DataAccess, ReadsBeforeTheStartAndWithoutData) {
     EXPECT_FALSE(noData.Read(out, 0, 0));
 }
 
+// A host whose reader runs to the end of the data, across the record end: blocks of at most 4 samples, short
+// ones answered with S_OK or (the COM way) with S_FALSE. Record 0 holds the samples 1 to 10, record 1 901 to 920.
+class ShortBlockHost : public TestOwned<ITrazelDataAccess> {
+public:
+    class Reader : public TestOwned<ITrazelReader> {
+    public:
+        HRESULT GetPosition(TrazelPosition* p) override {
+            *p = next < 10 ? TrazelPosition{LONG(next), 0} : TrazelPosition{LONG(next - 10), 1};
+            return S_OK;
+        }
+        HRESULT Read(DWORD count, float* buffer, DWORD* read) override {
+            DWORD n = std::min<DWORD>({count, 4, DWORD(30 - next)});
+            for (DWORD i = 0; i < n; ++i, ++next)
+                buffer[i] = next < 10 ? float(next + 1) : float(901 + next - 10);
+            *read = n;
+            return n == 0 || (n < count && shortIsFalse) ? S_FALSE : S_OK;
+        }
+        size_t next = 0;
+        bool shortIsFalse = false;
+    };
+    HRESULT OpenReader(DWORD, LONG, LONG startSample, LONG, LONG, LONG, ITrazelReader** reader) override {
+        this->reader.next = size_t(startSample);
+        *reader = &this->reader;
+        return S_OK;
+    }
+    HRESULT GetChannelReader(DWORD, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetRecordEnd(DWORD, LONG, double*) override { return E_NOTIMPL; }
+    HRESULT AdjustEnd(DWORD, LONG, LONG, double*) override { return E_NOTIMPL; }
+    HRESULT GetSampleCount(DWORD, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT HasData(DWORD, LONG, LONG, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT GetUnitsText(DWORD, LONG, LONG, IQorString**) override { return E_NOTIMPL; }
+    Reader reader;
+};
+
+TEST(TrazelBufferRead, ShortBlocksUpToTheRecordEndAndZerosBehind) {
+    struct Case {
+        int start;
+        size_t size;
+        std::vector<float> expect;
+    } cases[] = {
+        {0, 6, {1, 2, 3, 4, 5, 6}},                        // two blocks, the second one short
+        {0, 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0}}, // a block across the record end: nothing of record 1
+        {-2, 8, {0, 0, 1, 2, 3, 4, 5, 6}},                 // zeros in front
+        {7, 6, {8, 9, 10, 0, 0, 0}},                       // the record's last samples
+        {9, 1, {10}},                                      // exactly the last sample
+        {8, 2, {9, 10}},                                   // up to the record end and not beyond
+    };
+    for (bool shortIsFalse : {false, true})
+        for (const Case& c : cases) {
+            ShortBlockHost host;
+            host.reader.shortIsFalse = shortIsFalse;
+            TrazelBuffer buffer(&host, 0);
+            std::vector<float> out(c.size, -7.0f); // a vector that held other values
+            ASSERT_TRUE(buffer.Read(out, c.start, 0));
+            EXPECT_EQ(out, c.expect) << "start " << c.start << ", size " << c.size << ", S_FALSE " << shortIsFalse;
+            EXPECT_EQ(buffer.reader, nullptr) << "released when the read is done";
+        }
+}
+
 TEST(ChannelRefs, Grammar) {
     using ExtLib::ChannelRef;
     struct Case {
@@ -139,11 +198,14 @@ TEST_F(DataAccess, EnumerationOpensOneEnumeratorPerReference) {
         IVynEnumeratorEx* ex = nullptr;
         getter.GetEnumeratorEx(&ex);
         ASSERT_NE(ex, nullptr);
-        float items[4];
+        QorEventBase items[4];
         DWORD fetched = 0;
-        ex->Next(4, items, &fetched);
+        LONG nut = 0;
+        EXPECT_EQ(ex->Next(sizeof items, kRecordEndOffset, items, &fetched, &nut), S_OK);
         EXPECT_EQ(fetched, 4u);
-        EXPECT_EQ(items[0], 4.0f) << "the first channel from the start sample";
+        EXPECT_EQ(nut, 8);
+        EXPECT_EQ(items[0].mPosition.mTickPosition, 4) << "from the start sample";
+        EXPECT_EQ(items[0].mValue, 4.0) << "the first channel's samples";
         ex->Release();
 
         // The host reports the stop: the callback runs, then the enumeration ends.
@@ -170,48 +232,54 @@ TEST_F(DataAccess, ARetryAfterAPartialFailureHandsOverOnlyItsOwnEnumerators) {
     ASSERT_EQ(getter.items.GetCount(), 1u);
     IVynEnumeratorEx* ex = nullptr;
     getter.GetEnumeratorEx(&ex);
-    float item = 0;
+    QorEventBase item{};
     DWORD fetched = 0;
-    ex->Next(1, &item, &fetched);
-    EXPECT_EQ(item, 2002.0f) << "channel 3, not a stale reader of channel 1";
+    LONG nut = 0;
+    ex->Next(sizeof item, kRecordEndOffset, &item, &fetched, &nut);
+    EXPECT_EQ(item.mValue, 2002.0) << "channel 3, not a stale reader of channel 1";
     ex->Release();
 }
 
-// The combined enumerator hands out frames: one sample of every referenced channel, in the order of the text.
-TEST_F(DataAccess, CombinedEnumerationInterleavesEveryChannelUpToTheEndTime) {
+// The event face of the combined enumerator: whole items, the first channel's samples from the start sample up
+// to the end time, then S_FALSE with the record-end offset.
+TEST_F(DataAccess, EventEnumerationRunsFromTheStartSampleToTheEndTime) {
     const DWORD service = CompositeCalcEnumTypeId::GetId();
-    auto frames = [&](bool withoutSource, double endTime, DWORD room) {
+    auto events = [&](bool withoutSource, double endTime, DWORD bytes) {
         ExtLib::EnumGetterBase getter(access, 1);
         EXPECT_TRUE(getter.ParseChannelSpec(service, withoutSource, L"ch2 rch1 ch3"));
         EXPECT_TRUE(getter.BeginEnumeration(30, 0, endTime));
         IVynEnumeratorEx* ex = nullptr;
         getter.GetEnumeratorEx(&ex);
-        std::vector<float> all;
+        std::vector<QorEventBase> all;
         std::vector<DWORD> counts;
-        std::vector<float> items(room);
+        std::vector<QorEventBase> items(bytes / sizeof(QorEventBase) + 1);
         DWORD fetched = 0;
-        while (ex->Next(room, items.data(), &fetched) == S_OK && fetched) {
+        LONG nut = 0;
+        HRESULT hr = S_OK;
+        while (nut != kRecordEndOffset && counts.size() < 100) {
+            hr = ex->Next(bytes, kRecordEndOffset, items.data(), &fetched, &nut);
             counts.push_back(fetched);
             all.insert(all.end(), items.begin(), items.begin() + fetched);
         }
-        LONG sample = 0, record = -1;
-        ex->GetPosition(&sample, &record);
-        EXPECT_EQ(record, 0);
-        EXPECT_EQ(sample, LONG(30 + all.size() / 3)) << "the position follows what was handed out";
+        EXPECT_EQ(hr, S_FALSE);
+        LONG position = 0;
+        ex->GetPosition(&position);
+        EXPECT_EQ(position, kRecordEndOffset);
         ex->Release();
         return std::make_pair(all, counts);
     };
-    // Samples 30 to 34 lie before 0.035 s at 1 ms a sample.
-    auto [items, counts] = frames(false, 0.035, 7);
-    EXPECT_EQ(counts, (std::vector<DWORD>{6, 6, 3})) << "whole frames only";
-    ASSERT_EQ(items.size(), 15u);
-    EXPECT_EQ(std::vector<float>(items.begin(), items.begin() + 6),
-              (std::vector<float>{1030, 30, 2030, 1031, 31, 2031}));
-    EXPECT_EQ(items.back(), 2034.0f);
+    // Samples 30 to 34 lie before 0.035 s at 1 ms a sample; room for two and a half items.
+    auto [items, counts] = events(false, 0.035, DWORD(2 * sizeof(QorEventBase) + 8));
+    EXPECT_EQ(counts, (std::vector<DWORD>{2, 2, 1})) << "whole items only";
+    ASSERT_EQ(items.size(), 5u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].mPosition.mTickPosition, LONG(30 + i));
+        EXPECT_EQ(items[i].mValue, 1030.0 + double(i)) << "channel 2, the first in the text";
+    }
     // Without the source the combined enumerator cannot tell times: it runs to the end of the record.
-    auto [rest, restCounts] = frames(true, 0.035, 300);
-    EXPECT_EQ(rest.size(), 21u);
-    EXPECT_EQ(rest.back(), 2036.0f);
+    auto [rest, restCounts] = events(true, 0.035, DWORD(100 * sizeof(QorEventBase)));
+    EXPECT_EQ(rest.size(), 7u);
+    EXPECT_EQ(rest.back().mValue, 1036.0);
 }
 
 TEST_F(DataAccess, SelfTestNamesOfTheEnumerationOperations) {
@@ -222,11 +290,13 @@ TEST_F(DataAccess, SelfTestNamesOfTheEnumerationOperations) {
     ASSERT_TRUE(getter.SetSources(TickPosition(1, 20)));
     IVynEnumeratorEx* ex = nullptr;
     getter.GetEnumeratorEx(&ex);
-    float items[8];
+    QorEventBase items[8];
     DWORD fetched = 0;
-    ex->Next(8, items, &fetched);
+    LONG nut = 0;
+    EXPECT_EQ(ex->Next(sizeof items, kRecordEndOffset, items, &fetched, &nut), S_FALSE);
     EXPECT_EQ(fetched, 3u) << "record 1 from tick 20 to its end (23 samples)";
-    EXPECT_EQ(items[0], 1520.0f);
+    EXPECT_EQ(items[0].mPosition.mTickPosition, 20);
+    EXPECT_EQ(items[0].mValue, 1520.0);
     ex->Release();
 }
 

@@ -130,6 +130,7 @@ TEST_F(Documents, InterfaceMapAndAggregation) {
     EXPECT_NE(doc->GetAppFrame(), nullptr);
     EXPECT_NE(doc->dataAccess, nullptr);
     EXPECT_NE(doc->viewSelection, nullptr);
+    EXPECT_NE(doc->viewFace, nullptr) << "the view object's face";
     EXPECT_NE(doc->trazelDocument, nullptr);
 }
 

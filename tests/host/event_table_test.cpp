@@ -12,6 +12,9 @@ namespace {
 constexpr GUID kTableGuid = MakeGuid("{0E7A0001-0000-4000-8000-00000000AB01}");
 constexpr GUID kLazyGuid = MakeGuid("{0E7A0004-0000-4000-8000-00000000AB04}");
 constexpr GUID kRetryGuid = MakeGuid("{0E7A0002-0000-4000-8000-00000000AB02}");
+constexpr GUID kDirectGuid = MakeGuid("{0E7A0005-0000-4000-8000-00000000AB05}");
+constexpr GUID kResubscribeGuid = MakeGuid("{0E7A0006-0000-4000-8000-00000000AB06}");
+constexpr GUID kGoneGuid = MakeGuid("{0E7A0007-0000-4000-8000-00000000AB07}");
 
 struct Calls {
     std::vector<std::string> log;
@@ -318,6 +321,91 @@ TEST_F(EventTables, AFailedIdFetchIsNotCachedAsIndexZero) {
     EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, id), S_OK);
     EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, 3), S_FALSE);
     EXPECT_EQ(h.runs, 2);
+}
+
+// A table fixed up directly while the id registry fails keeps its getters for the fix-up that follows.
+class DirectHandler : public VynCppEventHandler {
+    VYN_DECLARE_EVENT_TABLE(DirectHandler, VynCppEventHandler)
+public:
+    void OnRun() { ++runs; }
+    int runs = 0;
+};
+EventTableEntry DirectHandler::s_eventTable[] = {
+    VynTableHeader(),
+    VynExecuteEntry<DirectHandler>(&MsgIdGetter<&kDirectGuid, 2>, &DirectHandler::OnRun),
+    VynTableEnd(),
+};
+
+TEST_F(EventTables, ADirectFixUpWhileTheRegistryFailsKeepsTheGetters) {
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true))
+        GTEST_SKIP() << "the table was fixed up for good by an earlier run in this process";
+    VelmoraTest::SetIdRegistryFailing(true);
+    FixUpEventTable(DirectHandler::s_eventTable);
+    EXPECT_EQ(DirectHandler::s_eventTable[0].flags, EVF_UNFIXED) << "to be fixed up again";
+    VelmoraTest::SetIdRegistryFailing(false);
+    DirectHandler h;
+    const DWORD id = VelmoraTest::IdOf(kDirectGuid, 2);
+    EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, id), S_OK) << "the lookup calls the getter, not the id 2";
+    EXPECT_EQ(DirectHandler::s_eventTable[0].flags, 0);
+    FixUpEventTable(DirectHandler::s_eventTable); // fixed already: the ids stay ids
+    EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, id), S_OK);
+    EXPECT_EQ(h.runs, 2);
+}
+
+// A subscription made while the id registry fails is made again with the real ids once the table is fixed up.
+// One table for each GUID, so that each case starts with a table not fixed up yet.
+template <const GUID* G> class NoteHandler : public VynCppEventHandler {
+    VYN_DECLARE_EVENT_TABLE(NoteHandler, VynCppEventHandler)
+public:
+    void OnNote() { ++notes; }
+    void OnRun() {}
+    int notes = 0;
+};
+template <const GUID* G>
+EventTableEntry NoteHandler<G>::s_eventTable[] = {
+    VynTableHeader(),
+    VynNotifyEntry<NoteHandler>(&MsgIdGetter<G, 6>, &NoteHandler::OnNote),
+    VynExecuteEntry<NoteHandler>(&FixedIdGetter<0x950>, &NoteHandler::OnRun),
+    VynTableEnd(),
+};
+using ResubscribeHandler = NoteHandler<&kResubscribeGuid>;
+using GoneHandler = NoteHandler<&kGoneGuid>;
+
+TEST_F(EventTables, ASubscriptionMadeWhileTheRegistryFailsIsMadeAgainWithTheRealIds) {
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true))
+        GTEST_SKIP() << "the table was fixed up for good by an earlier run in this process";
+    ISubject* subject = nullptr;
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<ISubject>(), (void**)&subject);
+    const DWORD id = VelmoraTest::IdOf(kResubscribeGuid, 6);
+    {
+        ResubscribeHandler h;
+        VelmoraTest::SetIdRegistryFailing(true);
+        h.AddSubject(subject);
+        VelmoraTest::SetIdRegistryFailing(false);
+        subject->Notify(id, nullptr);
+        EXPECT_EQ(h.notes, 0) << "attached for the id 6 alone so far";
+        EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, 0x950), S_OK) << "a lookup fixes the table up";
+        subject->Notify(id, nullptr);
+        EXPECT_EQ(h.notes, 1);
+        h.RemoveSubject(subject);
+    }
+    // A handler gone before its table was fixed up leaves nothing behind to subscribe.
+    {
+        auto* gone = new GoneHandler;
+        VelmoraTest::SetIdRegistryFailing(true);
+        gone->AddSubject(subject);
+        delete gone;
+        VelmoraTest::SetIdRegistryFailing(false);
+        GoneHandler h;
+        EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, 0x950), S_OK);
+    }
+    IVynSubjectRegistry* registry = nullptr;
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynSubjectRegistry>(), (void**)&registry);
+    registry->ForgetSubject(subject);
+    registry->Release();
+    subject->Release();
 }
 
 } // namespace

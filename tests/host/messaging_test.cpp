@@ -128,7 +128,8 @@ TEST_F(Messaging, SubjectsPublishThroughTheRegistry) {
         Subject subject;
         struct Observer : TestOwned<IObserver> {
             int* seen;
-            HRESULT Subscribed(ISubject*) override { return S_OK; }
+            // Told of the subject, it attaches for id 5.
+            HRESULT Subscribed(ISubject* s) override { return s->AttachForId(this, 5, 0); }
             HRESULT Notify(ISubject*, DWORD id, DWORD, void*) override {
                 *seen += int(id);
                 return S_OK;
@@ -137,13 +138,14 @@ TEST_F(Messaging, SubjectsPublishThroughTheRegistry) {
         observer.seen = &seen;
         subject.Attach(&observer);
         subject.Notify(5, nullptr);
+        subject.Notify(6, nullptr);
         subject.Detach(&observer);
-        subject.Notify(7, nullptr);
+        subject.Notify(5, nullptr);
         subject.AttachForId(&observer, 9, 0);
         subject.Notify(9, nullptr);
         subject.Notify(7, nullptr);
     }
-    EXPECT_EQ(seen, 14) << "5 while attached, then 9 for the one id";
+    EXPECT_EQ(seen, 14) << "5 while attached for it, then 9 for the one id";
 }
 
 TEST_F(Messaging, ShowCommentMessageKeepsItsCommentAndSender) {

@@ -5,7 +5,13 @@
 #include <owl/window.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 namespace owl {
 
@@ -19,6 +25,29 @@ std::unordered_map<HWND, TWindow*>& WindowMap() {
 
 // The object whose window CreateWindowExW is making; its first message attaches it.
 thread_local TWindow* creationWindow = nullptr;
+
+// A failure of SetupWindow inside WM_CREATE, carried across CreateWindowExW to the Create that made the window.
+thread_local std::exception_ptr setupFailure;
+
+// Each C++ window class that keeps OWL's class name gets a window class of its own, named after its type, so
+// that what its GetWindowClass says holds whichever window is created first.
+LPCWSTR ClassNameOfType(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::wstring> names;
+    std::wstring& name = names[std::type_index(type)];
+    if (name.empty()) {
+        const std::string typeName = type.name();
+        name = L"OWL_Window:";
+        if (typeName.size() <= 200) {
+            for (char c : typeName)
+                name += wchar_t(static_cast<unsigned char>(c));
+        } else { // class names are limited to 256 characters
+            wchar_t hash[24];
+            std::swprintf(hash, 24, L"%016llX", static_cast<unsigned long long>(std::hash<std::string>()(typeName)));
+            name += hash;
+        }
+    }
+    return name.c_str();
+}
 
 } // namespace
 
@@ -227,7 +256,9 @@ LRESULT TWindow::SendDlgItemMessage(int childId, UINT msg, WPARAM wParam, LPARAM
     return ::SendDlgItemMessageW(HWindow, childId, msg, wParam, lParam);
 }
 
-LPCWSTR TWindow::GetClassName() { return L"OWL_Window"; }
+LPCWSTR TWindow::GetClassName() {
+    return typeid(*this) == typeid(TWindow) ? L"OWL_Window" : ClassNameOfType(typeid(*this));
+}
 
 void TWindow::GetWindowClass(WNDCLASSW& wndClass) {
     wndClass.style = CS_DBLCLKS;
@@ -273,9 +304,12 @@ bool TWindow::Create() {
     if (creationWindow == this)
         creationWindow = nullptr;
     creationWindow = previousCreation == this ? nullptr : previousCreation;
+    std::exception_ptr failure = std::exchange(setupFailure, nullptr);
     if (!handle) {
         if (HWindow)
             Detach();
+        if (failure)
+            std::rethrow_exception(failure);
         throw TXWindow("window could not be created");
     }
     if (!HWindow) {
@@ -283,8 +317,11 @@ bool TWindow::Create() {
         SubclassWindowFunction();
     }
     SyncAttrWithWindow(); // a default place or size becomes the one the window got
-    SetupWindow();
-    SetFlag(wfFullyCreated);
+    // A system control's WM_CREATE came before the object was attached: it is set up now.
+    if (predefined && !IsFlagSet(wfFullyCreated)) {
+        SetupWindow();
+        SetFlag(wfFullyCreated);
+    }
     return true;
 }
 
@@ -376,6 +413,14 @@ LRESULT TWindow::ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT TWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) { return HandleMessage(msg, wParam, lParam); }
 
 LRESULT TWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The message becomes the current event, so that DefaultProcessing in its handler processes this message;
+    // the caller's is back afterwards.
+    struct CurrentEventScope {
+        TCurrentEvent& current;
+        TCurrentEvent saved;
+        ~CurrentEventScope() { current = saved; }
+    } scope{CurrentEvent, CurrentEvent};
+    CurrentEvent = {msg, wParam, lParam};
     TEventInfo info = TEventInfo::ForMessage(msg);
     if (Find(info))
         return Dispatch(info, wParam, lParam);
@@ -457,7 +502,19 @@ void TWindow::EvCommandEnable(TCommandEnabler& commandEnabler) {
 void TWindow::Paint(TDC&, bool, TRect&) {}
 
 // Default handlers.
-LRESULT TWindow::EvCreate(CREATESTRUCTW&) { return DefaultProcessing(); }
+// As OWL does, the set-up runs while the window is being created, so that the first WM_SIZE finds what it made.
+// A set-up that fails makes the creation fail; Create passes the failure on.
+LRESULT TWindow::EvCreate(CREATESTRUCTW&) {
+    try {
+        SyncAttrWithWindow();
+        SetupWindow();
+        SetFlag(wfFullyCreated);
+    } catch (...) {
+        setupFailure = std::current_exception();
+        return -1;
+    }
+    return DefaultProcessing();
+}
 void TWindow::EvDestroy() {
     CleanupWindow();
     DefaultProcessing();

@@ -150,6 +150,10 @@ struct ITrazelSelectionMessage : IUnknown {
 };
 DECLARE_UUIDOF(ITrazelSelectionMessage, "{93E2140E-1C77-11D2-B333-008048C36FE8}");
 
+// The view face of a recording's view object; modules keep it and call nothing on it.
+struct ITrazelView : IUnknown {};
+DECLARE_UUIDOF(ITrazelView, "{8C9C3423-CD9C-11D1-B2EA-00600894D72A}");
+
 // A list of channels made by the document's channel-list maker.
 struct ITrazelChannelListMaker : IUnknown {
     STDMETHOD(MakeList)(DWORD flags, LONG channel, DWORD kind, IUnknown** list) = 0;
@@ -165,7 +169,7 @@ struct ITrazelDocument : IUnknown {
     STDMETHOD(GetEventObject)(IUnknown** object) = 0;
     STDMETHOD(GetChannelListMaker)(IUnknown** object) = 0;
     STDMETHOD(GetRecordingObject)(IUnknown** object) = 0;
-    // The view object (answers {8C9C3423-CD9C-11D1-B2EA-00600894D72A}).
+    // The view object (answers ITrazelView).
     STDMETHOD(GetViewObject)(IUnknown** object) = 0;
     STDMETHOD(GetChannelCount)(DWORD reserved, LONG* count) = 0;
     STDMETHOD(AddComment)

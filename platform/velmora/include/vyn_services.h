@@ -88,12 +88,33 @@ struct IVynCombinedEnumerator : IUnknown {
 };
 DECLARE_UUIDOF(IVynCombinedEnumerator, "{48436190-60B9-47D1-A159-6BF8B43E294F}");
 
-// The extended face of a combined enumerator: items in blocks.
+// One event as the host's event enumerators hand it out: 16 bytes, little-endian.
+struct QorEventBase {
+    struct {
+        int32_t mTickPosition; // tick index of the event within its record
+        float mTickOffset;     // fraction of a tick added to the index (may be negative)
+    } mPosition;
+    double mValue; // NaN or an infinity when the event has none
+};
+static_assert(sizeof(QorEventBase) == 16, "event records are 16 bytes");
+
+// A tick position meaning the end of the record: no more items will come.
+constexpr LONG kRecordEndOffset = 0x7FFFFFFF;
+
+// The event enumerator, the extended face of a combined enumerator.
 struct IVynEnumeratorEx : IUnknown {
-    STDMETHOD(Next)(DWORD count, float* items, DWORD* fetched) = 0;
-    STDMETHOD(GetPosition)(LONG* sample, LONG* record) = 0;
+    // Fills the buffer (bufferBytes long) with whole items found before endTick, from the enumerator's position
+    // on; *count is the number of items, *nextUnexaminedTick the tick where the next search starts, or
+    // kRecordEndOffset once no more items will come, which is answered with S_FALSE (otherwise S_OK).
+    STDMETHOD(Next)(DWORD bufferBytes, LONG endTick, void* buffer, DWORD* count, LONG* nextUnexaminedTick) = 0;
+    // Not used by modules; the host's enumerators answer E_NOTIMPL.
+    STDMETHOD(Reserved)() = 0;
+    // The tick where the next search starts: the start sample until the first Next.
+    STDMETHOD(GetPosition)(LONG* tick) = 0;
 };
 DECLARE_UUIDOF(IVynEnumeratorEx, "{FCC78051-74C0-4E33-BDCA-8BDC0A6FCA9A}");
+// The self-tests' name of the same interface.
+typedef IVynEnumeratorEx IEventEnumEx;
 
 // Service (index of GUID_CompositeCalcEnumType << 16), or another id the caller names.
 struct IVynEnumeratorFactory : IUnknown {

@@ -142,7 +142,8 @@ public:
                     return S_FALSE;
             list.push_back({observer, true, 0});
         }
-        // The observer learns of its subject once it is attached (it may then attach for single ids).
+        // The observer learns of its subject once it is attached; notifications reach it only for the ids it then
+        // attaches for.
         observer->Subscribed(subject);
         return S_OK;
     }
@@ -164,7 +165,7 @@ public:
             auto it = State().subjects.find(subject);
             if (it != State().subjects.end())
                 for (const auto& a : it->second)
-                    if ((a.all || a.id == id) && std::find(targets.begin(), targets.end(), a.observer) == targets.end())
+                    if (!a.all && a.id == id && std::find(targets.begin(), targets.end(), a.observer) == targets.end())
                         targets.push_back(a.observer);
         }
         // An observer that detaches another during the notification is not called afterwards.

@@ -24,6 +24,8 @@ IUnknown* ApplicationObject();
 IUnknown* UnitTestRegistryObject();
 // Hands the application's print service, with a reference, to an out parameter.
 HRESULT GetHostPrintService(IVynPrintService** service);
+// The composite-calculation service: it makes the combined (event) enumerators.
+IVynEnumeratorFactory* EnumeratorFactory();
 // The service for a class-registry id, or null (services switched off answer null too).
 IUnknown* ServiceFor(DWORD serviceId);
 
@@ -47,7 +49,8 @@ struct HostState {
     std::vector<VelmoraTest::CreatedMessage> created;
     std::vector<VelmoraTest::Notification> notifications;
 
-    // Subject registry: observers of each subject, for every id (id 0 with all = true) or for one id.
+    // Subject registry: observers of each subject, attached to it (all = true, id 0: told of the subject, no
+    // notification) or for one id.
     struct Attachment {
         IObserver* observer;
         bool all;

@@ -365,6 +365,15 @@ private:
     RecordingImpl* rec_;
 };
 
+class ViewObjectImpl final : public ITrazelView {
+public:
+    explicit ViewObjectImpl(RecordingImpl* r) : rec_(r) {}
+    VELMORA_PART_OF_RECORDING(ViewObjectImpl, ITrazelView)
+
+private:
+    RecordingImpl* rec_;
+};
+
 class RecordingSubject final : public ISubject {
 public:
     explicit RecordingSubject(RecordingImpl* r) : rec_(r) {}
@@ -539,8 +548,8 @@ class RecordingImpl final : public VelmoraTest::Recording,
                             public HostRefCount {
 public:
     explicit RecordingImpl(const VelmoraTest::RecordingDesc& desc)
-        : desc_(desc), data_(this), selection_(this), subject_(this), root_(this), hotkeys_(this), pad_(this),
-          appFrame_(this) {
+        : desc_(desc), data_(this), selection_(this), view_(this), subject_(this), root_(this), hotkeys_(this),
+          pad_(this), appFrame_(this) {
         for (const auto& c : desc.comments)
             InsertComment(c.record, c.sample, c.channel, c.text, c.classId);
         childData_ = new ChildDataListImpl;
@@ -566,7 +575,7 @@ public:
         return Hand(static_cast<ITrazelDataObject*>(&data_), object);
     }
     HRESULT GetRecordingObject(IUnknown** object) override { return Hand(static_cast<ITrazelDocument*>(this), object); }
-    HRESULT GetViewObject(IUnknown** object) override { return Hand(&selection_, object); }
+    HRESULT GetViewObject(IUnknown** object) override { return Hand(&view_, object); }
     HRESULT GetChannelCount(DWORD, LONG* count) override {
         if (!count)
             return E_POINTER;
@@ -1018,6 +1027,7 @@ private:
 
     DataObjectImpl data_;
     SelectionImpl selection_;
+    ViewObjectImpl view_;
     RecordingSubject subject_;
     Velmora::RootHandler root_;
     HotkeyManagerImpl hotkeys_;
@@ -1041,6 +1051,7 @@ private:
     ULONG Class::Release() { return static_cast<ITrazelDocument*>(rec_)->Release(); }
 VELMORA_PART_REFS(DataObjectImpl)
 VELMORA_PART_REFS(SelectionImpl)
+VELMORA_PART_REFS(ViewObjectImpl)
 VELMORA_PART_REFS(RecordingSubject)
 VELMORA_PART_REFS(HotkeyManagerImpl)
 VELMORA_PART_REFS(DataPadImpl)

@@ -1,5 +1,5 @@
 // Services of the class registry: command lists and the command factory (the menu), progress windows, units,
-// display settings, the clipboard service and the combined-enumerator factory.
+// display settings and the clipboard service; the combined-enumerator factory is in event_enumerator.cpp.
 #include "host_state.h"
 
 #include <algorithm>
@@ -267,139 +267,6 @@ public:
     }
 };
 
-// ---- Combined enumerators -------------------------------------------------------------------------------------------
-
-// Combines the channel enumerators that a module hands over: each item block holds whole frames, one sample of
-// every channel in the order given, from the start sample up to the end time (when the source tells the record's
-// sample interval) and up to the end of the shortest channel.
-class CombinedEnumerator final : public IVynCombinedEnumerator, public IVynEnumeratorEx, public HostRefCount {
-public:
-    explicit CombinedEnumerator(ITrazelEnumSource* source) : source_(source) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return QueryFaces<CombinedEnumerator, IVynCombinedEnumerator, IVynEnumeratorEx>(this, iid, out);
-    }
-    VELMORA_REFCOUNT_IMPL
-
-    HRESULT SetText(IQorString* expression, DWORD* result) override {
-        expression_ = TextOf(expression);
-        if (result)
-            *result = 0;
-        return S_OK;
-    }
-    HRESULT Start(LONG startRecord, DWORD count, IUnknown** enumerators, IUnitName**, double endTime,
-                  DWORD flags) override {
-        if (count && !enumerators)
-            return E_POINTER;
-        record_ = startRecord;
-        endTime_ = endTime;
-        flags_ = flags;
-        channels_.clear();
-        pending_.assign(count, {});
-        for (DWORD i = 0; i < count; ++i) {
-            Ref<ITrazelReader> reader;
-            if (enumerators[i])
-                enumerators[i]->QueryInterface(uuidof<ITrazelReader>(), (void**)reader.put());
-            channels_.push_back(reader);
-        }
-        sample_ = 0;
-        delivered_ = 0;
-        limit_ = -1;
-        return S_OK;
-    }
-    HRESULT StartSample(LONG startSample) override {
-        sample_ = startSample;
-        delivered_ = 0;
-        limit_ = FramesBeforeEndTime(startSample);
-        return S_OK;
-    }
-    HRESULT Stop() override {
-        channels_.clear();
-        pending_.clear();
-        return S_OK;
-    }
-    // count is the room in items; only whole frames are handed out.
-    HRESULT Next(DWORD count, float* items, DWORD* fetched) override {
-        if (fetched)
-            *fetched = 0;
-        const size_t n = channels_.size();
-        if (n == 0)
-            return S_FALSE;
-        if (!items && count)
-            return E_POINTER;
-        size_t frames = count / n;
-        if (count && frames == 0)
-            return E_INVALIDARG;
-        if (limit_ >= 0)
-            frames = std::min<size_t>(frames, size_t(limit_ - delivered_));
-        for (size_t c = 0; c < n && frames; ++c) {
-            if (!channels_[c])
-                return S_FALSE;
-            std::vector<float>& pending = pending_[c];
-            while (pending.size() < frames) {
-                float chunk[256];
-                DWORD got = 0;
-                DWORD want = DWORD(std::min<size_t>(frames - pending.size(), 256));
-                if (FAILED(channels_[c]->Read(want, chunk, &got)) || got == 0)
-                    break;
-                pending.insert(pending.end(), chunk, chunk + std::min(got, want));
-            }
-            frames = std::min(frames, pending.size());
-        }
-        for (size_t f = 0; f < frames; ++f)
-            for (size_t c = 0; c < n; ++c)
-                items[f * n + c] = pending_[c][f];
-        for (auto& pending : pending_)
-            pending.erase(pending.begin(), pending.begin() + ptrdiff_t(frames));
-        delivered_ += LONGLONG(frames);
-        if (fetched)
-            *fetched = DWORD(frames * n);
-        return frames ? S_OK : S_FALSE;
-    }
-    HRESULT GetPosition(LONG* sample, LONG* record) override {
-        if (sample)
-            *sample = LONG(sample_ + delivered_);
-        if (record)
-            *record = record_;
-        return S_OK;
-    }
-
-private:
-    // Samples i of the record with i * interval < endTime, counted from the start; -1 when there is no limit.
-    LONGLONG FramesBeforeEndTime(LONG startSample) const {
-        Ref<ITrazelDataObject> data;
-        double interval = 0;
-        if (!source_ || FAILED(source_->QueryInterface(uuidof<ITrazelDataObject>(), (void**)data.put())) ||
-            FAILED(data->GetSampleInterval(record_, &interval)) || !(interval > 0) || !(endTime_ >= 0))
-            return -1;
-        double x = endTime_ / interval;
-        double nearest = std::round(x);
-        double end = std::fabs(x - nearest) < 1e-9 * std::max(1.0, x) ? nearest : std::ceil(x);
-        return std::max<LONGLONG>(0, LONGLONG(end) - startSample);
-    }
-
-    Ref<ITrazelEnumSource> source_;
-    std::wstring expression_;
-    LONG record_ = 0;
-    LONG sample_ = 0;
-    double endTime_ = 0;
-    DWORD flags_ = 0;
-    std::vector<Ref<ITrazelReader>> channels_;
-    std::vector<std::vector<float>> pending_;
-    LONGLONG delivered_ = 0;
-    LONGLONG limit_ = -1;
-};
-
-class EnumeratorFactoryImpl final : public IVynEnumeratorFactory, public HostRefCount {
-public:
-    VELMORA_COM_IMPL(EnumeratorFactoryImpl, IVynEnumeratorFactory)
-    HRESULT CreateEnumerator(ITrazelEnumSource* source, IVynCombinedEnumerator** enumerator) override {
-        if (!enumerator)
-            return E_POINTER;
-        *enumerator = new CombinedEnumerator(source);
-        return S_OK;
-    }
-};
-
 } // namespace
 
 IUnknown* InnerObjectFactory(DWORD serviceId); // inner_objects.cpp
@@ -412,7 +279,6 @@ IUnknown* ServiceFor(DWORD serviceId) {
     static auto* units = new UnitServiceImpl;
     static auto* display = new DisplaySettingsImpl;
     static auto* clipboard = new ClipboardServiceImpl;
-    static auto* enumerators = new EnumeratorFactoryImpl;
     switch (serviceId) {
     case VYN_SERVICE_MESSAGE:
         return MessageService();
@@ -436,7 +302,7 @@ IUnknown* ServiceFor(DWORD serviceId) {
     if (serviceId == ((DWORD(IndexOfGuid(GUID_C203FC30)) << 16) | 16))
         return progress;
     if (serviceId == DWORD(IndexOfGuid(GUID_CompositeCalcEnumType)) << 16)
-        return enumerators;
+        return EnumeratorFactory();
     if (serviceId == ((DWORD(IndexOfGuid(GUID_C203FC30)) << 16) | 9))
         return DragScaleFactoryService();
     return nullptr;

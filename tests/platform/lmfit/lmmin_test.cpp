@@ -218,10 +218,22 @@ TEST(LmMinimize, ProgressReportsFollowTheRun) {
     EXPECT_EQ(reports[1].iter, 1);
     EXPECT_EQ(reports[2].iflag, 1);
     EXPECT_EQ(reports[3].iflag, 2);
+    // One iteration number per Jacobian: its n evaluations share it, the next Jacobian has the next number, and
+    // the trial steps between them keep it.
     int lastIteration = 0;
-    for (const auto& report : reports)
-        if (report.iflag == 1)
+    int jacobianEvaluations = 0;
+    for (size_t i = 1; i + 1 < reports.size(); ++i) {
+        const auto& report = reports[i];
+        if (report.iflag == 1 && reports[i - 1].iflag != 1) {
+            EXPECT_EQ(report.iter, lastIteration + 1) << "report " << i;
             lastIteration = report.iter;
+            jacobianEvaluations = 0;
+        }
+        if (report.iflag == 1) {
+            EXPECT_LE(++jacobianEvaluations, 2) << "report " << i << ": a Jacobian of two parameters";
+        }
+        EXPECT_EQ(report.iter, lastIteration) << "report " << i;
+    }
     EXPECT_GT(lastIteration, 1);
 
     const auto& last = reports.back();

@@ -85,30 +85,32 @@ TEST_F(Framework, ValueTextsRoundTrip) {
     }
 }
 
-TEST_F(Framework, SubjectRegistryDeliversOncePerObserverAndHonoursSingleIds) {
+// As the host's: attaching tells the observer of the subject, and notifications reach it only for the ids it is
+// attached for.
+TEST_F(Framework, SubjectRegistryDeliversOnlyTheIdsAnObserverIsAttachedFor) {
     IVynSubjectRegistry* registry = FrameworkObject<IVynSubjectRegistry>();
     ISubject* subject = FrameworkObject<ISubject>();
-    RecordingObserver all, some;
+    RecordingObserver whole, some;
     some.onlyIds = {7};
-    registry->AttachForId(subject, &some, 7, 0);
-    ASSERT_EQ(subject->Attach(&all), S_OK);
-    EXPECT_EQ(all.subscribedTo.size(), 1u) << "attaching tells the observer";
-    registry->AttachForId(subject, &all, 7, 0); // already attached for everything: still one delivery
+    ASSERT_EQ(subject->Attach(&whole), S_OK);
+    EXPECT_EQ(whole.subscribedTo.size(), 1u) << "attaching tells the observer";
+    ASSERT_EQ(subject->Attach(&some), S_OK);
+    registry->AttachForId(subject, &some, 7, 0); // attached twice for one id: still one delivery
 
     int payload = 5;
     subject->Notify(7, &payload);
     subject->Notify(8, nullptr);
-    EXPECT_EQ(all.ids, (std::vector<DWORD>{7, 8}));
+    EXPECT_TRUE(whole.ids.empty()) << "attached for no id of its own";
     EXPECT_EQ(some.ids, (std::vector<DWORD>{7}));
-    EXPECT_EQ(all.datas[0], &payload);
+    EXPECT_EQ(some.datas[0], &payload);
 
-    registry->ForgetObserver(&all);
+    registry->ForgetObserver(&some);
     subject->Notify(7, nullptr);
-    EXPECT_EQ(all.ids.size(), 2u);
-    EXPECT_EQ(some.ids.size(), 2u);
+    EXPECT_EQ(some.ids.size(), 1u);
+    registry->AttachForId(subject, &some, 7, 0);
     registry->ForgetSubject(subject);
     subject->Notify(7, nullptr);
-    EXPECT_EQ(some.ids.size(), 2u);
+    EXPECT_EQ(some.ids.size(), 1u);
 }
 
 // A handler that takes messages with one id and records what it saw.

@@ -121,6 +121,30 @@ TEST_F(RecordingTest, RecordFactsAndPositions) {
     }
 }
 
+// Each getter of the recording document hands out an object with the face that modules ask it for.
+TEST_F(RecordingTest, DocumentGettersAnswerTheirFaces) {
+    ITrazelDocument* doc = rec->Document();
+    using Getter = HRESULT (ITrazelDocument::*)(IUnknown**);
+    struct Case {
+        Getter getter;
+        IID face;
+    } cases[] = {
+        {&ITrazelDocument::GetSelectionObject, uuidof<ITrazelViewSelection>()},
+        {&ITrazelDocument::GetEventObject, uuidof<ISubject>()},
+        {&ITrazelDocument::GetRecordingObject, uuidof<ITrazelDocument>()},
+        {&ITrazelDocument::GetViewObject, uuidof<ITrazelView>()},
+    };
+    for (const Case& c : cases) {
+        IUnknown* object = nullptr;
+        ASSERT_EQ((doc->*c.getter)(&object), S_OK);
+        IUnknown* face = nullptr;
+        EXPECT_EQ(object->QueryInterface(c.face, (void**)&face), S_OK);
+        if (face)
+            face->Release();
+        object->Release();
+    }
+}
+
 TEST_F(RecordingTest, CommentsForwardAndBackwardWithinARecord) {
     ITrazelCommentEnum* e = nullptr;
     TrazelPosition start{0, 0};
@@ -155,6 +179,7 @@ TEST_F(RecordingTest, CommentsForwardAndBackwardWithinARecord) {
 
 TEST_F(RecordingTest, UserActionsNotifyTheObserversWithTheirData) {
     RecordingObserver observer;
+    observer.WatchEveryRecordingId();
     rec->Subject()->Attach(&observer);
 
     rec->SelectRange({1, 0}, {8, 0});
@@ -201,6 +226,7 @@ TEST_F(RecordingTest, UserActionsNotifyTheObserversWithTheirData) {
         }
         std::wstring oldText, newText;
     } reader;
+    reader.onlyIds = {RecordingNotificationId(TRAZEL_B_COMMENT_TEXT_CHANGING)};
     rec->Subject()->Attach(&reader);
     rec->EditCommentText(0, L"again");
     EXPECT_EQ(reader.oldText, L"edited");
@@ -211,6 +237,7 @@ TEST_F(RecordingTest, UserActionsNotifyTheObserversWithTheirData) {
 
 TEST_F(RecordingTest, ModuleCallsOnCommentsNotifyToo) {
     RecordingObserver observer;
+    observer.WatchEveryRecordingId();
     rec->Subject()->Attach(&observer);
     ITrazelDocument* doc = rec->Document();
     TrazelCommentPos at = rec->ToHostPosition({6, 0});
@@ -251,6 +278,7 @@ TEST_F(RecordingTest, EditingDataAsksFirstAndAnObjectionStopsIt) {
         }
         bool object = true;
     } observer;
+    observer.WatchEveryRecordingId();
     rec->Subject()->Attach(&observer);
     EXPECT_FALSE(rec->EditData(0, 0, 4, {40, 50}));
     EXPECT_EQ(rec->Samples(0, 0)[4], 4.0f);

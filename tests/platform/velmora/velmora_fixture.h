@@ -37,6 +37,13 @@ public:
         datas.push_back(data);
         return S_OK;
     }
+    // Attaches for every notification id a recording sends.
+    void WatchEveryRecordingId() {
+        for (DWORD number = 0; number < 64; ++number) {
+            onlyIds.push_back(VelmoraTest::RecordingNotificationId(number));
+            onlyIds.push_back(VelmoraTest::DocumentNotificationId(number));
+        }
+    }
     std::vector<ISubject*> subscribedTo;
     std::vector<DWORD> onlyIds;
     std::vector<DWORD> ids;
