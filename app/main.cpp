@@ -1,8 +1,13 @@
-// velmora: the stand-in recording application. It starts its framework, opens recordings and drives them.
+// velmora: the stand-in recording application. It starts its framework, loads the module, opens recordings and
+// drives them from session scripts.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 
-#include "recording_summary.h"
+#include "app/recording_summary.h"
+#include "app/script_engine.h"
+#include "app/session.h"
 #include "velmora_test.h"
 
 namespace {
@@ -11,18 +16,43 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: velmora <command>\n"
            "\n"
            "Commands:\n"
-           "  demo      start the framework, build the sample experiment (three preparations, nine doses with\n"
-           "            dose comments) and print a summary of it\n"
-           "  --help    show this text\n";
+           "  demo          start the framework, build the sample experiment (three preparations, nine doses with\n"
+           "                dose comments), open it with the module and print a summary and the module's menu\n"
+           "  run SCRIPT    run a session script (SCRIPT - reads it from standard input); exit status 1 at the first\n"
+           "                unknown command or failing step, with an error naming its line\n"
+           "  --help        show this text\n"
+           "\n"
+           "Session scripts hold one command a line; words are separated by blanks, \"double quotes\" keep blanks\n"
+           "in a word, and # starts a comment. Times are in seconds, channels and records numbered from 1.\n"
+           "The environment variable VELMORA_MODULE names the module library to load.\n"
+           "\n"
+           "Script commands:\n"
+        << ScriptCommandsHelp() << "\n"
+        << VelmoraTest::TextRecordingFormatHelp();
 }
 
+// The built-in session of `velmora demo`.
+const char kDemoScript[] = "open-sample\n"
+                           "summary\n"
+                           "show-menu\n";
+
 int RunDemo() {
-    VelmoraTest::StartFramework();
-    VelmoraTest::Recording* recording = VelmoraTest::OpenRecording(VelmoraTest::SampleRecording());
+    Session session(std::cout);
     std::cout << "Velmora sample experiment\n";
-    PrintRecordingSummary(*recording, std::cout);
-    VelmoraTest::CloseRecording(recording);
-    return 0;
+    std::istringstream script(kDemoScript);
+    return RunScript(session, script, "demo", std::cerr);
+}
+
+int RunScriptFile(const char* path) {
+    Session session(std::cout);
+    if (std::strcmp(path, "-") == 0)
+        return RunScript(session, std::cin, "<stdin>", std::cerr);
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "velmora: cannot open the script " << path << "\n";
+        return 1;
+    }
+    return RunScript(session, file, path, std::cerr);
 }
 
 } // namespace
@@ -38,6 +68,13 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "demo") == 0)
         return RunDemo();
+    if (std::strcmp(argv[1], "run") == 0) {
+        if (argc != 3) {
+            std::cerr << "velmora: run takes one script (or - for standard input)\n";
+            return 2;
+        }
+        return RunScriptFile(argv[2]);
+    }
     std::cerr << "velmora: unknown command '" << argv[1] << "'\n\n";
     PrintHelp(std::cerr);
     return 2;

@@ -3,6 +3,7 @@
 #include "host/host_accessors.h"
 
 #include <cstdlib>
+#include <string>
 #include <cwchar>
 
 #include "base/topmost_window.h"
@@ -18,6 +19,13 @@ void EnsureSection(AccessorState& state) {
         InitializeCriticalSectionAndSpinCount(&state.section, 4000);
         // The section outlives every caller; the process's end takes it.
     }
+}
+
+HRESULT g_frameworkFailure = S_OK;
+
+void RememberFrameworkFailure(HRESULT hr) {
+    if (g_frameworkFailure == S_OK)
+        g_frameworkFailure = FAILED(hr) ? hr : E_FAIL;
 }
 
 // Enters the section and leaves it on every path, exceptions included.
@@ -38,8 +46,20 @@ void* FetchClassObject(AccessorState& state, const CLSID& clsid, const IID& iid)
         void* object = nullptr;
         if (FAILED(CoGetClassObject(clsid, CLSCTX_ALL, nullptr, iid, &object))) {
             object = nullptr;
-            EnsureHostFramework();
-            if (FAILED(CoGetClassObject(clsid, CLSCTX_ALL, nullptr, iid, &object)))
+            // A framework that cannot be started leaves the accessor empty; the failure is remembered for
+            // HostFrameworkFailure and no exception leaves the accessor (it runs from static initialisers and
+            // DllMain too).
+            bool started = true;
+            try {
+                EnsureHostFramework();
+            } catch (const XHResult& error) {
+                started = false;
+                RememberFrameworkFailure(error.hr);
+            } catch (const XQor& error) {
+                started = false;
+                RememberFrameworkFailure(error.GetHResult());
+            }
+            if (started && FAILED(CoGetClassObject(clsid, CLSCTX_ALL, nullptr, iid, &object)))
                 object = nullptr;
         }
         if (object)
@@ -48,6 +68,8 @@ void* FetchClassObject(AccessorState& state, const CLSID& clsid, const IID& iid)
     }
     return state.cached;
 }
+
+HRESULT FrameworkFailure() { return g_frameworkFailure; }
 
 void* FetchService(AccessorState& state, DWORD serviceId, const IID& iid) {
     EnsureSection(state);
@@ -78,6 +100,7 @@ HostFrameworkLibrary::Module::~Module() {
 namespace {
 
 DWORD g_frameworkGuard = 0;
+HRESULT g_frameworkLoadFailure = S_OK;
 HostFrameworkLibrary g_framework;
 
 void UninitializeOle() { OleUninitialize(); }
@@ -114,10 +137,12 @@ HostFrameworkLibrary& LoadHostFramework() {
                                     GetProcAddress(g_framework.module->handle, "DllGetClassObject")))
                               : nullptr;
     if (!getClassObject) {
-        // Without its framework the host cannot run at all.
+        // The user is told; the host process goes on (it may hold unsaved recordings), and the callers fail.
         std::wstring text = (L"Trazel failed to load " + path).substr(0, 511);
         MessageBoxExW(nullptr, text.c_str(), L"Trazel load failed", MB_OK, 0);
-        std::exit(-1);
+        delete g_framework.module;
+        g_framework.module = nullptr;
+        throw XHResult{HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)};
     }
     IUnknown* object = nullptr;
     HRESULT hr = getClassObject(CLSID_VynFrameWork, uuidof<IUnknown>(), (void**)&object);
@@ -149,17 +174,23 @@ void EnsureHostFramework() {
         }
         std::atexit(UninitializeOle);
     }
+    // A framework library that could not be loaded is not looked for again: the user has been told once.
+    if (g_frameworkLoadFailure != S_OK)
+        throw XHResult{g_frameworkLoadFailure};
     if (!(g_frameworkGuard & 2)) {
         g_frameworkGuard |= 2;
         try {
             LoadHostFramework();
-        } catch (...) {
+        } catch (const XHResult& error) {
             g_frameworkGuard &= ~2u;
+            g_frameworkLoadFailure = error.hr;
             throw;
         }
         std::atexit(UnloadHostFramework);
     }
 }
+
+HRESULT HostFrameworkFailure() { return HostAccessorDetail::FrameworkFailure(); }
 
 // ---- Accessors ------------------------------------------------------------------------------------------------------
 

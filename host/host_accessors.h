@@ -13,9 +13,14 @@ struct XHResult {
 };
 
 // Starts OLE and the Vyn framework when they are not there yet (after a failed fetch of a framework object).
+// Throws XHResult (or XQor for OLE) when it cannot; a framework library that could not be loaded has been
+// reported to the user once and is not looked for again.
 void EnsureHostFramework();
+// The failure that kept an accessor from starting the framework, S_OK while there was none.
+HRESULT HostFrameworkFailure();
 
-// The framework library, loaded from beside the host executable.
+// The framework library, loaded from beside the host executable. A missing library is shown to the user
+// ("Trazel failed to load ...") and thrown as XHResult; the process goes on.
 struct HostFrameworkLibrary {
     struct Module {
         HMODULE handle = nullptr;
@@ -32,7 +37,9 @@ struct AccessorState {
     CRITICAL_SECTION section;
     void* cached = nullptr;
 };
+// Never throws: a framework that cannot be started gives null.
 void* FetchClassObject(AccessorState& state, const CLSID& clsid, const IID& iid);
+HRESULT FrameworkFailure();
 void* FetchService(AccessorState& state, DWORD serviceId, const IID& iid);
 } // namespace HostAccessorDetail
 

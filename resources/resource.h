@@ -125,3 +125,14 @@
 #define IDS_TABLE_VIEW_HELP                   300
 #define IDS_DATA_PAD_FAILED_CAPTION           301
 #define IDS_DATA_PAD_FAILED                   302
+
+// Bitmaps and PNG images of the control library
+#define IDB_HELP_GLYPH       125 // the help buttons' question mark, on the button face's light grey
+#define IDB_INVALID_SETTING  143 // the mark of invalid settings, pure green corners
+#define IDB_ERROR_MARK       206 // red circle, pure green corners
+#define IDB_WARNING_MARK     207 // yellow triangle, pure green corners
+#define IDB_INFORMATION_MARK 208 // blue circle, light grey corners
+#define IDP_SETTINGS         269 // menu and toolbar faces, 16 x 16 with alpha
+#define IDP_TABLE_VIEW       270
+#define IDP_ANALYSIS_VIEW    271
+#define IDP_RESULTS_VIEW     272

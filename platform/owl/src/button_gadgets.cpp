@@ -17,6 +17,8 @@ void TButtonGadgetEnabler::Enable(bool enable) {
 }
 
 void TButtonGadgetEnabler::SetText(LPCWSTR text) {
+    if (Gadget->GetFlags() & TGadget::gfIgnoreEnablerText)
+        return;
     if (auto* textGadget = dynamic_cast<TButtonTextGadget*>(Gadget))
         textGadget->SetText(text);
 }
@@ -48,6 +50,11 @@ void TButtonGadget::SetButtonState(TState state) {
 }
 
 void TButtonGadget::CheckExclusively() {
+    // The button goes down and the others of its group come up.
+    if (State != Down) {
+        State = Down;
+        Invalidate(true);
+    }
     if (!Window)
         return;
     // The group: the run of exclusive (and semi-exclusive) gadgets around this one.
@@ -134,13 +141,18 @@ void TButtonGadget::SetBounds(const TRect& rect) {
     BitmapOrigin = TPoint(inner.left + (inner.Width() - size.cx) / 2, inner.top + (inner.Height() - size.cy) / 2);
 }
 
-void TButtonGadget::Paint(TDC& dc) {
+void TButtonGadget::PaintBorder(TDC& dc) {
     TRect face(0, 0, Bounds.Width(), Bounds.Height());
     bool down = Pressed || State == Down;
     TBrush background((State == Down && !Pressed) ? TColor::Sys3dHilight : TColor::Sys3dFace);
     dc.FillRect(face, background);
     if (!(TGadgetWindow::GetFlatStyle() && !down && !MouseInGadget))
         TUIBorder(face, down ? TUIBorder::ButtonDn : TUIBorder::ButtonUp).Paint(dc);
+}
+
+void TButtonGadget::Paint(TDC& dc) {
+    PaintBorder(dc);
+    bool down = Pressed || State == Down;
     TRect inner;
     GetInnerRect(inner);
     if (down)
@@ -213,10 +225,12 @@ void TButtonGadget::LButtonUp(UINT modKeys, const TPoint& point) {
     bool wasPressed = Pressed;
     if (Window)
         Window->GadgetReleaseCapture(*this);
-    if (wasPressed && PtIn(point))
+    if (!wasPressed)
+        return;
+    // Released: the button no longer shows pressed, whether the release was a click or not.
+    CancelPressed(point);
+    if (PtIn(point))
         Activate(point);
-    else if (wasPressed)
-        CancelPressed(point);
 }
 
 void TButtonGadget::Activate(const TPoint&) {
@@ -224,13 +238,16 @@ void TButtonGadget::Activate(const TPoint&) {
     switch (Type) {
     case Exclusive:
         if (State != Down)
-            SetButtonState(Down);
+            CheckExclusively();
         break;
     case NonExclusive:
         SetButtonState(State == Down ? Up : Down);
         break;
     case SemiExclusive:
-        SetButtonState(State == Down ? Up : Down);
+        if (State == Down)
+            SetButtonState(Up);
+        else
+            CheckExclusively();
         break;
     default:
         break;
@@ -238,7 +255,12 @@ void TButtonGadget::Activate(const TPoint&) {
     Invalidate(true);
     if (!Enabled || !Window || !Window->GetHandle())
         return;
-    Window->PostMessage(WM_COMMAND, static_cast<WPARAM>(GetId()));
+    // To the gadget window (which passes it on along the command chain), or straight to the window's parent.
+    HWND target = Window->GetHandle();
+    if (!(Flags & gfPostToWindow))
+        if (HWND parent = ::GetParent(target))
+            target = parent;
+    ::PostMessageW(target, WM_COMMAND, static_cast<WPARAM>(GetId()), 0);
 }
 
 // TButtonTextGadget

@@ -2,6 +2,8 @@
 #include <owl/dialog.h>
 #include <owl/owl_test.h>
 
+#include <cstring>
+
 namespace owl {
 
 namespace {
@@ -17,6 +19,8 @@ TDialogRes::TDialogRes(HINSTANCE instance, TResId id, LANGID language) { Load(in
 
 void TDialogRes::Load(HINSTANCE instance, TResId id, LANGID language) {
     HRSRC resource = ::FindResourceExW(instance, RT_DIALOG, id, language);
+    if (!resource)
+        resource = ::FindResourceW(instance, id, RT_DIALOG);
     if (resource) {
         HGLOBAL data = ::LoadResource(instance, resource);
         Template = data ? static_cast<const DLGTEMPLATE*>(::LockResource(data)) : nullptr;
@@ -36,8 +40,65 @@ TDialog::TDialog(TWindow* parent, TResId resId, TModule* module) : ResId(resId) 
     Attr.Style = 0;
 }
 
-TDialog::TDialog(TWindow* parent, const DLGTEMPLATE& dlgTemplate, TAutoDelete, TModule* module)
-    : Template(&dlgTemplate) {
+namespace {
+
+// Walks a dialog template (DLGTEMPLATE or DLGTEMPLATEEX) in its binary layout and returns its size in bytes: the
+// header, the menu, class, title and font strings, then each item on a DWORD boundary with its class, text and
+// creation data.
+class TemplateWalker {
+public:
+    explicit TemplateWalker(const BYTE* bytes) : Bytes(bytes) {}
+
+    size_t Size() {
+        const bool extended = Word(0) == 1 && Word(2) == 0xFFFF;
+        const DWORD style = extended ? Dword(12) : Dword(0);
+        const unsigned items = extended ? Word(16) : Word(8);
+        At = extended ? 26 : 18;
+        SkipNameOrOrdinal(); // menu
+        SkipNameOrOrdinal(); // class
+        SkipString();        // title
+        if (style & DS_SETFONT) {
+            At += extended ? 6 : 2; // point size (weight, italic and character set)
+            SkipString();
+        }
+        for (unsigned i = 0; i < items; ++i) {
+            At = (At + 3) & ~size_t(3);
+            At += extended ? 24 : 18;
+            SkipNameOrOrdinal(); // class
+            SkipNameOrOrdinal(); // text
+            const WORD extra = Word(At);
+            At += 2 + extra;
+        }
+        return At;
+    }
+
+private:
+    WORD Word(size_t at) const { return WORD(Bytes[at] | (Bytes[at + 1] << 8)); }
+    DWORD Dword(size_t at) const { return DWORD(Word(at)) | (DWORD(Word(at + 2)) << 16); }
+    void SkipString() {
+        while (Word(At) != 0)
+            At += 2;
+        At += 2;
+    }
+    void SkipNameOrOrdinal() {
+        if (Word(At) == 0xFFFF)
+            At += 4;
+        else
+            SkipString();
+    }
+
+    const BYTE* Bytes;
+    size_t At = 0;
+};
+
+} // namespace
+
+TDialog::TDialog(TWindow* parent, const DLGTEMPLATE& dlgTemplate, TAutoDelete, TModule* module) {
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&dlgTemplate);
+    const size_t size = TemplateWalker(bytes).Size();
+    TemplateCopy.assign((size + 3) / 4, 0);
+    std::memcpy(TemplateCopy.data(), bytes, size);
+    Template = reinterpret_cast<const DLGTEMPLATE*>(TemplateCopy.data());
     Init(parent, nullptr, module);
     DisableAutoCreate();
     Attr.Style = 0;

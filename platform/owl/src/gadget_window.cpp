@@ -326,7 +326,21 @@ void TGadgetWindow::GadgetReleaseCapture(TGadget& gadget) {
 
 void TGadgetWindow::EvMouseMove(UINT modKeys, const TPoint& point) {
     if (Capture) {
-        Capture->MouseMove(modKeys, point - Capture->GetBounds().TopLeft());
+        // The gadget holding the mouse hears every move, and hears the pointer leave it and come back. Its move
+        // comes first, so a held button shows pressed again before it is told the pointer is back.
+        TGadget* held = Capture;
+        TPoint local = point - held->GetBounds().TopLeft();
+        held->MouseMove(modKeys, local);
+        if (Capture != held)
+            return;
+        bool inside = held->PtIn(local);
+        if (inside && AtMouse != held) {
+            AtMouse = held;
+            held->MouseEnter(modKeys, local);
+        } else if (!inside && AtMouse == held) {
+            AtMouse = nullptr;
+            held->MouseLeave(modKeys, local);
+        }
         return;
     }
     TGadget* gadget = GadgetFromPoint(point);

@@ -42,7 +42,12 @@ int TGadget::BorderWidth() const {
 void TGadget::SetBorderStyle(TBorderStyle style) {
     BorderStyle = style;
     UINT width = static_cast<UINT>(BorderWidth());
+    if (Borders.Left == width && Borders.Right == width && Borders.Top == width && Borders.Bottom == width)
+        return;
     Borders.Left = Borders.Right = Borders.Top = Borders.Bottom = width;
+    // Bounds and inner rectangle follow the borders, even when the style changes while the gadget paints.
+    if (Window && Window->GetHandle())
+        Window->LayoutSession();
 }
 
 void TGadget::SetBorders(const TBorders& borders) { Borders = borders; }

@@ -3,10 +3,24 @@
 
 namespace owl {
 
-TBtnBitmap::TBtnBitmap(HINSTANCE instance, TResId resId, const TColor& faceColor)
-    : TBitmap(instance, resId), FaceColor(faceColor) {}
+namespace {
+// The light grey of a button bitmap's background becomes the face colour.
+void MapFaceColor(HBITMAP bitmap, const TColor& faceColor) {
+    if (!bitmap)
+        return;
+    TDib dib(bitmap, NoAutoDelete);
+    dib.MapUIColors(TDib::MapFace, &faceColor);
+}
+} // namespace
 
-TBtnBitmap::TBtnBitmap(HBITMAP handle, const TColor& faceColor) : TBitmap(handle, AutoDelete), FaceColor(faceColor) {}
+TBtnBitmap::TBtnBitmap(HINSTANCE instance, TResId resId, const TColor& faceColor)
+    : TBitmap(instance, resId), FaceColor(faceColor) {
+    MapFaceColor(*this, FaceColor);
+}
+
+TBtnBitmap::TBtnBitmap(HBITMAP handle, const TColor& faceColor) : TBitmap(handle, AutoDelete), FaceColor(faceColor) {
+    MapFaceColor(*this, FaceColor);
+}
 
 DEFINE_RESPONSE_TABLE1(TGlyphButton, TButton)
 EV_WM_PAINT
@@ -43,6 +57,7 @@ TGlyphButton::TGlyphButton(TWindow* parent, int resourceId, TBtnType type, TModu
     : TButton(parent, resourceId, module), BtnType(type) {}
 
 TGlyphButton::~TGlyphButton() {
+    delete CelArray;
     for (int i = 0; i < 3; ++i)
         if (OwnsGlyph[i])
             delete Glyphs[i];
@@ -77,7 +92,35 @@ void TGlyphButton::SetGlyph(TResId resId, TModule* module, TGlyphType type) {
     SetGlyph(new TBtnBitmap(source ? source->GetHandle() : nullptr, resId), type, AutoDelete);
 }
 
-void TGlyphButton::BuildCelArray() {}
+void TGlyphButton::BuildCelArray() {
+    delete CelArray;
+    CelArray = nullptr;
+    CelOf[0] = CelOf[1] = CelOf[2] = -1;
+    if (!Glyphs[gtNormal])
+        return;
+    auto* button = dynamic_cast<TBtnBitmap*>(Glyphs[gtNormal]);
+    CelFaceColor = button ? button->GetFaceColor() : TColor(TColor::Sys3dFace);
+    // The glyphs side by side in one bitmap, each cel the normal glyph's size.
+    TSize cel = Glyphs[gtNormal]->Size();
+    int count = 0;
+    for (int type = 0; type < 3; ++type)
+        if (Glyphs[type])
+            CelOf[type] = count++;
+    TScreenDC screen;
+    auto* strip = new TBitmap(screen, cel.cx * count, cel.cy);
+    {
+        TMemoryDC to(screen);
+        to.SelectObject(*strip);
+        for (int type = 0; type < 3; ++type) {
+            if (CelOf[type] < 0)
+                continue;
+            TMemoryDC from(screen);
+            from.SelectObject(*Glyphs[type]);
+            to.BitBlt(CelOf[type] * cel.cx, 0, cel.cx, cel.cy, from, 0, 0);
+        }
+    }
+    CelArray = new TCelArray(strip, count);
+}
 
 void TGlyphButton::Paint(TDC& dc, bool, TRect&) { PaintButton(dc); }
 
@@ -107,8 +150,7 @@ void TGlyphButton::PaintFrame(TDC& dc, TRect& rect) {
 }
 
 void TGlyphButton::LayoutTextGlyph(const TRect& faceRect, TRect& textRect, TRect& glyphRect) {
-    TBitmap* glyph = Glyphs[IsSet(biDisabled) && Glyphs[gtDisabled] ? gtDisabled : gtNormal];
-    TSize glyphSize = glyph && IsSet(biShowGlyph) ? glyph->Size() : TSize(0, 0);
+    TSize glyphSize = CelArray && IsSet(biShowGlyph) ? CelArray->CelSize() : TSize(0, 0);
     tstring text = IsSet(biShowText) ? GetWindowText() : tstring();
     TSize textSize(0, 0);
     if (!text.empty()) {
@@ -140,10 +182,11 @@ void TGlyphButton::PaintFace(TDC& dc, const TRect& rect) {
         glyphRect.Offset(1, 1);
     }
     bool disabled = IsSet(biDisabled);
-    TBitmap* glyph = Glyphs[disabled && Glyphs[gtDisabled] ? gtDisabled : gtNormal];
-    if (glyph && !glyphRect.IsEmpty()) {
-        TUIFace face(TRect(0, 0, glyphRect.Width(), glyphRect.Height()), *glyph);
-        face.Paint(dc, glyphRect.TopLeft(), disabled && !Glyphs[gtDisabled] ? TUIFace::Disabled : TUIFace::Normal,
+    if (CelArray && !glyphRect.IsEmpty()) {
+        // A disabled button shows its disabled glyph, else its normal glyph embossed.
+        int cel = disabled && CelOf[gtDisabled] >= 0 ? CelOf[gtDisabled] : CelOf[gtNormal];
+        TUIFace face(CelArray->CelRect(cel), CelArray->GetBitmap(), CelFaceColor);
+        face.Paint(dc, glyphRect.TopLeft(), disabled && CelOf[gtDisabled] < 0 ? TUIFace::Disabled : TUIFace::Normal,
                    false, false);
     }
     tstring text = IsSet(biShowText) ? GetWindowText() : tstring();

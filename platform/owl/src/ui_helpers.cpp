@@ -90,13 +90,26 @@ void TUIFace::Paint(TDC& dc, const TPoint& dstPt, TState state, bool pressed, bo
     TPoint at = dstPt;
     if (pressed || state == Down)
         at.Offset(1, 1);
-    if (state == Disabled || state == Indeterm) {
-        ::DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(Bitmap.GetHandle()), 0, at.x, at.y,
-                     FaceRect.Width(), FaceRect.Height(), DST_BITMAP | DSS_DISABLED);
-        return;
-    }
     TMemoryDC memory(dc);
     memory.SelectObject(Bitmap);
+    if (state == Disabled || state == Indeterm) {
+        // Embossed: what is not background (the face colour or the highlight) is drawn in the highlight colour one
+        // pixel down and right, then in the shadow colour in place.
+        const COLORREF face = BkgndColor.GetValue(), highlight = TColor(TColor::Sys3dHilight).GetValue();
+        const COLORREF light = highlight, shadow = TColor(TColor::Sys3dShadow).GetValue();
+        for (int pass = 0; pass < 2; ++pass)
+            for (int y = 0; y < FaceRect.Height(); ++y)
+                for (int x = 0; x < FaceRect.Width(); ++x) {
+                    COLORREF pixel = ::GetPixel(memory, FaceRect.left + x, FaceRect.top + y);
+                    if (pixel == face || pixel == highlight)
+                        continue;
+                    if (pass == 0)
+                        ::SetPixel(dc, at.x + x + 1, at.y + y + 1, light);
+                    else
+                        ::SetPixel(dc, at.x + x, at.y + y, shadow);
+                }
+        return;
+    }
     dc.BitBlt(at.x, at.y, FaceRect.Width(), FaceRect.Height(), memory, FaceRect.left, FaceRect.top, SRCCOPY);
 }
 

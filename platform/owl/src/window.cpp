@@ -443,9 +443,23 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TWindow::HandleCommandEnableMessage(WPARAM, LPARAM lParam) {
     TCommandEnabler* enabler = reinterpret_cast<TCommandEnabler*>(lParam);
-    if (enabler)
-        EvCommandEnable(*enabler);
+    if (!enabler)
+        return 0;
+    EvCommandEnable(*enabler);
+    // Nobody on the chain decided: a command that a response table of the chain handles is available. One that
+    // no table knows may be handled in code (an EvCommand override), so its sender is left as it is.
+    if (!enabler->GetHandled() && RouteCommandLookup(enabler->GetId()))
+        enabler->Enable(true);
     return 0;
+}
+
+bool TWindow::RouteCommandLookup(UINT id) const {
+    for (const TWindow* receiver = this; receiver; receiver = receiver->Parent) {
+        TEventInfo info(TResponseTableEntry::Command, 0, id);
+        if (const_cast<TWindow*>(receiver)->Find(info))
+            return true;
+    }
+    return false;
 }
 
 bool TWindow::RouteCommand(UINT id) {
@@ -475,28 +489,25 @@ LRESULT TWindow::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode) {
             return 0;
         return DefaultProcessing();
     }
-    if (RouteCommand(id))
-        return 0;
+    // A command (menu, accelerator, gadget): this window's entry, else the command chain goes on to the parent's
+    // command handling, so a parent that handles commands in its own EvCommand gets it too.
+    TEventInfo info(TResponseTableEntry::Command, 0, id);
+    if (Find(info))
+        return Dispatch(info, id, 0);
+    if (Parent)
+        return Parent->ReceiveMessage(WM_COMMAND, MAKEWPARAM(id, notifyCode), 0);
     return DefaultProcessing();
 }
 
 void TWindow::EvCommandEnable(TCommandEnabler& commandEnabler) {
-    for (TWindow* receiver = this; receiver; receiver = receiver->Parent) {
-        TEventInfo info(TResponseTableEntry::CommandEnable, 0, commandEnabler.GetId());
-        if (receiver->Find(info)) {
-            Dispatch(info, 0, reinterpret_cast<LPARAM>(&commandEnabler));
-            return;
-        }
+    // The query takes the command's way: this window's entry, else the parent's command enabling.
+    TEventInfo info(TResponseTableEntry::CommandEnable, 0, commandEnabler.GetId());
+    if (Find(info)) {
+        Dispatch(info, 0, reinterpret_cast<LPARAM>(&commandEnabler));
+        return;
     }
-    // Without an enable handler a command is available exactly when some window handles it.
-    for (TWindow* receiver = this; receiver; receiver = receiver->Parent) {
-        TEventInfo info(TResponseTableEntry::Command, 0, commandEnabler.GetId());
-        if (receiver->Find(info)) {
-            commandEnabler.Enable(true);
-            return;
-        }
-    }
-    commandEnabler.Enable(false);
+    if (Parent)
+        Parent->EvCommandEnable(commandEnabler);
 }
 
 void TWindow::Paint(TDC&, bool, TRect&) {}

@@ -177,9 +177,10 @@ struct ITrazelDocument : IUnknown {
     STDMETHOD(DeleteComments)(DWORD count, ITrazelComment** comments) = 0;
     STDMETHOD(SetCommentText)(DWORD reserved, ITrazelComment* comment, IQorString* text) = 0;
     STDMETHOD(GetAttachedObject)(DWORD id, DWORD flags, IUnknown** object) = 0;
-    // Whether comments can be added, and whether they can be edited, now.
-    STDMETHOD(CanAddComments)(DWORD reserved, VARIANT_BOOL* result) = 0;
-    STDMETHOD(CanEditComments)(DWORD reserved, VARIANT_BOOL* result) = 0;
+    // Whether adding comments is locked now (marking is blocked), and whether editing them is (the recording
+    // samples): the comment tools of modules work only while both answer no.
+    STDMETHOD(IsCommentAddingLocked)(DWORD reserved, VARIANT_BOOL* result) = 0;
+    STDMETHOD(IsCommentEditingLocked)(DWORD reserved, VARIANT_BOOL* result) = 0;
 };
 DECLARE_UUIDOF(ITrazelDocument, "{864B2DE1-3F7F-11D1-9981-00C0DF492697}");
 

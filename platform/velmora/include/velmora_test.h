@@ -78,6 +78,11 @@ struct CommandInfo {
     std::wstring path;
     std::wstring key;
     DWORD flags;
+    HINSTANCE instance = nullptr; // the module whose string table holds textId
+    UINT imageId = 0;
+    bool keyGiven = false; // false: the key was a null string
+    std::wstring extra;
+    bool extraGiven = false;
 };
 // The commands added to the newest command list of a document or view type.
 std::vector<CommandInfo> CommandListOf(const GUID& type);
@@ -121,6 +126,7 @@ struct PrintRequest {
     bool preview;
     DWORD pages;
     std::wstring title;
+    std::string output; // the PDF a print wrote (empty for a preview or a failed print)
 };
 std::vector<PrintRequest> PrintRequests();
 
@@ -234,6 +240,17 @@ public:
     virtual IUnknown* OpenDocument(ICustomDocClass* documentClass) = 0;
     virtual void CloseDocument(IUnknown* document) = 0;
 
+    // The module documents open on the recording, with the class objects they came from, in opening order.
+    struct OpenDocumentInfo {
+        IUnknown* document;
+        ICustomDocClass* documentClass;
+    };
+    virtual std::vector<OpenDocumentInfo> OpenDocuments() const = 0;
+    // The recording as it stands now (its comments and edits included).
+    virtual RecordingDesc Description() const = 0;
+    // The frame window that holds the recording's views.
+    virtual HWND FrameWindow() = 0;
+
     // What the recording has seen.
     virtual std::vector<ObservedNotification> Observed() const = 0;
     virtual void ClearObserved() = 0;
@@ -250,6 +267,58 @@ void CloseRecording(Recording* recording);
 // The id of a recording notification of class A (document) or B (recording).
 DWORD DocumentNotificationId(DWORD number);
 DWORD RecordingNotificationId(DWORD number);
+
+// ---- The menu of a document -----------------------------------------------------------------------------------
+
+struct MenuEntry {
+    enum Kind { Group, Separator, Command } kind;
+    std::wstring text;   // the group's display text, or the command's menu text from the module's string table
+    std::wstring path;   // the command's menu path ("Tirova|Settings")
+    DWORD number = 0;    // the command's number n
+    DWORD commandId = 0; // (index of the document type << 16) | n
+    bool enabled = false;
+    bool checked = false;
+};
+// The menu of a module document: the entries of its document type's newest command list, each command's state
+// asked of the document first and then of the handler the list was made with; a command that no handler answers
+// is shown disabled.
+std::vector<MenuEntry> DocumentMenu(Recording* recording, IUnknown* document);
+// Runs a command as the menu does: the document first, then the list's handler. S_FALSE when none took it.
+HRESULT ExecuteMenuCommand(Recording* recording, IUnknown* document, DWORD commandId);
+// A menu text without its '&' marks.
+std::wstring PlainMenuText(const std::wstring& text);
+
+// ---- The host's document file -------------------------------------------------------------------------------------
+
+// Saves the recording and the stream of each module document open on it into one file of the host's own
+// (chunked, little-endian). Each document is asked first (a refusal cancels the save and leaves the file as it
+// was). False with a message on failure.
+bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstring& error);
+// Opens a document file: the recording, then each module document of a registered class with its stream loaded.
+// Null with a message when the file cannot be read or is not a document file.
+Recording* OpenDocumentFile(const std::string& path, std::wstring& error);
+
+// ---- Text recordings ----------------------------------------------------------------------------------------------
+
+// The plain-text format of recordings, UTF-8, one statement a line ('#' lines and blank lines are ignored,
+// keywords are not case-sensitive, numbers use '.'):
+//   title: TEXT                 the recording's title
+//   channel: TITLE [UNITS]      one line per channel, in order, before the first record
+//   record: INTERVAL            starts a record sampled every INTERVAL seconds
+//   V1 V2 ... Vn                one sample of every channel (blanks, tabs or commas between)
+//   comment: TIME CHANNEL TEXT  a comment of the current record at the sample nearest to TIME seconds from its
+//                               start; CHANNEL is a number from 1, or "all"
+// Errors name their line ("line 7: a sample row needs 3 numbers, one a channel"). The same text for the help:
+const char* TextRecordingFormatHelp();
+bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstring& error);
+bool ReadTextRecording(const std::string& path, RecordingDesc& desc, std::wstring& error);
+// Writes a recording in the text format (the inverse of ParseTextRecording).
+std::string FormatTextRecording(const RecordingDesc& desc);
+
+// ---- Printing -----------------------------------------------------------------------------------------------------
+
+// Where the print service's next documents go as PDF (UTF-8 path); empty: the printer's own default.
+void SetPrintOutput(const std::string& pdfPath);
 
 PLATFORM_VISIBLE_END
 

@@ -1,6 +1,9 @@
 // Velmora's application object (language, main window, settings store, help, version report, printing), the
 // unit-test registry, and the controls of the test API over the framework's state.
+#include "file_bytes.h"
 #include "host_state.h"
+
+#include "win32_test.h"
 
 namespace Velmora {
 namespace {
@@ -25,35 +28,101 @@ public:
     }
 };
 
-// Prints by asking the printout for its pages; nothing reaches paper.
+std::string& PrintOutput() {
+    static auto* path = new std::string;
+    return *path;
+}
+
+// The default printer of the profile ("device name,driver,port").
+struct PrinterName {
+    std::wstring device, driver, port;
+};
+PrinterName DefaultPrinter() {
+    wchar_t line[256] = {};
+    GetProfileStringW(L"windows", L"device", L"", line, 256);
+    std::wstring text(line);
+    PrinterName name;
+    size_t first = text.find(L','), second = first == std::wstring::npos ? first : text.find(L',', first + 1);
+    name.device = text.substr(0, first);
+    if (first != std::wstring::npos)
+        name.driver = text.substr(first + 1, second == std::wstring::npos ? second : second - first - 1);
+    if (second != std::wstring::npos)
+        name.port = text.substr(second + 1);
+    return name;
+}
+
+HDC CreatePrinter(bool informationOnly) {
+    PrinterName printer = DefaultPrinter();
+    if (printer.device.empty())
+        return nullptr;
+    return informationOnly ? CreateICW(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), nullptr)
+                           : CreateDCW(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), nullptr);
+}
+
+// Prints through the default printer's device context, one printer page per printout page, so a print ends as
+// the printer's PDF; a preview draws the pages on a screen context with the printer's page.
 class PrintServiceImpl final : public IVynPrintService, public HostRefCount {
 public:
     VELMORA_COM_IMPL(PrintServiceImpl, IVynPrintService)
     HRESULT Print(IVynPrintout* printout, DWORD) override { return Run(printout, false); }
     HRESULT Preview(IVynPrintout* printout) override { return Run(printout, true); }
-    HRESULT CanPrint(VARIANT_BOOL* possible) override { return ReturnValue(possible, VARIANT_TRUE); }
+    HRESULT CanPrint(VARIANT_BOOL* possible) override {
+        PrinterName printer = DefaultPrinter();
+        return ReturnValue(possible, printer.device.empty() ? VARIANT_FALSE : VARIANT_TRUE);
+    }
     HRESULT PageSetup() override { return S_OK; }
 
 private:
-    static HRESULT Run(IVynPrintout* printout, bool preview) {
+    HRESULT Run(IVynPrintout* printout, bool preview) {
+        preview_ = preview;
         if (!printout)
             return E_POINTER;
         BSTR title = nullptr;
         printout->GetTitle(&title);
         std::wstring titleText = title ? std::wstring(title, SysStringLen(title)) : std::wstring();
         SysFreeString(title);
-        RECT page{0, 0, 2100, 2970};
-        HDC target = CreateCompatibleDC(nullptr);
-        printout->SetDCs(&page, target, preview ? target : nullptr);
+        HDC printer = CreatePrinter(preview_);
+        if (!printer) {
+            Record(printout, 0, titleText, std::string());
+            return E_FAIL;
+        }
+        RECT page{0, 0, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
         DWORD pages = 0;
-        printout->GetPageCount(&pages);
-        for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p)
-            printout->PrintPage(p, 0);
-        DeleteDC(target);
-        std::lock_guard<std::recursive_mutex> guard(State().lock);
-        State().printRequests.push_back({printout, preview, pages, titleText});
-        return S_OK;
+        std::string output;
+        if (preview_) {
+            HDC screen = CreateCompatibleDC(nullptr);
+            printout->SetDCs(&page, screen, printer);
+            printout->GetPageCount(&pages);
+            for (DWORD p = 0; printout->HasPage(p) == S_OK; ++p)
+                printout->PrintPage(p, 0);
+            DeleteDC(screen);
+        } else {
+            std::wstring file = WideFromUtf8(PrintOutput());
+            DOCINFOW doc{sizeof(DOCINFOW), titleText.c_str(), file.empty() ? nullptr : file.c_str(), nullptr, 0};
+            bool ok = StartDocW(printer, &doc) > 0;
+            if (ok) {
+                printout->SetDCs(&page, printer, nullptr);
+                printout->GetPageCount(&pages);
+                for (DWORD p = 0; ok && printout->HasPage(p) == S_OK; ++p) {
+                    ok = StartPage(printer) > 0;
+                    ok = ok && SUCCEEDED(printout->PrintPage(p, 0));
+                    ok = EndPage(printer) > 0 && ok;
+                }
+                if (ok && EndDoc(printer) > 0)
+                    output = Win32Test::GetLastPdfPath();
+                else
+                    AbortDoc(printer);
+            }
+        }
+        DeleteDC(printer);
+        Record(printout, pages, titleText, output);
+        return preview_ || !output.empty() ? S_OK : E_FAIL;
     }
+    void Record(IVynPrintout* printout, DWORD pages, const std::wstring& title, const std::string& output) {
+        std::lock_guard<std::recursive_mutex> guard(State().lock);
+        State().printRequests.push_back({printout, preview_, pages, title, output});
+    }
+    bool preview_ = false;
 };
 
 class ApplicationImpl final : public ITrazelApplication, public HostRefCount {
@@ -185,6 +254,7 @@ void HostState::ResetState() {
     help.clear();
     versionTexts.clear();
     printRequests.clear();
+    PrintOutput().clear();
 }
 
 } // namespace Velmora
@@ -319,6 +389,10 @@ std::vector<std::wstring> VersionTexts() {
 std::vector<PrintRequest> PrintRequests() {
     std::lock_guard<std::recursive_mutex> guard(State().lock);
     return State().printRequests;
+}
+void SetPrintOutput(const std::string& pdfPath) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    PrintOutput() = pdfPath;
 }
 DWORD DocumentNotificationId(DWORD number) { return IdOf(GUID_4EC14960, WORD(number)); }
 DWORD RecordingNotificationId(DWORD number) { return IdOf(GUID_3A7D80F0, WORD(number)); }

@@ -9,6 +9,8 @@
 
 namespace Velmora {
 
+HWND CreateFrameWindow(const std::wstring& title); // frame_window.cpp
+
 namespace {
 
 struct CommentData {
@@ -613,11 +615,11 @@ public:
             return Hand(&pad_, object);
         return E_INVALIDARG;
     }
-    HRESULT CanAddComments(DWORD, VARIANT_BOOL* result) override { return Bool(!markingBlocked_, result); }
-    HRESULT CanEditComments(DWORD, VARIANT_BOOL* result) override { return Bool(!sampling_, result); }
+    HRESULT IsCommentAddingLocked(DWORD, VARIANT_BOOL* result) override { return Bool(markingBlocked_, result); }
+    HRESULT IsCommentEditingLocked(DWORD, VARIANT_BOOL* result) override { return Bool(sampling_, result); }
 
     // ---- IDocumentFrame
-    HRESULT GetParentWindow(HWND* window) override { return ReturnValue(window, nullptr); }
+    HRESULT GetParentWindow(HWND* window) override { return ReturnValue(window, FrameWindow()); }
     HRESULT Close() override { return S_OK; }
     HRESULT GetFrameObject(IVynAppFrame** frame) override {
         if (!frame)
@@ -879,6 +881,23 @@ public:
         }
     }
 
+    std::vector<OpenDocumentInfo> OpenDocuments() const override {
+        std::vector<OpenDocumentInfo> out;
+        for (size_t i = 0; i < documents_.size(); ++i)
+            out.push_back({documents_[i].get(), i < docClasses_.size() ? docClasses_[i].get() : nullptr});
+        return out;
+    }
+    VelmoraTest::RecordingDesc Description() const override {
+        VelmoraTest::RecordingDesc desc = desc_;
+        desc.comments = Comments();
+        return desc;
+    }
+    HWND FrameWindow() override {
+        if (!frame_ || !IsWindow(frame_))
+            frame_ = CreateFrameWindow(desc_.title);
+        return frame_;
+    }
+
     std::vector<VelmoraTest::ObservedNotification> Observed() const override { return observed_; }
     void ClearObserved() override { observed_.clear(); }
     std::vector<std::wstring> StreamChanges() const override { return streamChanges_; }
@@ -891,11 +910,20 @@ public:
 
     // ---- Used by the parts.
     void CloseAll() {
+        // Views close before their documents: each lets go of its window and its document.
+        for (auto& view : views_) {
+            Ref<IDocView2> docView;
+            if (SUCCEEDED(view->QueryInterface(uuidof<IDocView2>(), (void**)docView.put())))
+                docView->Close();
+        }
+        views_.clear();
         while (!documents_.empty())
             CloseDocument(documents_.back().get());
-        views_.clear();
         root_.Clear();
         SubjectRegistry()->ForgetSubject(&subject_);
+        if (frame_ && IsWindow(frame_))
+            DestroyWindow(frame_);
+        frame_ = nullptr;
     }
     std::vector<IOnlineDataSink*> Sinks() const { return sinks_; }
     std::vector<Ref<HostComment>> CommentsWhere(LONG record, LONG from, LONG to, LONG channel, DWORD classId,
@@ -1042,6 +1070,7 @@ private:
     std::vector<LONG> selectedChannels_;
     bool sampling_ = false;
     DWORD nextSerial_ = 1;
+    HWND frame_ = nullptr;
 
     friend class Velmora::RootHandler;
 };

@@ -1,5 +1,6 @@
 // Services of the class registry: command lists and the command factory (the menu), progress windows, units,
 // display settings and the clipboard service; the combined-enumerator factory is in event_enumerator.cpp.
+#include "host_menu.h"
 #include "host_state.h"
 
 #include <algorithm>
@@ -67,12 +68,13 @@ private:
 class CommandListServiceImpl final : public IVynCommandListService, public HostRefCount {
 public:
     VELMORA_COM_IMPL(CommandListServiceImpl, IVynCommandListService)
-    HRESULT CreateList(const GUID* type, IVynCommandHandler*, IUnknown*, IVynCommandList** list) override {
+    HRESULT CreateList(const GUID* type, IVynCommandHandler* handler, IUnknown*, IVynCommandList** list) override {
         if (!list)
             return E_POINTER;
         *list = nullptr;
         if (!type)
             return E_INVALIDARG;
+        RememberCommandHandler(*type, handler);
         *list = new HostCommandList(*type);
         return S_OK;
     }
@@ -95,8 +97,9 @@ public:
         *command = new HostCommand(info);
         return S_OK;
     }
-    HRESULT CreateCommand(DWORD commandId, HINSTANCE, UINT textId, IQorString* path, UINT, IQorString* key, IQorString*,
-                          DWORD flags, DWORD, DWORD, IVynCommand** command) override {
+    HRESULT CreateCommand(DWORD commandId, HINSTANCE instance, UINT textId, IQorString* path, UINT imageId,
+                          IQorString* key, IQorString* extra, DWORD flags, DWORD, DWORD,
+                          IVynCommand** command) override {
         if (!command)
             return E_POINTER;
         VelmoraTest::CommandInfo info{};
@@ -105,6 +108,11 @@ public:
         info.path = TextOf(path);
         info.key = TextOf(key);
         info.flags = flags;
+        info.instance = instance;
+        info.imageId = imageId;
+        info.keyGiven = key != nullptr;
+        info.extra = TextOf(extra);
+        info.extraGiven = extra != nullptr;
         *command = new HostCommand(info);
         return S_OK;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "velmora_test.h"
 
 template <class I> I* FrameworkObject() {
@@ -24,6 +26,13 @@ inline IMessage* MakeHostMessage(DWORD id, DWORD flags, const void* dataBlock) {
     service->CreateMessage(id, flags, nullptr, FALSE, 0, dataBlock, &m);
     service->Release();
     return m;
+}
+
+// The text of a BSTR that a call handed out (freed here); "<null>" for none.
+inline std::wstring TakeBstr(BSTR b) {
+    std::wstring t = b ? std::wstring(b, SysStringLen(b)) : L"<null>";
+    SysFreeString(b);
+    return t;
 }
 
 class VelmoraTestBase : public ::testing::Test {

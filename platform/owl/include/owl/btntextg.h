@@ -9,7 +9,8 @@ namespace owl {
 class TButtonTextGadget : public TButtonGadget {
 public:
     enum TStyle { sBitmap = 0x1, sText = 0x2, sBitmapText = 0x3 };
-    enum TLayoutStyle { lTextLeft, lTextTop, lTextRight, lTextBottom };
+    // A style value past these is kept as given (gadgets lay such a style out as they choose).
+    enum TLayoutStyle : int { lTextLeft, lTextTop, lTextRight, lTextBottom };
     enum TAlign { aLeft, aCenter, aRight };
 
     TButtonTextGadget(int id, TResId glyph, TStyle style = sBitmapText, TType type = Command, bool enabled = false,

@@ -29,6 +29,8 @@ public:
     // Also places the glyph: BitmapOrigin centres it in the inner rectangle.
     void SetBounds(const TRect& rect) override;
     void Paint(TDC& dc) override;
+    // The face colour and the raised or sunken button border of the state.
+    void PaintBorder(TDC& dc) override;
     void CommandEnable() override;
     void SysColorChange() override;
     void Created() override;

@@ -5,12 +5,16 @@
 #include <owl/gdiobjec.h>
 #include <owl/window.h>
 
+#include <vector>
+
 PLATFORM_VISIBLE_BEGIN
 namespace owl {
 
 class TDialogRes {
 public:
     TDialogRes(HINSTANCE instance, TResId id);
+    // The template in that language as FindResourceExW finds it; when the module has none there, the one of the
+    // module's default language (FindResourceW), so that a dialog the module has always opens.
     TDialogRes(HINSTANCE instance, TResId id, LANGID language);
     bool IsOK() const { return Template != nullptr; }
     const DLGTEMPLATE* GetTemplate() const { return Template; }
@@ -24,7 +28,7 @@ private:
 class TDialog : public TWindow {
 public:
     TDialog(TWindow* parent, TResId resId, TModule* module = nullptr);
-    // From a template in memory; it must stay valid while the dialog exists.
+    // From a template in memory, of which the dialog keeps its own copy: the caller's may go at once.
     TDialog(TWindow* parent, const DLGTEMPLATE& dlgTemplate, TAutoDelete autoDelete = AutoDelete,
             TModule* module = nullptr);
     ~TDialog() override;
@@ -57,6 +61,9 @@ protected:
 
     TResId ResId;
     const DLGTEMPLATE* Template = nullptr;
+
+private:
+    std::vector<DWORD> TemplateCopy; // DWORD-aligned, as templates must be
 
     DECLARE_RESPONSE_TABLE(TDialog);
 };

@@ -33,6 +33,12 @@ public:
         int Left = 0, Right = 0, Top = 0, Bottom = 0;
     };
 
+    // Bits of the gadget's flag word.
+    enum : UINT {
+        gfPostToWindow = 0x8,       // a button's command goes to its gadget window (else to that window's parent)
+        gfIgnoreEnablerText = 0x10, // command enabling does not change the gadget's text
+    };
+
     explicit TGadget(int id = 0, TBorderStyle borderStyle = None);
     virtual ~TGadget();
     TGadget(const TGadget&) = delete;
@@ -53,8 +59,14 @@ public:
     const TBorders& GetBorders() const { return Borders; }
     void SetMargins(const TMargins& margins);
     const TMargins& GetMargins() const { return Margins; }
+    // A style of another border width gives the gadget new borders and lays its window out again.
     void SetBorderStyle(TBorderStyle style);
     TBorderStyle GetBorderStyle() const { return BorderStyle; }
+    UINT GetFlags() const { return Flags; }
+    void SetFlags(UINT flags) { Flags = flags; }
+    // The layout word: kept for the gadget's owner; the gadget window's layout reads none of its bits.
+    UINT GetLayoutFlags() const { return LayoutFlags; }
+    void SetLayoutFlags(UINT flags) { LayoutFlags = flags; }
     void SetShrinkWrap(bool width, bool height) {
         ShrinkWrapWidth = width;
         ShrinkWrapHeight = height;
@@ -105,8 +117,8 @@ protected:
     bool Visible = true;
     bool MouseInGadget = false;
     int Id;
-    // Layout and behaviour flags; 0x8 makes commands go to the gadget window itself.
-    UINT Flags = 0;
+    UINT Flags = gfPostToWindow;
+    UINT LayoutFlags = 0;
     TGadgetWindow* Window = nullptr;
     TGadget* Next = nullptr;
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <owl/button.h>
+#include <owl/celarray.h>
 #include <owl/dc.h>
 
 PLATFORM_VISIBLE_BEGIN
 namespace owl {
 
-// A button bitmap whose light-grey background is shown in the face colour.
+// A button bitmap whose light-grey background (RGB 192, 192, 192) is shown in the face colour: the bitmap's
+// pixels of that grey take the face colour when it is made.
 class TBtnBitmap : public TBitmap {
 public:
     TBtnBitmap(HINSTANCE instance, TResId resId, const TColor& faceColor = TColor::Sys3dFace);
@@ -81,6 +83,12 @@ protected:
 
     unsigned Flags = biShowText | biShowGlyph;
     TBitmap* Glyphs[3] = {nullptr, nullptr, nullptr};
+    // The glyphs the classic face paints, one cel each (normal, then selected and disabled when given); built by
+    // BuildCelArray whenever a glyph changes.
+    TCelArray* CelArray = nullptr;
+    int CelOf[3] = {-1, -1, -1};
+    // The glyph's background colour (a button bitmap's face colour), which a disabled glyph's emboss leaves out.
+    TColor CelFaceColor = TColor::Sys3dFace;
     bool OwnsGlyph[3] = {false, false, false};
     HFONT Font = nullptr;
     TLayoutStyle LayStyle = lsH_SGST;

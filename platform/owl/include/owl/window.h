@@ -122,7 +122,10 @@ public:
     LRESULT DefaultProcessing();
     virtual LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
     virtual void Paint(TDC& dc, bool erase, TRect& rect);
+    // A command that this window's table does not take goes on to the parent's EvCommand (the command chain).
     virtual LRESULT EvCommand(UINT id, HWND hWndCtl, UINT notifyCode);
+    // A command-enable query takes the same chain. When no window of it answers, a command that a response table
+    // of the chain handles is enabled; any other is left as its sender has it.
     virtual void EvCommandEnable(TCommandEnabler& commandEnabler);
     // Walks this window and its parents for a handler of the command.
     bool RouteCommand(UINT id);
@@ -289,6 +292,8 @@ protected:
     void EvPrintClient(HDC dc, UINT options);
     void EvChildInvalid(HWND handle);
     LRESULT HandleCommandEnableMessage(WPARAM, LPARAM lParam);
+    // Whether a response table of this window or a parent handles the command.
+    bool RouteCommandLookup(UINT id) const;
 
     tstring Title;
     TWindow* Parent = nullptr;

@@ -1,0 +1,29 @@
+#include "controls/user_number.h"
+
+#include <cwchar>
+#include <string>
+
+#include "base/locale_info.h"
+
+double UserWcstod(const wchar_t* text, std::size_t* consumed) {
+    if (consumed)
+        *consumed = 0;
+    if (!text)
+        return 0;
+    // The run time reads the classic point: the user's separator becomes '.', and a '.' that is not the user's
+    // separator becomes a character that ends the number.
+    const wchar_t point = LocaleInfo::Get().DecimalPoint();
+    std::wstring classic(text);
+    if (point != L'.')
+        for (wchar_t& c : classic) {
+            if (c == L'.')
+                c = L'#';
+            else if (c == point)
+                c = L'.';
+        }
+    wchar_t* end = nullptr;
+    double value = std::wcstod(classic.c_str(), &end);
+    if (consumed)
+        *consumed = static_cast<std::size_t>(end - classic.c_str());
+    return value;
+}

@@ -1,0 +1,102 @@
+// Text recordings: the format the host imports (channels with units, records with their sampling interval,
+// samples, comments by time), its errors with their line, and the text the host writes back.
+#include "velmora_fixture.h"
+
+namespace {
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+TEST(TextRecordings, ChannelsRecordsSamplesAndComments) {
+    const char text[] = "# two channels, two records\n"
+                        "title: Bath 2\n"
+                        "channel: Tension [mN]\n"
+                        "CHANNEL: Stimulus\n"
+                        "\n"
+                        "record: 0.01\n"
+                        "1.5 -2\n"
+                        "2.5,\t-3e-1\n"
+                        "3.5 4\n"
+                        "comment: 0.02 all QZ: <1e-06M> <Run 1>\n"
+                        "comment: 0.005 2 tap\n"
+                        "record: 1\n"
+                        "9 8\n"
+                        "comment: 0 1 second record\n";
+    VelmoraTest::RecordingDesc d;
+    std::wstring error;
+    ASSERT_TRUE(VelmoraTest::ParseTextRecording(text, d, error)) << Narrow(error);
+    EXPECT_EQ(d.title, L"Bath 2");
+    ASSERT_EQ(d.channels.size(), 2u);
+    EXPECT_EQ(d.channels[0].title, L"Tension");
+    EXPECT_EQ(d.channels[0].units, L"mN");
+    EXPECT_EQ(d.channels[1].title, L"Stimulus");
+    EXPECT_EQ(d.channels[1].units, L"");
+    ASSERT_EQ(d.records.size(), 2u);
+    EXPECT_EQ(d.records[0].sampleInterval, 0.01);
+    EXPECT_EQ(d.records[0].samples[0], (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_EQ(d.records[0].samples[1], (std::vector<float>{-2.f, -0.3f, 4.f}));
+    EXPECT_EQ(d.records[1].samples[0], std::vector<float>{9.f});
+    ASSERT_EQ(d.comments.size(), 3u);
+    EXPECT_EQ(d.comments[0].sample, 2);
+    EXPECT_EQ(d.comments[0].channel, TRAZEL_ALL_CHANNELS);
+    EXPECT_EQ(d.comments[0].text, L"QZ: <1e-06M> <Run 1>");
+    EXPECT_EQ(d.comments[1].sample, 1) << "the sample nearest to the time (0.5 rounds up)";
+    EXPECT_EQ(d.comments[1].channel, 1);
+    EXPECT_EQ(d.comments[2].record, 1);
+}
+
+TEST(TextRecordings, ErrorsNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"record: 0.1\n", "line 1: a record before any channel"},
+        {"channel: A\nrecord: 0\n1\n", "line 2: the sampling interval must be a positive number of seconds"},
+        {"channel: A\nrecord: 0.1\n1 2\n", "line 3: a sample row needs 1 numbers, one a channel"},
+        {"channel: A\nrecord: 0.1\n1,x\n", "line 3: a sample row holds only numbers"},
+        {"channel: A\n1\n", "line 2: samples before any record"},
+        {"channel: A\nrecord: 0.1\n1\ncomment: 0 3 x\n", "line 4: a comment's channel is a channel number"},
+        {"channel: A\nrecord: 0.1\n1\n2\ncomment: 5 all late\n", "line 5: the comment lies past the end"},
+        {"channel: A\nrecord: 0.1\n1\nvoltage: 3\n", "line 4: unknown statement \"voltage:\""},
+        {"channel: A\nrecord: 0.1\nrecord: 0.1\n1\n", "line 3: the previous record has no samples"},
+        {"channel: A\nrecord: 0.1\n1\nchannel: B\n", "line 4: channels must come before the first record"},
+        {"channel:\n", "line 1: a channel needs a title"},
+        {"title: nothing\n", "the recording has no record"},
+        {"channel: A\nrecord: 0.1\n", "record 1 has no samples"},
+    };
+    for (const Case& c : cases) {
+        VelmoraTest::RecordingDesc d;
+        d.title = L"untouched";
+        std::wstring error;
+        EXPECT_FALSE(VelmoraTest::ParseTextRecording(c.text, d, error)) << c.text;
+        EXPECT_EQ(Narrow(error).rfind(c.error, 0), 0u) << Narrow(error);
+        EXPECT_EQ(d.title, L"untouched") << "a failed import leaves the record as it was";
+    }
+}
+
+TEST(TextRecordings, WrittenTextReadsBackTheSame) {
+    VelmoraTest::RecordingDesc sample = VelmoraTest::SampleRecording();
+    // A short stretch keeps the text small; every sample and comment must survive exactly.
+    for (auto& channel : sample.records[0].samples)
+        channel.resize(10000); // 100 s: the first two doses
+    sample.comments.resize(2);
+    sample.title = L"Br\u00fccke";
+    std::string text = VelmoraTest::FormatTextRecording(sample);
+    VelmoraTest::RecordingDesc back;
+    std::wstring error;
+    ASSERT_TRUE(VelmoraTest::ParseTextRecording(text, back, error)) << Narrow(error);
+    EXPECT_EQ(back.title, sample.title);
+    ASSERT_EQ(back.channels.size(), sample.channels.size());
+    EXPECT_EQ(back.channels[2].units, L"mN");
+    EXPECT_EQ(back.records[0].samples, sample.records[0].samples);
+    ASSERT_EQ(back.comments.size(), 2u);
+    EXPECT_EQ(back.comments[1].sample, sample.comments[1].sample);
+    EXPECT_EQ(back.comments[1].text, sample.comments[1].text);
+}
+
+TEST(TextRecordings, HelpDescribesEveryStatement) {
+    std::string help = VelmoraTest::TextRecordingFormatHelp();
+    for (const char* statement : {"title:", "channel:", "record:", "comment:"})
+        EXPECT_NE(help.find(statement), std::string::npos) << statement;
+}
+
+} // namespace
