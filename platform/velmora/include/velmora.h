@@ -8,3 +8,4 @@
 #include "trazel_document.h"
 #include "vyn_docview.h"
 #include "host_notifications.h"
+#include "drag_scale.h"

@@ -130,6 +130,35 @@ struct PrintRequest {
 };
 std::vector<PrintRequest> PrintRequests();
 
+// ---- Axis strips ----------------------------------------------------------------------------------------------
+
+// A strip made by the drag-scale factory and not yet released.
+struct DragScaleInfo {
+    IDragScaleControl* control;
+    LONG id;
+    DWORD options;
+    LONG first;
+    LONG second;
+    bool windowed; // made by CreateWindowControl
+    HWND window;   // its child window (null for a window-less strip)
+};
+// The live strips, oldest first.
+std::vector<DragScaleInfo> DragScaleControls();
+// The operations a strip was called with, in order ("SetView 1,0", "SetLimits 1,-1", "SetTitle", ...).
+std::vector<std::string> DragScaleCalls(IDragScaleControl* control);
+void ClearDragScaleCalls(IDragScaleControl* control);
+int DragScaleObserverCount(IDragScaleControl* control); // -1 for a control that is not live
+// While set, both creation operations of the factory fail (E_FAIL).
+void SetDragScaleCreationFails(bool fails);
+// The user's gestures on a strip, as its window reports them: a drag begins, the view moves (the observers get
+// ScalingChanged with the new transform), the drag ends; a double-click asks for autoscale.
+void DragScaleBeginDrag(IDragScaleControl* control);
+void DragScaleDragTo(IDragScaleControl* control, double low, double high);
+void DragScaleEndDrag(IDragScaleControl* control);
+void DragScaleAutoScale(IDragScaleControl* control);
+// Clears the switch and the call logs (Reset does this too).
+void ResetDragScales();
+
 // ---- Recordings ----------------------------------------------------------------------------------------------
 
 struct ChannelDesc {

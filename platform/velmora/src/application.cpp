@@ -307,6 +307,7 @@ bool FrameworkStarted() { return g_started; }
 void Reset() {
     std::lock_guard<std::recursive_mutex> guard(State().lock);
     State().ResetState();
+    ResetDragScales();
 }
 
 WORD IndexOf(const GUID& guid) { return IndexOfGuid(guid); }

@@ -278,6 +278,7 @@ public:
 } // namespace
 
 IUnknown* InnerObjectFactory(DWORD serviceId); // inner_objects.cpp
+IUnknown* DragScaleFactoryService();           // drag_scale_control.cpp
 
 IUnknown* ServiceFor(DWORD serviceId) {
     static auto* commandLists = new CommandListServiceImpl;
@@ -310,6 +311,8 @@ IUnknown* ServiceFor(DWORD serviceId) {
         return progress;
     if (serviceId == DWORD(IndexOfGuid(GUID_CompositeCalcEnumType)) << 16)
         return EnumeratorFactory();
+    if (serviceId == ((DWORD(IndexOfGuid(GUID_C203FC30)) << 16) | 9))
+        return DragScaleFactoryService();
     return nullptr;
 }
 

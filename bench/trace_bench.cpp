@@ -1,0 +1,183 @@
+// Drawing a long trace into a 1000 by 400 plot, beside a plain pass over the same samples that finds each pixel
+// column's lowest and highest value. Target: the drawing costs at most 2 x the plain pass, and its raster is the
+// very one that drawing every segment gives (checked once per size before timing).
+#include <benchmark/benchmark.h>
+
+#include "paired_runs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graph/yc_plotter.h"
+
+namespace {
+
+using namespace MGraph1;
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 400;
+const RECT kPlot{0, 0, kWidth, kHeight};
+
+// A recorded-looking trace: a slow wave, a faster one, noise from a fixed generator, and a gap of missing
+// samples every so often.
+class BenchTrace : public YCPlotDataEx {
+public:
+    explicit BenchTrace(int count) {
+        values.resize(size_t(count));
+        unsigned state = 12345;
+        for (int i = 0; i < count; ++i) {
+            state = state * 1664525u + 1013904223u;
+            const double noise = (state >> 8) / double(1u << 24) - 0.5;
+            const double t = double(i) / count;
+            values[size_t(i)] = float(200 + 120 * std::sin(t * 6.283 * 3) + 40 * std::sin(t * 6.283 * 97) + 30 * noise);
+        }
+        for (int i = count / 3; i < count / 3 + count / 2000 + 1; ++i)
+            values[size_t(i)] = std::nanf("");
+        dx = 1.0 / count;
+    }
+    bool GetSeries(int, int* count, double* x0, double* step, const float** v, const COLORREF** c, COLORREF* colour,
+                   DWORD* flags) override {
+        *count = int(values.size());
+        *x0 = 0.0;
+        *step = dx;
+        *v = values.data();
+        *c = colours.empty() ? nullptr : colours.data();
+        *colour = RGB(0, 0, 255);
+        *flags = 0;
+        return true;
+    }
+    std::vector<float> values;
+    std::vector<COLORREF> colours; // one colour per point: every segment drawn by itself
+    double dx;
+};
+
+// A 1000 by 400 memory bitmap with a trace plotter over the data; domain 0 to 1, range 0 to 400.
+struct Scene {
+    explicit Scene(BenchTrace& data) {
+        HDC screen = ::GetDC(nullptr);
+        dc = ::CreateCompatibleDC(screen);
+        bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
+        ::ReleaseDC(nullptr, screen);
+        old = ::SelectObject(dc, bitmap);
+        plotter.SetTransform(GraphDrawer::kX, &x, false);
+        plotter.SetTransform(GraphDrawer::kY, &y, false);
+        plotter.SetData(&data, 0, false);
+    }
+    ~Scene() {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+    void Draw() {
+        RECT all = kPlot;
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        plotter.OnDraw(dc, dc, kPlot, kPlot);
+    }
+    std::vector<COLORREF> Pixels() const {
+        std::vector<COLORREF> out;
+        out.reserve(size_t(kWidth) * kHeight);
+        for (int row = 0; row < kHeight; ++row)
+            for (int column = 0; column < kWidth; ++column)
+                out.push_back(::GetPixel(dc, column, row));
+        return out;
+    }
+    GraphMap x{kWidth - 1, 0.0};
+    GraphMap y{-1.0, -kHeight};
+    YCPlotterEx plotter;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+std::map<int, BenchTrace*>& Traces() {
+    static std::map<int, BenchTrace*> traces;
+    return traces;
+}
+
+BenchTrace& TraceOf(int count) {
+    BenchTrace*& t = Traces()[count];
+    if (!t)
+        t = new BenchTrace(count);
+    return *t;
+}
+
+// Whether the reduced drawing gives the pixels of every segment, for each size (computed once).
+bool SameRaster(int count) {
+    static std::map<int, bool> known;
+    auto it = known.find(count);
+    if (it != known.end())
+        return it->second;
+    BenchTrace& data = TraceOf(count);
+    Scene reduced(data);
+    reduced.Draw();
+    data.colours.assign(data.values.size(), RGB(0, 0, 255));
+    Scene full(data);
+    full.Draw();
+    data.colours.clear();
+    return known[count] = reduced.Pixels() == full.Pixels();
+}
+
+void BM_DrawTrace(benchmark::State& state) {
+    const int count = int(state.range(0));
+    BenchTrace& data = TraceOf(count);
+    const bool same = SameRaster(count);
+    Scene scene(data);
+    for (auto _ : state) {
+        data.changed = true;
+        scene.Draw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["same_raster"] = same ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Each column's lowest and highest value, the columns found as the plotter finds them.
+void BM_PlainMinMax(benchmark::State& state) {
+    const int count = int(state.range(0));
+    BenchTrace& data = TraceOf(count);
+    const double sx = kWidth - 1, ox = 0.0, x0 = 0.0, dx = data.dx;
+    std::vector<float> low(kWidth), high(kWidth);
+    for (auto _ : state) {
+        std::fill(low.begin(), low.end(), INFINITY);
+        std::fill(high.begin(), high.end(), -INFINITY);
+        const float* v = data.values.data();
+        for (int i = 0; i < count; ++i) {
+            const int column = int((i * dx + x0 + ox) * sx);
+            if (unsigned(column) >= unsigned(kWidth))
+                continue;
+            low[size_t(column)] = std::min(low[size_t(column)], v[i]);
+            high[size_t(column)] = std::max(high[size_t(column)], v[i]);
+        }
+        benchmark::DoNotOptimize(low.data());
+        benchmark::DoNotOptimize(high.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+BENCHMARK(BM_DrawTrace)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMinMax)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The console report, then each drawing's cost over the plain pass of the same size (medians when repeated).
+class TraceReporter : public PairedRunsReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\ndrawing / plain min-max pass (target <= 2.00), raster identical to every segment:\n");
+        auto& plain = m_runs["BM_PlainMinMax"];
+        for (const auto& [size, drawing] : m_runs["BM_DrawTrace"])
+            if (plain.count(size)) {
+                auto same = drawing.counters.find("same_raster");
+                const bool identical = same != drawing.counters.end() && same->second == 1;
+                std::printf("  %-10s %.2f  %s\n", size.c_str() + 1, drawing.real / plain[size].real,
+                            identical ? "yes" : "NO");
+            }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) { return RunBenchmarksWith<TraceReporter>(argc, argv); }

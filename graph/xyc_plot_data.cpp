@@ -1,0 +1,99 @@
+#include "graph/xyc_plot_data.h"
+
+#include <algorithm>
+
+namespace MGraph1 {
+
+bool XYCPlotDataBase::SetGridSize(int width, int height, int* reserved) {
+    if (reserved)
+        *reserved = 0;
+    if (width < 1 || height < 1 || locked)
+        return false;
+    if (width == nx && height == ny && originX == 0 && originY == 0) {
+        locked = true;
+        return true;
+    }
+    cells.clear();
+    nx = width;
+    ny = height;
+    originX = 0;
+    originY = 0;
+    locked = true;
+    return true;
+}
+
+bool XYCPlotDataBase::FindNearest(int x, int y, int radius, XYCCell* out) {
+    if (cells.empty())
+        return false;
+    x -= originX;
+    y -= originY;
+    const long long limit = (long long)radius * radius;
+    long long best = limit;
+    const XYCCell* found = nullptr;
+    for (int cy = std::max(0, y - radius); cy < std::min(ny, y + radius); ++cy)
+        for (int cx = std::max(0, x - radius); cx < std::min(nx, x + radius); ++cx) {
+            const long long d2 = (long long)(cx - x) * (cx - x) + (long long)(cy - y) * (cy - y);
+            if (d2 >= best)
+                continue;
+            auto it = cells.find(Key(cx, cy));
+            if (it == cells.end())
+                continue;
+            best = d2;
+            found = &it->second;
+        }
+    if (!found)
+        return false;
+    if (out)
+        *out = *found;
+    return true;
+}
+
+bool XYCPlotDataBase::GetCell(int x, int y, XYCCell* out) {
+    if (!InGrid(x, y))
+        return false;
+    auto it = cells.find(Key(x, y));
+    if (it == cells.end())
+        return false;
+    if (out)
+        *out = it->second;
+    return true;
+}
+
+void XYCPlotDataBase::SetCell(int x, int y, double px, double py, int index, COLORREF colour, int serial) {
+    if (!InGrid(x, y))
+        return;
+    XYCCell& cell = cells[Key(x, y)];
+    cell = XYCCell{-1, px, py, index, serial, colour};
+}
+
+void XYCPlotDataBase::PutCell(int x, int y, const XYCCell& cell) {
+    if (InGrid(x, y))
+        cells[Key(x, y)] = cell;
+}
+
+void XYCPlotDataBase::AddCell(int x, int y, const XYCCell& cell) {
+    if (InGrid(x, y))
+        cells.emplace(Key(x, y), cell);
+}
+
+bool XYCPlotDataBase::GetPointInfo(int, PointInfo* info) {
+    if (!info)
+        return false;
+    info->valid = false;
+    lookupPending = false;
+    XYCCell cell;
+    if (!FindNearest(info->pixel.x, info->pixel.y, 20, &cell))
+        return false;
+    info->x = cell.x;
+    info->y = cell.y;
+    info->index = cell.index;
+    info->valid = true;
+    return true;
+}
+
+void XYCPlotDataBase::Reset() {
+    name.clear();
+    legend = XYCLegendState{};
+}
+
+} // namespace MGraph1

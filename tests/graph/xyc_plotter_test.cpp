@@ -1,0 +1,329 @@
+// The point plotters: the outside rule, the pixel record, joined lines, glyph shapes, the legend row and its
+// box, and the highlight marker.
+#include "graph_fixture.h"
+
+#include <cmath>
+
+#include "graph/xyc_plotter.h"
+
+namespace {
+
+using namespace MGraph1;
+
+class PointPlotter : public GraphTest {
+protected:
+    void SetUp() override {
+        GraphTest::SetUp();
+        plotter.SetTransform(GraphDrawer::kX, &x, false);
+        plotter.SetTransform(GraphDrawer::kY, &y, false);
+        plotter.SetData(&data, 0, false);
+    }
+    void Draw(Canvas& canvas) { plotter.OnDraw(canvas.dc, canvas.dc, plot, plot); }
+    RECT plot{0, 0, 100, 100};
+    GraphMap x{1.0, 0.0};
+    GraphMap y{1.0, 0.0};
+    VectorXYCData data;
+    XYCPlotter plotter;
+};
+
+TEST_F(PointPlotter, PointsOnTheLastRowOrPastTheEdgesAreOutside) {
+    data.x = {10, 20, 100, 99, -1};
+    data.y = {10, 99, 10, 98, 10};
+    Canvas canvas(120, 120);
+    canvas.Log();
+    Draw(canvas);
+    auto pixels = canvas.Calls("SetPixel");
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0].args[0], 10);
+    EXPECT_EQ(pixels[1].args[0], 99);
+    EXPECT_EQ(data.cells.size(), 2u);
+    EXPECT_FALSE(data.locked); // the grid was set for the draw and unlocked after it
+    EXPECT_EQ(data.nx, 100);
+}
+
+TEST_F(PointPlotter, APixelGetsOneGlyphPerColourAndDraw) {
+    data.x = {30.2f, 30.7f, 30.5f};
+    data.y = {40.1f, 40.6f, 40.3f};
+    data.colours = {RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)};
+    data.first = 10;
+    Canvas canvas(120, 120);
+    canvas.Log();
+    Draw(canvas);
+    auto pixels = canvas.Calls("SetPixel");
+    ASSERT_EQ(pixels.size(), 2u); // the second red point is not drawn again; the blue one is
+    EXPECT_EQ(COLORREF(pixels[1].args[2]), RGB(0, 0, 255));
+    XYCCell cell;
+    ASSERT_TRUE(data.GetCell(30, 40, &cell));
+    EXPECT_EQ(cell.index, 12); // the cell keeps the last point
+    EXPECT_EQ(cell.colour, RGB(0, 0, 255));
+    EXPECT_EQ(cell.serial, CurrentXYCDrawSerial());
+    // The next draw has a new serial: the points are drawn again.
+    canvas.Log();
+    data.changed = true;
+    Draw(canvas);
+    EXPECT_EQ(canvas.Calls("SetPixel").size(), 2u);
+}
+
+TEST_F(PointPlotter, LinesToPointsOutsideAreClipped) {
+    data.x = {10, 50, 200, 60};
+    data.y = {10, 50, 50, 20};
+    data.flags = kXYCJoin;
+    Canvas canvas(120, 120);
+    canvas.Log();
+    Draw(canvas);
+    auto lines = canvas.Calls("LineTo");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].args, (std::vector<long>{10, 10, 50, 50}));
+    // Into the outside: the clip moved this point, so from the clipped end (x = right - 1) back to the start.
+    EXPECT_EQ(lines[1].args, (std::vector<long>{99, 50, 50, 50}));
+    // Back from outside: the clip moved the start, drawn from the clipped start to the point.
+    EXPECT_EQ(lines[2].args[2], 60);
+    EXPECT_EQ(lines[2].args[3], 20);
+    EXPECT_EQ(lines[2].args[0], 99);
+}
+
+struct GlyphCase {
+    DWORD bit;
+    const char* op;
+    std::vector<long> args; // Polyline: the points; FillRgn: the region's box
+};
+
+TEST_F(PointPlotter, EveryShapeBitDrawsItsGlyph) {
+    // At 96 dpi gx = gy = 2, so fx = fy = 5; the point is at (50, 40). A filled shape's region covers the pixels
+    // inside its corners (right and bottom edges excluded); the log gives the region's box.
+    const GlyphCase cases[] = {
+        {kXYCFilledTriangleUp, "FillRgn", {45, 36, 55, 45}},
+        {kXYCFilledSquare, "FillRgn", {45, 35, 55, 45}},
+        {kXYCFilledDiamond, "FillRgn", {45, 35, 54, 45}},
+        {kXYCFilledTriangleDown, "FillRgn", {45, 35, 55, 44}},
+        {kXYCTriangleUp, "Polyline", {50, 36, 46, 44, 54, 44, 50, 36}},
+        {kXYCSquare, "Polyline", {46, 36, 54, 36, 54, 44, 46, 44, 46, 36}},
+        {kXYCDiamond, "Polyline", {45, 40, 50, 45, 55, 40, 50, 35, 45, 40}},
+        {kXYCTriangleDown, "Polyline", {50, 44, 46, 36, 54, 36, 50, 44}},
+        {kXYCSquare | kXYCDiamond, "Polyline", {46, 36, 54, 36, 54, 44, 46, 44, 46, 36}}, // the lowest bit wins
+    };
+    data.x = {50};
+    data.y = {40};
+    for (const GlyphCase& c : cases) {
+        data.flags = kXYCGlyphs | c.bit;
+        data.changed = true;
+        Canvas canvas(120, 120);
+        canvas.Log();
+        Draw(canvas);
+        auto calls = canvas.Calls(c.op);
+        ASSERT_EQ(calls.size(), 1u) << std::hex << c.bit;
+        EXPECT_EQ(calls[0].args, c.args) << std::hex << c.bit;
+        if (std::string(c.op) == "FillRgn") {
+            EXPECT_EQ(calls[0].brushColor, RGB(255, 0, 0));
+            EXPECT_EQ(canvas.Pixel(50, 40), RGB(255, 0, 0)) << std::hex << c.bit;
+        }
+    }
+}
+
+TEST_F(PointPlotter, CrossesGrowNarrowerWithThickerLines) {
+    data.x = {50};
+    data.y = {40};
+    data.flags = kXYCGlyphs;
+    for (float width : {1.0f, 2.0f}) {
+        plotter.SetLineWidth(width);
+        data.changed = true;
+        Canvas canvas(120, 120);
+        canvas.Log();
+        Draw(canvas);
+        auto lines = canvas.Calls("LineTo");
+        ASSERT_EQ(lines.size(), 2u);
+        const long w = long(2 - width);
+        EXPECT_EQ(lines[0].args, (std::vector<long>{48, 42, 52 + w, 38 - w})) << width;
+        EXPECT_EQ(lines[1].args, (std::vector<long>{48, 38, 52 + w, 42 + w})) << width;
+    }
+}
+
+TEST_F(PointPlotter, APointWithoutAValueIsMarkedOnTheTopEdge) {
+    data.x = {30, 50, 70};
+    data.y = {20, std::nanf(""), 20};
+    data.flags = kXYCGlyphs | kXYCJoin | kXYCSquare;
+    Canvas canvas(120, 120);
+    canvas.Log();
+    Draw(canvas);
+    auto lines = canvas.Calls("LineTo");
+    ASSERT_EQ(lines.size(), 1u); // no line joins the point without a value
+    EXPECT_EQ(lines[0].args, (std::vector<long>{48, 0, 53, 0}));
+    EXPECT_EQ(data.cells.size(), 2u); // and it has no cell
+}
+
+TEST_F(PointPlotter, TheLegendRowFollowsTheFontAndWidensTheBoxInClientPixels) {
+    data.x = {50};
+    data.y = {50};
+    data.flags = kXYCGlyphs | kXYCLegend | kXYCFilledSquare;
+    data.name = L"Run 2";
+    data.legend.index = 1;
+    plot = RECT{10, 20, 110, 120};
+    plotter.SetClientOrigin(POINT{5, 5});
+    Canvas canvas(200, 200);
+    canvas.Log();
+    Draw(canvas);
+    auto texts = canvas.Calls("TextOutW");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, L"Run 2");
+    // The metrics of the font the legend selects.
+    LOGFONTW lf = texts[0].font;
+    HFONT font = ::CreateFontIndirectW(&lf);
+    HGDIOBJ old = ::SelectObject(canvas.dc, font);
+    TEXTMETRICW tm;
+    ::GetTextMetricsW(canvas.dc, &tm);
+    ::SelectObject(canvas.dc, old);
+    ::DeleteObject(font);
+    EXPECT_EQ(std::wstring(lf.lfFaceName), L"MS Shell Dlg 2");
+    EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+    const int h = tm.tmHeight, cw = tm.tmAveCharWidth, rh = int(1.5 * h);
+    const int textX = int(15 * cw + rh * 0.5), rowY = 20 + 2 * rh;
+    EXPECT_EQ(texts[0].args, (std::vector<long>{10 + textX, rowY - int(h * 0.5)}));
+    EXPECT_EQ(texts[0].textAlign, UINT(TA_LEFT | TA_TOP));
+    auto lines = canvas.Calls("LineTo");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().args, (std::vector<long>{10 + rh, rowY, 10 + 15 * cw, rowY}));
+    EXPECT_EQ(data.legend.left, 5 + 10 + rh);
+    EXPECT_EQ(data.legend.top, 5 + rowY - rh / 2);
+    EXPECT_EQ(data.legend.bottom, 5 + rowY + rh / 2);
+    EXPECT_EQ(data.legend.right, 5 + 10 + textX + int(5 * cw * 1.3));
+    EXPECT_EQ(data.legend.rowHeight, rh);
+    EXPECT_EQ(::GetTextAlign(canvas.dc), UINT(TA_LEFT | TA_TOP));
+}
+
+TEST_F(PointPlotter, TheLegendFontIsDeletedEveryDraw) {
+    data.x = {50};
+    data.y = {50};
+    data.flags = kXYCGlyphs | kXYCLegend | kXYCTriangleUp;
+    data.name = L"Run 1";
+    Canvas canvas(120, 120);
+    const int before = Win32Test::GetLiveGdiObjectCount();
+    for (int i = 0; i < 5; ++i) {
+        data.changed = true;
+        Draw(canvas);
+    }
+    EXPECT_EQ(Win32Test::GetLiveGdiObjectCount(), before);
+}
+
+struct MarkerCase {
+    const char* name;
+    double x, y;
+    int factor;
+    bool drawn;
+    long halfWidth, halfHeight;
+};
+
+TEST_F(PointPlotter, TheHighlightSquareAroundTheSelectedPoint) {
+    // gx = gy = 2: half sizes factor x 8, shrunk at the right and bottom edges.
+    const MarkerCase cases[] = {
+        {"factor 3", 50, 50, 3, true, 24, 24},
+        {"factor 1", 50, 50, 1, true, 8, 8},
+        {"near the right edge", 95, 50, 2, true, 4, 16},
+        {"near the bottom edge", 50, 97, 1, true, 8, 2},
+        {"too near the edge", 98, 50, 1, false, 0, 0},
+        {"none selected", 2147483647.0, 50, 3, false, 0, 0},
+        {"not a number", std::nan(""), 50, 3, false, 0, 0},
+        {"factor 0", 50, 50, 0, false, 0, 0},
+    };
+    data.x = {10};
+    data.y = {10};
+    data.markerColour = RGB(0, 160, 0);
+    for (const MarkerCase& c : cases) {
+        data.selectedX = c.x;
+        data.selectedY = c.y;
+        data.markerFactor = c.factor;
+        data.changed = true;
+        Canvas canvas(120, 120);
+        canvas.Log();
+        Draw(canvas);
+        auto squares = canvas.Calls("Polyline");
+        ASSERT_EQ(squares.size(), c.drawn ? 1u : 0u) << c.name;
+        if (!c.drawn)
+            continue;
+        const long px = long(c.x), py = long(c.y);
+        EXPECT_EQ(squares[0].args[0], px - c.halfWidth) << c.name;
+        EXPECT_EQ(squares[0].args[1], py - c.halfHeight) << c.name;
+        EXPECT_EQ(squares[0].args[4], px + c.halfWidth) << c.name;
+        EXPECT_EQ(squares[0].penColor, RGB(0, 160, 0)) << c.name;
+    }
+}
+
+TEST_F(PointPlotter, ARefillKeepsTheCellsAndAChangeRebuildsThem) {
+    data.x = {10, 20};
+    data.y = {10, 20};
+    Canvas canvas(120, 120);
+    Draw(canvas);
+    EXPECT_EQ(data.cells.size(), 2u);
+    EXPECT_FALSE(plotter.IsDirty());
+    EXPECT_FALSE(plotter.RedrawEveryDraw());
+    data.x = {30};
+    data.y = {30};
+    data.refill = true; // unchanged data asks for a refill: the cells stay
+    EXPECT_TRUE(plotter.IsDirty());
+    Draw(canvas);
+    EXPECT_FALSE(data.refill);
+    EXPECT_EQ(data.cells.size(), 3u);
+    data.changed = true; // changed data: the record is rebuilt
+    EXPECT_TRUE(plotter.RedrawEveryDraw());
+    Draw(canvas);
+    EXPECT_EQ(data.cells.size(), 1u);
+    data.locked = true; // a grid in use elsewhere: drawn, but no record
+    data.x = {40};
+    data.y = {40};
+    data.changed = true;
+    Draw(canvas);
+    EXPECT_TRUE(data.cells.empty());
+    EXPECT_TRUE(data.locked);
+}
+
+TEST_F(PointPlotter, ThePlotterGivesItsIntervalsToTheData) {
+    plotter.SetInterval1(1.0, 2.0);
+    EXPECT_EQ(data.domain.low, 1.0);
+    EXPECT_TRUE(data.IsRecomputeRequested());
+    plotter.SetInterval3(3.0, 3.0); // empty: not given
+    EXPECT_EQ(data.range.low, -DBL_MAX);
+    EXPECT_EQ(plotter.GetTypedData(), &data);
+    XYCPlotter other;
+    EXPECT_EQ(other.GetPointData(), nullptr);
+    EXPECT_TRUE(other.RedrawEveryDraw());
+    EXPECT_EQ(ProcessXYCPlotter2().glyphWidth, 2.0);
+}
+
+// The iterator kind draws the same points.
+class IteratorData : public XYCPlotData2 {
+public:
+    struct Values : XYCSeriesIterator<double> {
+        std::vector<double> v;
+        double At(int i) const override { return v[size_t(i)]; }
+    };
+    bool GetSeries(int, int* count, int* first, const XYCSeriesIterator<double>** px,
+                   const XYCSeriesIterator<double>** py, const XYCSeriesIterator<COLORREF>** c, COLORREF* colour,
+                   DWORD* flags) override {
+        *count = int(x.v.size());
+        *first = 0;
+        *px = &x;
+        *py = &y;
+        *c = nullptr;
+        *colour = RGB(0, 0, 255);
+        *flags = 0;
+        return true;
+    }
+    Values x, y;
+};
+
+TEST_F(PointPlotter, IteratorSeriesDrawLikeArrays) {
+    IteratorData points;
+    points.x.v = {10, 60};
+    points.y.v = {20, 70};
+    XYCPlotter2 p2;
+    p2.SetTransform(GraphDrawer::kX, &x, false);
+    p2.SetTransform(GraphDrawer::kY, &y, false);
+    p2.SetData(&points, 0, false);
+    Canvas canvas(120, 120);
+    canvas.Log();
+    p2.OnDraw(canvas.dc, canvas.dc, plot, plot);
+    EXPECT_EQ(canvas.Calls("SetPixel").size(), 2u);
+    EXPECT_EQ(canvas.Pixel(60, 70), RGB(0, 0, 255));
+    EXPECT_EQ(points.cells.size(), 2u);
+}
+
+} // namespace
