@@ -195,24 +195,17 @@ namespace {
 // The console report, then for each window Add Response's throughput as a share of the plain loop's, from the
 // interleaved runs (medians when repeated).
 class RatioReporter : public TirovaBench::SummaryReporter {
-    void Take(const std::string& name, const Run& run) override {
-        auto ratio = run.counters.find("throughput_ratio");
-        if (name.rfind("BM_Interleaved/", 0) == 0 && ratio != run.counters.end())
-            ratios[name.substr(name.find('/'))] = ratio->second.value;
-    }
     void PrintSummary() override {
         std::printf("\nAdd Response throughput / plain loop throughput (target >= 0.80):\n");
-        for (const auto& [key, ratio] : ratios)
-            std::printf("  %-18s %.2f\n", key.c_str(), ratio);
+        for (const auto& [key, run] : RunsOf("BM_Interleaved"))
+            if (auto ratio = run.counters.find("throughput_ratio"); ratio != run.counters.end())
+                std::printf("  %-18s %.2f\n", key.c_str(), ratio->second);
     }
-
-private:
-    std::map<std::string, double> ratios;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     RatioReporter reporter;
-    return TirovaBench::RunBenchmarks(argc, argv, reporter);
+    return TirovaBench::RunBenchmarks(argc, argv, &reporter);
 }

@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -107,24 +106,18 @@ namespace {
 
 // The console report, then the ratio of each fit to its bare minimisation (medians when repeated).
 class RatioReporter : public TirovaBench::SummaryReporter {
-    void Take(const std::string& name, const Run& run) override {
-        const bool fit = name.rfind("BM_FitResult/", 0) == 0;
-        (fit ? fitTimes : bareTimes)[name.substr(name.find('/'))] = run.GetAdjustedCPUTime();
-    }
     void PrintSummary() override {
         std::printf("\nfit / bare lmdif (target <= 1.30):\n");
-        for (const auto& [key, fitTime] : fitTimes)
-            if (bareTimes.count(key))
-                std::printf("  %-22s %.2f\n", key.c_str(), fitTime / bareTimes[key]);
+        const auto& bare = RunsOf("BM_BareLmdif");
+        for (const auto& [key, fit] : RunsOf("BM_FitResult"))
+            if (auto it = bare.find(key); it != bare.end())
+                std::printf("  %-22s %.2f\n", key.c_str(), fit.cpu / it->second.cpu);
     }
-
-private:
-    std::map<std::string, double> fitTimes, bareTimes;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     RatioReporter reporter;
-    return TirovaBench::RunBenchmarks(argc, argv, reporter);
+    return TirovaBench::RunBenchmarks(argc, argv, &reporter);
 }

@@ -3,6 +3,8 @@
 // linearly with their number.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <owl/window.h>
 #include <win32_test.h>
 
@@ -140,4 +142,4 @@ BENCHMARK(BM_CopyAllCells)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return TirovaBench::RunBenchmarks(argc, argv); }

@@ -3,7 +3,7 @@
 // very one that drawing every segment gives (checked once per size before timing).
 #include <benchmark/benchmark.h>
 
-#include "paired_runs.h"
+#include "bench/bench_main.h"
 
 #include <cmath>
 #include <cstdio>
@@ -162,17 +162,15 @@ BENCHMARK(BM_DrawTrace)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmar
 BENCHMARK(BM_PlainMinMax)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // The console report, then each drawing's cost over the plain pass of the same size (medians when repeated).
-class TraceReporter : public PairedRunsReporter {
-public:
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class TraceReporter : public TirovaBench::SummaryReporter {
+    void PrintSummary() override {
         std::printf("\ndrawing / plain min-max pass (target <= 2.00), raster identical to every segment:\n");
-        auto& plain = m_runs["BM_PlainMinMax"];
-        for (const auto& [size, drawing] : m_runs["BM_DrawTrace"])
-            if (plain.count(size)) {
+        const auto& plain = RunsOf("BM_PlainMinMax");
+        for (const auto& [size, drawing] : RunsOf("BM_DrawTrace"))
+            if (auto it = plain.find(size); it != plain.end()) {
                 auto same = drawing.counters.find("same_raster");
                 const bool identical = same != drawing.counters.end() && same->second == 1;
-                std::printf("  %-10s %.2f  %s\n", size.c_str() + 1, drawing.real / plain[size].real,
+                std::printf("  %-10s %.2f  %s\n", size.c_str() + 1, drawing.real / it->second.real,
                             identical ? "yes" : "NO");
             }
     }
@@ -180,4 +178,7 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv) { return RunBenchmarksWith<TraceReporter>(argc, argv); }
+int main(int argc, char** argv) {
+    TraceReporter reporter;
+    return TirovaBench::RunBenchmarks(argc, argv, &reporter);
+}

@@ -195,7 +195,12 @@ void GridControl::SetData(ITableDataManager* dataManager, ITableStoredRowInfo* s
     handlerFlags = dataFlags = identity;
 }
 
-void GridControl::SetRowNumberWidth(int w) { rowNumbers->configuredWidth = w; }
+// The width takes effect at once: a later move that leaves the grid's size alone brings no WM_WINDOWPOSCHANGED that
+// would take it up, so waiting for the next resize could leave the pane 0 wide. The owner lays the grid out after.
+void GridControl::SetRowNumberWidth(int w) {
+    rowNumbers->configuredWidth = w;
+    rowNumberWidth = std::max(w, 0);
+}
 
 int GridControl::ConfiguredRowNumberWidth() const { return rowNumbers->configuredWidth; }
 

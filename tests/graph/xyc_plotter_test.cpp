@@ -89,13 +89,14 @@ struct GlyphCase {
 };
 
 TEST_F(PointPlotter, EveryShapeBitDrawsItsGlyph) {
-    // At 96 dpi gx = gy = 2, so fx = fy = 5; the point is at (50, 40). A filled shape's region covers the pixels
-    // inside its corners (right and bottom edges excluded); the log gives the region's box.
+    // At 96 dpi gx = gy = 2, so fx = fy = 5; the point is at (50, 40). A filled shape's region holds the pixels whose
+    // top-left corner lies inside it, on a left or top edge but not on a right or bottom one: a slanted edge that
+    // crosses a row half-way between two columns takes the right-hand one. The log gives the region's box.
     const GlyphCase cases[] = {
-        {kXYCFilledTriangleUp, "FillRgn", {45, 36, 55, 45}},
+        {kXYCFilledTriangleUp, "FillRgn", {46, 36, 55, 45}},
         {kXYCFilledSquare, "FillRgn", {45, 35, 55, 45}},
-        {kXYCFilledDiamond, "FillRgn", {45, 35, 54, 45}},
-        {kXYCFilledTriangleDown, "FillRgn", {45, 35, 55, 44}},
+        {kXYCFilledDiamond, "FillRgn", {45, 36, 55, 45}},
+        {kXYCFilledTriangleDown, "FillRgn", {45, 35, 55, 45}},
         {kXYCTriangleUp, "Polyline", {50, 36, 46, 44, 54, 44, 50, 36}},
         {kXYCSquare, "Polyline", {46, 36, 54, 36, 54, 44, 46, 44, 46, 36}},
         {kXYCDiamond, "Polyline", {45, 40, 50, 45, 55, 40, 50, 35, 45, 40}},

@@ -82,6 +82,21 @@ TEST_F(GridModel, ChildrenAreLaidOutAroundTheCellPane) {
     EXPECT_EQ(rectOf(Main()->hBar->GetHandle()), (std::vector<LONG>{rn + 1, H - hb, pw, hb}));
 }
 
+TEST_F(GridModel, TheFirstLabelWidthTakesEffectWhenTheViewKeepsItsSize) {
+    // The view already has its size, so the move resizes no grid and no grid hears WM_WINDOWPOSCHANGED.
+    ASSERT_EQ(manager->CreateView(0x101, frame->GetHandle(), frameObject, recording->RootHandler(), &table, &table,
+                                  &actions, &table),
+              S_OK);
+    ::MoveWindow(View()->GetHandle(), 0, 0, 480, 300, FALSE);
+    Pump();
+    ASSERT_EQ(manager->MoveView(0, 0, 0, 480, 300, 60, 100, 50), S_OK);
+    Pump();
+    RECT r{};
+    ::GetWindowRect(Main()->rowNumbers->GetHandle(), &r);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(Main()->rowNumberWidth, 60);
+}
+
 TEST_F(GridModel, DraggingAnEdgeLeftShrinksTheColumnsBeforeItNoneBelowItsMinimum) {
     table.main = NumberedTable(5, 5);
     Show(0x101);

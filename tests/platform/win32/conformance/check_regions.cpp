@@ -58,6 +58,17 @@ void ShapeChecks() {
     HRGN alt = CreatePolygonRgn(star, 5, ALTERNATE), wind = CreatePolygonRgn(star, 5, WINDING);
     Report("region.polygon.star_alternate", "%s", RegionText(alt).c_str());
     Report("region.polygon.star_winding", "%s", RegionText(wind).c_str());
+    // Small markers: edges of slope 2 and 1 that cross pixel rows half-way between columns.
+    POINT up[] = {{50, 35}, {45, 45}, {55, 45}};
+    POINT down[] = {{50, 45}, {45, 35}, {55, 35}};
+    POINT diamond[] = {{45, 40}, {50, 45}, {55, 40}, {50, 35}};
+    HRGN upRgn = CreatePolygonRgn(up, 3, ALTERNATE), downRgn = CreatePolygonRgn(down, 3, ALTERNATE),
+         diamondRgn = CreatePolygonRgn(diamond, 4, ALTERNATE);
+    Report("region.polygon.marker_up", "%s", RegionText(upRgn).c_str());
+    Report("region.polygon.marker_down", "%s", RegionText(downRgn).c_str());
+    Report("region.polygon.marker_diamond", "%s", RegionText(diamondRgn).c_str());
+    for (HRGN h : {upRgn, downRgn, diamondRgn})
+        DeleteObject(h);
     // Elliptic regions: only the extent is compared. Wine's come as unmerged bands of a curve of its own, which
     // says nothing of the curve Windows makes.
     HRGN e = CreateEllipticRgn(0, 0, 8, 6);
