@@ -171,7 +171,7 @@ protected:
     void EvHScroll(UINT scrollCode, UINT thumbPos, HWND hWndCtl);
     void CmToggleShowLatestRow() { ToggleShowLatestRow(); }
 
-    // Creates the toolbar's window when the toolbar is wanted (none without the control library).
+    // Makes the toolbar and creates its window, replacing any earlier one.
     virtual void CreateToolbar();
 
 private:

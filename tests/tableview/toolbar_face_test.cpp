@@ -19,8 +19,9 @@ TEST(ToolbarFace, IsAPngResourceOfTheModule) {
     ASSERT_GT(size, 24u);
     EXPECT_EQ(std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8), 0);
     const auto* b = static_cast<const unsigned char*>(bytes);
-    EXPECT_EQ(b[19], 16); // 16 pixels wide
-    EXPECT_EQ(b[23], 16); // and high
+    // With the button's borders and margins (8 pixels across) the face fills a scroll bar's width of 17.
+    EXPECT_EQ(b[19], 9);  // 9 pixels wide
+    EXPECT_EQ(b[23], 11); // and 11 high
 }
 
 } // namespace
