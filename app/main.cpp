@@ -33,8 +33,7 @@ void PrintHelp(std::ostream& out) {
            "Script commands:\n"
         << ScriptCommandsHelp() << "\n";
     PrintSelfTestHelp(out);
-    out << "\n"
-        << VelmoraTest::TextRecordingFormatHelp();
+    out << "\n" << VelmoraTest::TextRecordingFormatHelp();
 }
 
 // The built-in session of `velmora demo`.

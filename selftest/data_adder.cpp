@@ -244,8 +244,7 @@ void VectorDataAdder::SetVectors(const std::vector<std::vector<float>>& vecs, st
     mTicks = LONG(std::lround(n));
 }
 
-void VectorDataAdder::AddRecord(const std::vector<std::vector<float>>& vecs,
-                                const std::vector<double>& samplerates) {
+void VectorDataAdder::AddRecord(const std::vector<std::vector<float>>& vecs, const std::vector<double>& samplerates) {
     CheckThat(vecs.size() == samplerates.size(), kFile, 285, "vecs.size()==samplerates.size()");
     SetVectors(vecs, samplerates);
     StartRecord(0.0);

@@ -4,8 +4,8 @@
 #include "host/enum_getter_base.h"
 
 EnumTestSetup::EnumTestSetup()
-    : mEnumID(CompositeCalcEnumTypeId::GetId()), mArithString(L"NOT SET"), mTicks(26123), mFilling(false),
-      mRecords(3) {}
+    : mEnumID(CompositeCalcEnumTypeId::GetId()), mArithString(L"NOT SET"), mTicks(26123), mFilling(false), mRecords(3) {
+}
 
 EnumTestSetup::EnumTestSetup(LONG ticks, const std::wstring& formula, const std::wstring& expression)
     : mEnumID(CompositeCalcEnumTypeId::GetId()), mExpressions{formula}, mArithString(expression), mTicks(ticks),

@@ -13,12 +13,12 @@ struct EnumTestSetup {
     // One formula at 1000 samples per second.
     EnumTestSetup(LONG ticks, const std::wstring& formula, const std::wstring& expression);
 
-    DWORD mEnumID;                         // the enumerator type under test
+    DWORD mEnumID;                          // the enumerator type under test
     std::vector<std::wstring> mExpressions; // one formula per synthetic channel
-    std::wstring mArithString;             // the event expression given to the enumerator
-    LONG mTicks;                           // ticks of each synthetic record
-    bool mFilling;                         // the enumerator under test fills (end ticks follow the data)
-    LONG mRecords;                         // records of the bounce tests
-    std::vector<std::wstring> mSetupTexts; // texts handed to the host before a check
-    std::vector<double> mSampleRates;      // samples per second of each synthetic channel
+    std::wstring mArithString;              // the event expression given to the enumerator
+    LONG mTicks;                            // ticks of each synthetic record
+    bool mFilling;                          // the enumerator under test fills (end ticks follow the data)
+    LONG mRecords;                          // records of the bounce tests
+    std::vector<std::wstring> mSetupTexts;  // texts handed to the host before a check
+    std::vector<double> mSampleRates;       // samples per second of each synthetic channel
 };

@@ -27,8 +27,7 @@ struct HeldSource {
 EventEnumDataGetter::EventEnumDataGetter(ITrazelDataAccess* source, int mode)
     : EnumGetterBase(HeldSource(source).source, mode) {}
 
-EventEnumDataGetter::EventEnumDataGetter(ITrazelDataAccess* source, const boost::function<void()>& callback,
-                                         int mode)
+EventEnumDataGetter::EventEnumDataGetter(ITrazelDataAccess* source, const boost::function<void()>& callback, int mode)
     : EnumGetterBase(HeldSource(source).source, callback, mode) {}
 
 double EventEnumDataGetter::RecordEndTime(LONG record) const {

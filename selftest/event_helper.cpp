@@ -24,8 +24,8 @@ bool QorEventBasehelper::same(QorEventBase a, QorEventBase b) {
 
 Qor::String QorEventBasehelper::ToText(const QorEventBase& event) {
     Qor::Automation::ClassicOStringStream text;
-    text << L"[" << double(event.mPosition.mTickPosition) + double(event.mPosition.mTickOffset) << L", "
-         << event.mValue << L"]";
+    text << L"[" << double(event.mPosition.mTickPosition) + double(event.mPosition.mTickOffset) << L", " << event.mValue
+         << L"]";
     return text.str();
 }
 

@@ -73,8 +73,7 @@ void TestNextOffline(const EnumTestSetup& config, LONG itemSize) {
     while (nut != kRecordEndOffset && nut <= numsamples) {
         hr = pEnum->Next(bytes, kRecordEndOffset, buffer.data(), &nRetd, &nut);
         CheckThat(hr == S_OK || hr == S_FALSE, kFile, 136, "hr==S_OK || hr==S_FALSE", kBadHResult);
-        CheckThat(nut == kRecordEndOffset || hr == S_OK, kFile, 137, "nut==kRecordEndOffset || hr==S_OK",
-                  kBadHResult);
+        CheckThat(nut == kRecordEndOffset || hr == S_OK, kFile, 137, "nut==kRecordEndOffset || hr==S_OK", kBadHResult);
         if (nut == numsamples)
             ++preventinfiniteloop;
         CheckThat(preventinfiniteloop < 4, kFile, 140, "preventinfiniteloop<4",

@@ -16,8 +16,7 @@ LONGLONG Gcd(LONGLONG a, LONGLONG b) {
 
 } // namespace QorRationalImp
 
-QorRational::QorRational(LONGLONG numerator, LONGLONG denominator)
-    : mNumerator(numerator), mDenominator(denominator) {
+QorRational::QorRational(LONGLONG numerator, LONGLONG denominator) : mNumerator(numerator), mDenominator(denominator) {
     Normalize();
 }
 

@@ -127,9 +127,9 @@ void EventEnumBounceTest(const EnumTestSetup& config, bool once, int32_t seed) {
         const LONG tp1 = expected.mPosition.mTickPosition;
         const LONG tp2 = buffer[0].mPosition.mTickPosition;
         if (tp1 != tp2)
-            CheckThat(false, kFile, 192, "tp1 == tp2",
-                      Text(L"Bounce gave different result! Peak was at ", tp1, L", but bouncing put it at ", tp2,
-                           L"."));
+            CheckThat(
+                false, kFile, 192, "tp1 == tp2",
+                Text(L"Bounce gave different result! Peak was at ", tp1, L", but bouncing put it at ", tp2, L"."));
         const float to1 = expected.mPosition.mTickOffset;
         const float to2 = buffer[0].mPosition.mTickOffset;
         CheckThat(std::fabs(to1 - to2) < 0.01f, kFile, 194, "fabs( to1 - to2 ) < 0.01");
@@ -143,11 +143,11 @@ void CompareItems(const std::vector<TBufType>& vec, const TBufType* buffer, DWOR
                   int sameLine) {
     for (DWORD i = 0; i < count; ++i) {
         CheckThat(vec.size() > ndx + i, kFile, sizeLine, "vec.size() > ndx+i");
-        const Qor::String message = Text(L"Event #", ndx + i, L" differs between online and offline (",
-                                         EventHelper::ToText(buffer[i]), L" vs ", EventHelper::ToText(vec[ndx + i]),
-                                         L").");
-        CheckThat(EventHelper::same(buffer[i], vec[ndx + i]), kFile, sameLine,
-                  "EventHelper::same(buf[i],vec[ndx+i])", message);
+        const Qor::String message =
+            Text(L"Event #", ndx + i, L" differs between online and offline (", EventHelper::ToText(buffer[i]), L" vs ",
+                 EventHelper::ToText(vec[ndx + i]), L").");
+        CheckThat(EventHelper::same(buffer[i], vec[ndx + i]), kFile, sameLine, "EventHelper::same(buf[i],vec[ndx+i])",
+                  message);
     }
 }
 
@@ -165,7 +165,8 @@ void EventEnumOnlineOfflineComparison(const EnumTestSetup& config) {
         CheckThat(edg.CreateEnum(config.mEnumID, config.mArithString), kFile, 246,
                   "edg.CreateEnum(config.mEnumID, config.mArithString)");
         CheckThat(edg.GetRecordData<TBufType>(0, vec), kFile, 247, "edg.GetRecordData<TBufType>(0,vec)");
-        CheckThat(vec.size() > 0, kFile, 248, "vec.size()>0", L"OnlineOffline Comparison needs some events to work with.");
+        CheckThat(vec.size() > 0, kFile, 248, "vec.size()>0",
+                  L"OnlineOffline Comparison needs some events to work with.");
     }
 
     constexpr DWORD kItems = 20;
@@ -243,7 +244,7 @@ void TestSetSources(const EnumTestSetup& config) {
     }
     const bool posok = position == ticknum;
     CheckThat(posok, kFile, 808, "posok",
-              Text(L"Incorrect position after SetSources (", position, L" instead of ", ticknum,
-                   L" in record with ", ticks, L" ticks)."));
+              Text(L"Incorrect position after SetSources (", position, L" instead of ", ticknum, L" in record with ",
+                   ticks, L" ticks)."));
     edg2.Stop();
 }

@@ -81,9 +81,9 @@ void Tirova_UnitTests::test_edgecases() {
     channel[8] = 1.001f;
     adder->AddRecord({channel}, 1000.0);
     ExtLib::EventEnumDataGetter edg(data.get(), 1);
-    CheckThat(edg.CreateEnum(CompositeCalcEnumTypeId::GetId(), L"EventMax(ch1,PeakCyc(ch1,1,0,300))", kFirstChannel),
-              kFile, 91,
-              "edg.CreateEnum(CompositeCalcEnumTypeId::GetId(),_T(\"EventMax(ch1,PeakCyc(ch1,1,0,300))\"),sourcechans)");
+    CheckThat(
+        edg.CreateEnum(CompositeCalcEnumTypeId::GetId(), L"EventMax(ch1,PeakCyc(ch1,1,0,300))", kFirstChannel), kFile,
+        91, "edg.CreateEnum(CompositeCalcEnumTypeId::GetId(),_T(\"EventMax(ch1,PeakCyc(ch1,1,0,300))\"),sourcechans)");
     std::vector<QorEventBase> vec;
     CheckThat(edg.GetRecordData<QorEventBase>(0, vec), kFile, 92, "edg.GetRecordData<QorEventBase>(0,vec)");
     CheckThat(vec.size() == 3, kFile, 95, "vec.size()==3");

@@ -27,7 +27,7 @@ Qor::String FormatTestFailure(const char* expression, const char* path, int line
 #define TEST_CHECK(condition, ...)                                                                                     \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
-            throw UnitTestException(FormatTestFailure(#condition, __FILE__, __LINE__, Qor::String(__VA_ARGS__)));     \
+            throw UnitTestException(FormatTestFailure(#condition, __FILE__, __LINE__, Qor::String(__VA_ARGS__)));      \
     } while (0)
 
 // A check with a fixed identity: its source tag, number and condition text are written out, so that a failure

@@ -31,8 +31,8 @@ template <class F> std::wstring FailureOf(F&& f) {
 TEST(QorRational, LowestTermsWithAPositiveDenominator) {
     struct Case {
         LONGLONG num, den, wantNum, wantDen;
-    } cases[] = {{10, -4, -5, 2}, {0, 7, 0, 1}, {0, -3, 0, 1}, {-6, -4, 3, 2}, {7, 1, 7, 1}, {1, 1000, 1, 1000},
-                 {-1000, 500, -2, 1}};
+    } cases[] = {{10, -4, -5, 2}, {0, 7, 0, 1},       {0, -3, 0, 1},      {-6, -4, 3, 2},
+                 {7, 1, 7, 1},    {1, 1000, 1, 1000}, {-1000, 500, -2, 1}};
     for (const Case& c : cases) {
         QorRational r(c.num, c.den);
         EXPECT_EQ(r.numerator(), c.wantNum) << c.num << "/" << c.den;
@@ -104,7 +104,9 @@ struct DeclaredChannel {
     ITrazelDataSource* source;
 };
 
-class RecordingSink : public ITrazelDataAccess, public ITrazelDataObject, public ITrazelAcquisition,
+class RecordingSink : public ITrazelDataAccess,
+                      public ITrazelDataObject,
+                      public ITrazelAcquisition,
                       public ITrazelDataSink {
 public:
     // IUnknown: owned by the test.
@@ -157,8 +159,8 @@ public:
         return S_OK;
     }
     HRESULT Prepare(DWORD) override { return S_OK; }
-    HRESULT StartRecord(DWORD, ITrazelDataSource* source, double secondsPerTick, TrazelStartTime start, DWORD,
-                        DWORD, DWORD option, VARIANT_BOOL flag) override {
+    HRESULT StartRecord(DWORD, ITrazelDataSource* source, double secondsPerTick, TrazelStartTime start, DWORD, DWORD,
+                        DWORD option, VARIANT_BOOL flag) override {
         started.push_back({source, secondsPerTick, start, option, flag});
         ticks.push_back(0);
         // The first channel's samples, as the host pulls them.
@@ -187,9 +189,8 @@ public:
         ++finishes;
         return S_OK;
     }
-    HRESULT DeclareChannel(LONG channel, DWORD enabled, VARIANT_BOOL flag, IUnknown* unit,
-                           TrazelRational perSample, const TrazelRational* perTick, DWORD format,
-                           ITrazelDataSource* source) override {
+    HRESULT DeclareChannel(LONG channel, DWORD enabled, VARIANT_BOOL flag, IUnknown* unit, TrazelRational perSample,
+                           const TrazelRational* perTick, DWORD format, ITrazelDataSource* source) override {
         std::wstring units;
         ComHolder<IUnitName> name(QueryFace<IUnitName>(unit));
         IQorString* text = nullptr;
@@ -223,6 +224,20 @@ public:
 };
 
 class DataAdders : public VelmoraTestBase {};
+
+// A call that must fail a check, and the failure text.
+struct FailureCase {
+    const char* what;
+    std::function<void()> run;
+    const wchar_t* failure;
+};
+void ExpectFailures(
+    const std::vector<FailureCase>& cases, const std::function<void()>& before = [] {}) {
+    for (const FailureCase& c : cases) {
+        before();
+        EXPECT_EQ(FailureOf(c.run), c.failure) << c.what;
+    }
+}
 
 TEST_F(DataAdders, NoFormulasGiveOneConstantChannel) {
     RecordingSink sink;
@@ -301,61 +316,55 @@ TEST_F(DataAdders, TicksStopAtTheRecordsLength) {
 // The checks of the recording path and their failure texts.
 TEST_F(DataAdders, BrokenSetUpsFailTheirChecks) {
     RecordingSink sink;
-    struct Case {
-        const char* what;
-        std::function<void()> run;
-        const wchar_t* failure;
-    } cases[] = {
-        {"rates and formulas differ",
-         [&] {
-             ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
-             a->SetFormulas({L"t"}, 10, {1000.0, 500.0});
-         },
-         L"TestDataAdder.cpp, Line 60 [mExpressions.size() == mSampleRates.size()]"},
-        {"no length",
-         [&] {
-             ComHolder<VectorDataAdder> a(NewWithReference<VectorDataAdder>(&sink));
-             a->StartRecord(1.0);
-         },
-         L"TestDataAdder.cpp, Line 393 [mTickRate>0]"},
-        {"the host cannot sample",
-         [&] {
-             sink.canSample = false;
-             ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
-             a->BeginRecord({L"t"}, 10, 1000.0, 1.0);
-         },
-         L"TestDataAdder.cpp, Line 446 [canSample]"},
-        {"ticks outside a record",
-         [&] {
-             ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
-             a->AddTicks(5);
-         },
-         L"TestDataAdder.cpp, Line 487 [mSink]"},
-        {"a channel beyond the rates",
-         [&] {
-             ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
-             a->SetFormulas({L"t"}, 10, {1000.0});
-             IEnumFloatEx* e = nullptr;
-             a->GetChannelEnumerator(0, 1, &e);
-         },
-         L"TestDataAdder.cpp, Line 109 [chan < (TChanIndex)(mSampleRates.size())]"},
-        {"vectors of different lengths",
-         [&] {
-             ComHolder<VectorDataAdder> a(NewWithReference<VectorDataAdder>(&sink));
-             a->AddRecord({std::vector<float>(100), std::vector<float>(50)}, 1000.0);
-         },
-         L"TestDataAdder.cpp, Line 256 [fabs(n-(mTickRate/mSampleRates[i])*mVectors[i].size())<1.0]"},
-        {"vectors and rates differ",
-         [&] {
-             ComHolder<VectorDataAdder> a(NewWithReference<VectorDataAdder>(&sink));
-             a->AddRecord({std::vector<float>(100)}, std::vector<double>{1000.0, 1000.0});
-         },
-         L"TestDataAdder.cpp, Line 285 [vecs.size()==samplerates.size()]"},
-    };
-    for (const Case& c : cases) {
-        sink.canSample = true;
-        EXPECT_EQ(FailureOf(c.run), c.failure) << c.what;
-    }
+    ExpectFailures(
+        {
+            {"rates and formulas differ",
+             [&] {
+                 ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
+                 a->SetFormulas({L"t"}, 10, {1000.0, 500.0});
+             },
+             L"TestDataAdder.cpp, Line 60 [mExpressions.size() == mSampleRates.size()]"},
+            {"no length",
+             [&] {
+                 ComHolder<VectorDataAdder> a(NewWithReference<VectorDataAdder>(&sink));
+                 a->StartRecord(1.0);
+             },
+             L"TestDataAdder.cpp, Line 393 [mTickRate>0]"},
+            {"the host cannot sample",
+             [&] {
+                 sink.canSample = false;
+                 ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
+                 a->BeginRecord({L"t"}, 10, 1000.0, 1.0);
+             },
+             L"TestDataAdder.cpp, Line 446 [canSample]"},
+            {"ticks outside a record",
+             [&] {
+                 ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
+                 a->AddTicks(5);
+             },
+             L"TestDataAdder.cpp, Line 487 [mSink]"},
+            {"a channel beyond the rates",
+             [&] {
+                 ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&sink));
+                 a->SetFormulas({L"t"}, 10, {1000.0});
+                 IEnumFloatEx* e = nullptr;
+                 a->GetChannelEnumerator(0, 1, &e);
+             },
+             L"TestDataAdder.cpp, Line 109 [chan < (TChanIndex)(mSampleRates.size())]"},
+            {"vectors of different lengths",
+             [&] {
+                 ComHolder<VectorDataAdder> a(NewWithReference<VectorDataAdder>(&sink));
+                 a->AddRecord({std::vector<float>(100), std::vector<float>(50)}, 1000.0);
+             },
+             L"TestDataAdder.cpp, Line 256 [fabs(n-(mTickRate/mSampleRates[i])*mVectors[i].size())<1.0]"},
+            {"vectors and rates differ",
+             [&] {
+                 ComHolder<VectorDataAdder> a(NewWithReference<VectorDataAdder>(&sink));
+                 a->AddRecord({std::vector<float>(100)}, std::vector<double>{1000.0, 1000.0});
+             },
+             L"TestDataAdder.cpp, Line 285 [vecs.size()==samplerates.size()]"},
+        },
+        [&] { sink.canSample = true; });
 }
 
 // Mended: a data object without the acquisition face, empty vector lists and negative channels from the host
@@ -363,11 +372,7 @@ TEST_F(DataAdders, BrokenSetUpsFailTheirChecks) {
 TEST_F(DataAdders, MissingOrBadInputIsRefused) {
     RecordingSink noSink;
     noSink.withAcquisition = false;
-    struct Case {
-        const char* what;
-        std::function<void()> run;
-        const wchar_t* failure;
-    } cases[] = {
+    ExpectFailures({
         {"no data sink",
          [&] {
              ComHolder<FormulaDataAdder> a(NewWithReference<FormulaDataAdder>(&noSink));
@@ -411,9 +416,7 @@ TEST_F(DataAdders, MissingOrBadInputIsRefused) {
              a->GetChannelEnumerator(0, 0, &e);
          },
          L"TestDataAdder.cpp, Line 95 [calcFactory], [The host has no composite-calculation service.]"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FailureOf(c.run), c.failure) << c.what;
+    });
 }
 
 // Mended: each record's end is checked against that record, so a host that fails to append to a later record

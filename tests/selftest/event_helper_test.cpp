@@ -17,22 +17,21 @@ TEST(EventHelper, SameWithinTheRoundTripsTolerances) {
         QorEventBase a, b;
         bool same;
     } cases[] = {
-        {Event(5, 0, 1.0), Event(5, 0, 1.000001), true},    // 1e-6 relative
-        {Event(5, 0, 1.0), Event(5, 0, 1.0001), false},     // 1e-4 relative
-        {Event(5, 0, nan), Event(5, 0, nan), true},         // neither has a value
-        {Event(5, 0, nan), Event(5, 0, 1.0), false},        // one has
-        {Event(5, 0, 1.0), Event(5, 0, nan), false},        // either way round
-        {Event(5, 0, inf), Event(5, 0, nan), true},         // not finite is not finite
-        {Event(5, 0, 0.0), Event(5, 0, 1e-13), true},       // both below 1e-12
-        {Event(5, 0, 0.0), Event(5, 0, 1e-3), false},       // relative to a zero value
+        {Event(5, 0, 1.0), Event(5, 0, 1.000001), true},        // 1e-6 relative
+        {Event(5, 0, 1.0), Event(5, 0, 1.0001), false},         // 1e-4 relative
+        {Event(5, 0, nan), Event(5, 0, nan), true},             // neither has a value
+        {Event(5, 0, nan), Event(5, 0, 1.0), false},            // one has
+        {Event(5, 0, 1.0), Event(5, 0, nan), false},            // either way round
+        {Event(5, 0, inf), Event(5, 0, nan), true},             // not finite is not finite
+        {Event(5, 0, 0.0), Event(5, 0, 1e-13), true},           // both below 1e-12
+        {Event(5, 0, 0.0), Event(5, 0, 1e-3), false},           // relative to a zero value
         {Event(10, 0.4f, 2.0), Event(11, -0.5996f, 2.0), true}, // positions 10.4 and 10.4004
         {Event(10, 0.4f, 2.0), Event(11, -0.598f, 2.0), false},
         {Event(10, 0.4f, nan), Event(11, -0.5f, nan), false}, // positions decide for values that are not finite
     };
     for (const Case& c : cases)
         EXPECT_EQ(EventHelper::same(c.a, c.b), c.same)
-            << EventHelper::ToText(c.a).wstr().size() << " " << c.a.mPosition.mTickPosition << " "
-            << c.b.mValue;
+            << EventHelper::ToText(c.a).wstr().size() << " " << c.a.mPosition.mTickPosition << " " << c.b.mValue;
 }
 
 // The module's number forms: three exponent digits.

@@ -20,10 +20,14 @@ std::wstring Take(IQorString* s) {
 }
 
 const wchar_t* const kNames[] = {
-    L"Tirova_UnitTests::EventEnumBounceTest",     L"Tirova_UnitTests::EventEnumBounceTest2",
-    L"Tirova_UnitTests::EventEnumTestNextOffline", L"Tirova_UnitTests::EventEnumTestNextOnline",
-    L"Tirova_UnitTests::EventEnumOnlineOfflineComparison", L"Tirova_UnitTests::test_setsourcesOblenda",
-    L"Tirova_UnitTests::test_edgecases",          L"Tirova_UnitTests::test_basic",
+    L"Tirova_UnitTests::EventEnumBounceTest",
+    L"Tirova_UnitTests::EventEnumBounceTest2",
+    L"Tirova_UnitTests::EventEnumTestNextOffline",
+    L"Tirova_UnitTests::EventEnumTestNextOnline",
+    L"Tirova_UnitTests::EventEnumOnlineOfflineComparison",
+    L"Tirova_UnitTests::test_setsourcesOblenda",
+    L"Tirova_UnitTests::test_edgecases",
+    L"Tirova_UnitTests::test_basic",
 };
 enum TestIndex { Bounce, Bounce2, NextOffline, NextOnline, OnlineOffline, SetSources, EdgeCases, Basic };
 
@@ -140,8 +144,9 @@ TEST_F(SelfTestSet, EachFaultyEnumeratorFailsAtItsCheck) {
          L"test_Document.cpp, Line 101 [!Trazel::isFinite(vec[2].mValue)], [Third max should be NaN!]"},
         {"offset-mirrored", EdgeCases, L"test_Document.cpp, Line 102 [fabs(vec[2].mPosition.mTickOffset + 0.5)<0.001]"},
         {"unconfirmed-peak", Basic, L"test_Document.cpp, Line 135 [mmax==vsize]"},
-        {"rejects-events", Bounce, L"TestStandardRoutinescpp.h, Line 120 [edg.CreateEnum(config.mEnumID, "
-                                   L"config.mArithString)]"},
+        {"rejects-events", Bounce,
+         L"TestStandardRoutinescpp.h, Line 120 [edg.CreateEnum(config.mEnumID, "
+         L"config.mArithString)]"},
         {"rejects-events", Basic,
          L"test_Document.cpp, Line 127 "
          L"[edg.CreateEnum(CompositeCalcEnumTypeId::GetId(),_T(\"PeakCyc(ch1,1,0,300)\"),sourcechans)]"},

@@ -38,8 +38,7 @@ TEST(FormatTestFailure, ShowsThePathAfterItsLastBackslash) {
         {"", "big.cpp", 1234567, L"", L"big.cpp, Line 1234567"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatTestFailure(c.expression, c.path, c.line, Qor::String(c.message)).wstr(), c.text)
-            << c.path;
+        EXPECT_EQ(FormatTestFailure(c.expression, c.path, c.line, Qor::String(c.message)).wstr(), c.text) << c.path;
 }
 
 TEST(TestCheck, ThrowsTheTextOfTheFailedConditionOnly) {

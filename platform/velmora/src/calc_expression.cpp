@@ -144,28 +144,24 @@ private:
     }
 
     std::unique_ptr<CalcNode> Value() {
-        std::unique_ptr<CalcNode> left = Product();
-        while (left && !failed_) {
-            if (Take(L'+'))
-                left = Binary(CalcNode::Add, std::move(left), Product());
-            else if (Take(L'-'))
-                left = Binary(CalcNode::Subtract, std::move(left), Product());
-            else
-                break;
-            if (!left->args[1])
-                return Fail();
-        }
-        return left;
+        return LeftAssociative(&Parser::Product, L'+', CalcNode::Add, L'-', CalcNode::Subtract);
     }
     std::unique_ptr<CalcNode> Product() {
-        std::unique_ptr<CalcNode> left = Unary();
+        return LeftAssociative(&Parser::Unary, L'*', CalcNode::Multiply, L'/', CalcNode::Divide);
+    }
+    // operand ((first | second) operand)*, grouped from the left.
+    std::unique_ptr<CalcNode> LeftAssociative(std::unique_ptr<CalcNode> (Parser::*operand)(), wchar_t first,
+                                              CalcNode::Kind firstKind, wchar_t second, CalcNode::Kind secondKind) {
+        std::unique_ptr<CalcNode> left = (this->*operand)();
         while (left && !failed_) {
-            if (Take(L'*'))
-                left = Binary(CalcNode::Multiply, std::move(left), Unary());
-            else if (Take(L'/'))
-                left = Binary(CalcNode::Divide, std::move(left), Unary());
+            CalcNode::Kind kind;
+            if (Take(first))
+                kind = firstKind;
+            else if (Take(second))
+                kind = secondKind;
             else
                 break;
+            left = Binary(kind, std::move(left), (this->*operand)());
             if (!left->args[1])
                 return Fail();
         }

@@ -19,9 +19,9 @@ namespace Velmora {
 struct CalcNode {
     enum Kind { Number, Time, Channel, Negate, Add, Subtract, Multiply, Divide, Power, Function, PeakCyc, EventMax };
     Kind kind = Number;
-    double number = 0;  // Number; the hysteresis of PeakCyc
-    LONG channel = -1;  // Channel: 0-based
-    int function = 0;   // Function: which one
+    double number = 0;                           // Number; the hysteresis of PeakCyc
+    LONG channel = -1;                           // Channel: 0-based
+    int function = 0;                            // Function: which one
     std::vector<std::unique_ptr<CalcNode>> args; // operands; PeakCyc (value), EventMax (value, events)
 };
 
@@ -32,9 +32,9 @@ struct CalcExpression {
         Events,   // an event expression
     };
     Kind kind = Unparsed;
-    bool malformedEvents = false;       // names an event function but is not a valid event expression
-    std::unique_ptr<CalcNode> root;     // Value and Events
-    std::vector<LONG> channels;         // the channels named, in order of first appearance
+    bool malformedEvents = false;   // names an event function but is not a valid event expression
+    std::unique_ptr<CalcNode> root; // Value and Events
+    std::vector<LONG> channels;     // the channels named, in order of first appearance
 };
 
 CalcExpression ParseCalcExpression(const std::wstring& text);

@@ -129,9 +129,8 @@ HRESULT DataSinkImpl::AddTicks(LONG count) {
     }
     if (reached <= ticks_)
         return S_FALSE; // the source has run dry
-    std::vector<std::vector<float>> samples(size_t(channelCount_),
-                                            std::vector<float>(size_t(reached - ticks_),
-                                                               std::numeric_limits<float>::quiet_NaN()));
+    std::vector<std::vector<float>> samples(
+        size_t(channelCount_), std::vector<float>(size_t(reached - ticks_), std::numeric_limits<float>::quiet_NaN()));
     for (const Feed& feed : feeds_) {
         std::vector<float>& out = samples[size_t(feed.channel)];
         for (LONGLONG tick = ticks_; tick < reached; ++tick)

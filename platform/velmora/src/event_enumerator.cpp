@@ -55,8 +55,8 @@ public:
         text_ = TextOf(expression);
         parsed_ = ParseCalcExpression(text_);
         detector_.reset();
-        refused_ = parsed_.malformedEvents ||
-                   (parsed_.kind == CalcExpression::Events && fault_ == EnumFault::RejectsEvents);
+        refused_ =
+            parsed_.malformedEvents || (parsed_.kind == CalcExpression::Events && fault_ == EnumFault::RejectsEvents);
         if (result)
             *result = refused_ ? 1 : 0;
         return refused_ ? E_INVALIDARG : S_OK;
@@ -157,9 +157,8 @@ public:
     }
     HRESULT Reserved() override { return E_NOTIMPL; }
     HRESULT GetPosition(LONG* tick) override {
-        const LONG shown = fault_ == EnumFault::PositionOff && restarted_ && position_ != kRecordEndOffset
-                               ? position_ + 1
-                               : position_;
+        const LONG shown =
+            fault_ == EnumFault::PositionOff && restarted_ && position_ != kRecordEndOffset ? position_ + 1 : position_;
         return ReturnValue(tick, shown);
     }
 
@@ -268,8 +267,9 @@ private:
                 data_.channels.resize(size_t(channel) + 1);
             std::vector<float>& samples = data_.channels[size_t(channel)];
             Ref<ITrazelReader> reader;
-            if (access && access->OpenReader(TRAZEL_KIND_SAMPLES, channel, LONG(samples.size()), record_, 0x7FFFFFFF,
-                                             0, reader.put()) == S_OK &&
+            if (access &&
+                access->OpenReader(TRAZEL_KIND_SAMPLES, channel, LONG(samples.size()), record_, 0x7FFFFFFF, 0,
+                                   reader.put()) == S_OK &&
                 reader) {
                 for (;;) {
                     float block[1024];
@@ -412,8 +412,8 @@ private:
     std::vector<Ref<ITrazelReader>> channels_;
     bool started_ = false;
 
-    LONG start_ = 0;    // the start sample of the enumeration
-    LONG position_ = 0; // where the next search starts; kRecordEndOffset once everything has been handed out
+    LONG start_ = 0;         // the start sample of the enumeration
+    LONG position_ = 0;      // where the next search starts; kRecordEndOffset once everything has been handed out
     bool restarted_ = false; // no Next since the last start
     int nextCalls_ = 0;
     std::vector<QorEventBase> events_; // the final events in tick order (samples as events: from the start)

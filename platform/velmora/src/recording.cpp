@@ -828,9 +828,7 @@ public:
         VynNotifyBool b{!blocked};
         Send(VelmoraTest::DocumentNotificationId(TRAZEL_A_MARKING_BLOCK), &b, sizeof b);
     }
-    void StartSampling() override {
-        BeginRecord(desc_.records.empty() ? 0.001 : desc_.records.back().sampleInterval);
-    }
+    void StartSampling() override { BeginRecord(desc_.records.empty() ? 0.001 : desc_.records.back().sampleInterval); }
     void BeginRecord(double interval) override {
         if (sampling_)
             return;
@@ -1144,12 +1142,10 @@ VELMORA_PART_REFS(DataObjectImpl)
 HRESULT DataObjectImpl::QueryInterface(REFIID iid, void** out) {
     if (out && (iid == uuidof<ITrazelAcquisition>() || iid == uuidof<ITrazelDataSink>()))
         return rec_->sink_.QueryInterface(iid, out);
-    return QueryFaces<DataObjectImpl, ITrazelDataObject, ITrazelDataAccess, ITrazelCommentSource,
-                      ITrazelCommentAccess, ITrazelEnumSource, IOnlineDataSinkRegistry>(this, iid, out);
+    return QueryFaces<DataObjectImpl, ITrazelDataObject, ITrazelDataAccess, ITrazelCommentSource, ITrazelCommentAccess,
+                      ITrazelEnumSource, IOnlineDataSinkRegistry>(this, iid, out);
 }
-bool DataObjectImpl::RecordOpen(LONG record) const {
-    return rec_->Sampling() && record == rec_->RecordCount() - 1;
-}
+bool DataObjectImpl::RecordOpen(LONG record) const { return rec_->Sampling() && record == rec_->RecordCount() - 1; }
 VELMORA_PART_REFS(SelectionImpl)
 VELMORA_PART_REFS(ViewObjectImpl)
 VELMORA_PART_REFS(RecordingSubject)
