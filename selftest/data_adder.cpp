@@ -265,7 +265,7 @@ HRESULT VectorDataAdder::GetChannelEnumerator(DWORD, LONG chan, IEnumFloatEx** e
     CheckThat(chan < LONG(mSampleRates.size()), kFile, 263, "chan<(long)mSampleRates.size()");
     if (size_t(chan) >= mVectors.size())
         return E_INVALIDARG; // a rate without samples
-    const QorRational ratio(LONGLONG(mSampleRates[size_t(chan)]), LONGLONG(mTickRate));
+    const QorRational ratio{LONGLONG(mSampleRates[size_t(chan)]), LONGLONG(mTickRate)};
     *enumerator = NewWithReference<VectorFloatEx>(ratio, mVectors[size_t(chan)]);
     return S_OK;
 }

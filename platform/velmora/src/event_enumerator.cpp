@@ -68,6 +68,10 @@ public:
         record_ = startRecord;
         endTime_ = endTime;
         online_ = (flags & kOnlineFlags) == kOnlineFlags;
+        // A formula reads no data. Letting go of the data object keeps the calculated channels of an open record,
+        // which its data sink holds, from keeping their own data object alive.
+        if (IsFormula())
+            source_ = Ref<ITrazelEnumSource>();
         channels_.clear();
         for (DWORD i = 0; i < count; ++i) {
             Ref<ITrazelReader> reader;

@@ -8,7 +8,7 @@
 namespace {
 
 // Float samples of one channel; the counts are the test's.
-class TestFloats : public TestOwnedFaces<IEnumFloatEx> {
+class TestFloats final : public TestOwnedFaces<IEnumFloatEx> {
 public:
     explicit TestFloats(std::vector<float> s) : samples(std::move(s)) {}
     HRESULT Clone(IEnumExBase**) override { return E_NOTIMPL; }
