@@ -7,6 +7,7 @@
 
 #include "app/recording_summary.h"
 #include "app/script_engine.h"
+#include "app/selftest_command.h"
 #include "app/session.h"
 #include "velmora_test.h"
 
@@ -20,6 +21,9 @@ void PrintHelp(std::ostream& out) {
            "                dose comments), open it with the module and print a summary and the module's menu\n"
            "  run SCRIPT    run a session script (SCRIPT - reads it from standard input); exit status 1 at the first\n"
            "                unknown command or failing step, with an error naming its line\n"
+           "  selftest [--fault NAME] [--seed N]\n"
+           "                run the module's self-tests through the host's unit-test registry and print each\n"
+           "                test's name, result and failure text; exit status 1 when one fails\n"
            "  --help        show this text\n"
            "\n"
            "Session scripts hold one command a line; words are separated by blanks, \"double quotes\" keep blanks\n"
@@ -27,8 +31,9 @@ void PrintHelp(std::ostream& out) {
            "The environment variable VELMORA_MODULE names the module library to load.\n"
            "\n"
            "Script commands:\n"
-        << ScriptCommandsHelp() << "\n"
-        << VelmoraTest::TextRecordingFormatHelp();
+        << ScriptCommandsHelp() << "\n";
+    PrintSelfTestHelp(out);
+    out << "\n" << VelmoraTest::TextRecordingFormatHelp();
 }
 
 // The built-in session of `velmora demo`.
@@ -68,6 +73,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "demo") == 0)
         return RunDemo();
+    if (std::strcmp(argv[1], "selftest") == 0)
+        return RunSelfTestCommand(argc - 2, argv + 2, std::cout, std::cerr);
     if (std::strcmp(argv[1], "run") == 0) {
         if (argc != 3) {
             std::cerr << "velmora: run takes one script (or - for standard input)\n";

@@ -6,6 +6,7 @@
 #include "vyn_services.h"
 #include "trazel_application.h"
 #include "trazel_document.h"
+#include "trazel_acquisition.h"
 #include "vyn_docview.h"
 #include "host_notifications.h"
 #include "drag_scale.h"

@@ -104,6 +104,13 @@ struct UnitNameInfo {
 };
 std::vector<UnitNameInfo> UnitNamesMade();
 
+// The unit objects made from a unit record (the recording path's channels), in order.
+struct UnitRecordInfo {
+    std::wstring text;
+    VynUnitRecord record;
+};
+std::vector<UnitRecordInfo> UnitRecordsMade();
+
 // Display properties 0x800C0009..0x800C000E read by the graphs, and the host's palette.
 void SetDisplayProperty(DWORD id, LONG value);
 void SetHostPalette(bool present);
@@ -158,6 +165,20 @@ void DragScaleEndDrag(IDragScaleControl* control);
 void DragScaleAutoScale(IDragScaleControl* control);
 // Clears the switch and the call logs (Reset does this too).
 void ResetDragScales();
+
+// ---- Faulty event enumerators --------------------------------------------------------------------------------
+
+// Variants of the combined (event) enumerators that each break one rule of their contract, so that checks of
+// the contract can be seen to fail: the variant's name and what it does wrong.
+struct EnumeratorFaultInfo {
+    std::string name;
+    std::string description;
+};
+std::vector<EnumeratorFaultInfo> EnumeratorFaults();
+// Switches a variant on for every enumerator from now on ("" or "none": the faithful ones); false for an
+// unknown name. Reset switches it off.
+bool SetEnumeratorFault(const std::string& name);
+std::string EnumeratorFault();
 
 // ---- Recordings ----------------------------------------------------------------------------------------------
 

@@ -30,11 +30,16 @@ struct IUnitName : IUnknown {
 };
 DECLARE_UUIDOF(IUnitName, "{8CB4ED61-84EB-11D2-8208-00C0DFE13362}");
 
-// The record that the self-tests pass when they make a unit object.
+// The record of a unit object: how raw values scale to the unit, the range the channel can show, and three
+// words of the host's own (2, 1 and 0 for a plain channel).
 struct VynUnitRecord {
     double scale;
+    double offset;
+    float rangeTop;
+    float rangeBottom;
     LONG kind;
     LONG option;
+    SHORT flags;
 };
 
 // Service (index of GUID_VynUnits << 16).

@@ -255,6 +255,8 @@ void HostState::ResetState() {
     progress.clear();
     progressStopAfter = -1;
     unitNames.clear();
+    unitRecords.clear();
+    enumFault = EnumFault::None;
     displayProperties = {{VYN_PROP_GRID_9, 1}, {VYN_PROP_GRID_A, 3}, {VYN_PROP_GRID_B, 0},
                          {VYN_PROP_GRID_C, 1}, {VYN_PROP_GRID_D, 0}, {VYN_PROP_GRID_E, 0}};
     hostPalette = false;
@@ -361,6 +363,10 @@ void SetProgressStopAfter(int positions) {
 std::vector<UnitNameInfo> UnitNamesMade() {
     std::lock_guard<std::recursive_mutex> guard(State().lock);
     return State().unitNames;
+}
+std::vector<UnitRecordInfo> UnitRecordsMade() {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    return State().unitRecords;
 }
 void SetDisplayProperty(DWORD id, LONG value) {
     std::lock_guard<std::recursive_mutex> guard(State().lock);

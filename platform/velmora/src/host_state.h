@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "host_com.h"
@@ -30,6 +31,55 @@ IVynEnumeratorFactory* EnumeratorFactory();
 IUnknown* ServiceFor(DWORD serviceId);
 
 WORD IndexOfGuid(const GUID& guid);
+
+// The data-object factory: new, empty data objects that records are added to through their data sink.
+IDataObjectFactory* DataObjectFactory();
+
+// What a data sink needs of the recording it adds records to (recording.cpp).
+class RecordingWriter {
+public:
+    virtual ~RecordingWriter() = default;
+    // The recording's references: the sink has none of its own.
+    virtual IUnknown* Owner() = 0;
+    // Channel `index` exists from now on, with its units; records made before it hold NaN for it.
+    virtual void DeclareChannel(LONG index, const std::wstring& units) = 0;
+    virtual LONG Channels() const = 0;
+    // Opens a new record sampled every `interval` seconds and tells the online-data sinks.
+    virtual void BeginRecord(double interval) = 0;
+    // Appends one vector of samples per channel to the open record.
+    virtual void AppendTicks(const std::vector<std::vector<float>>& samples) = 0;
+    // Closes the open record; the online-data sinks hear of its end before this returns.
+    virtual void EndRecord() = 0;
+    virtual bool RecordOpen() const = 0;
+};
+
+// The variants of the combined enumerators (enumerator_faults.cpp): each breaks one rule of their contract.
+enum class EnumFault {
+    None,
+    FalseBeforeEnd,
+    ShortBuffer,
+    PastEndTick,
+    StuckAtLastTick,
+    FalseAtLastTick,
+    OkAtEnd,
+    Stalls,
+    FailingNext,
+    OnlineBeyondData,
+    OnlineLosesTail,
+    OnlineValueOff,
+    RestartTickOff,
+    RestartOffsetOff,
+    PositionOff,
+    LastMaxFinite,
+    OffsetMirrored,
+    UnconfirmedPeak,
+    RejectsEvents,
+    NoCalculationService,
+};
+EnumFault CurrentEnumFault();
+
+// True while the record of a data object of this host is still being added to.
+bool RecordStillOpen(IUnknown* dataObject, LONG record);
 
 struct HostState {
     std::recursive_mutex lock;
@@ -64,6 +114,8 @@ struct HostState {
     std::vector<VelmoraTest::ProgressInfo> progress;
     int progressStopAfter = -1;
     std::vector<VelmoraTest::UnitNameInfo> unitNames;
+    std::vector<VelmoraTest::UnitRecordInfo> unitRecords;
+    EnumFault enumFault = EnumFault::None;
     std::map<DWORD, LONG> displayProperties;
     bool hostPalette = false;
     int clipboardPreparations = 0;

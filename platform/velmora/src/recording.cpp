@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
+
+#include "data_sink.h"
 
 namespace Velmora {
 
@@ -296,8 +299,11 @@ class DataObjectImpl final : public ITrazelDataObject,
                              public IOnlineDataSinkRegistry {
 public:
     explicit DataObjectImpl(RecordingImpl* r) : rec_(r) {}
-    VELMORA_PART_OF_RECORDING(DataObjectImpl, ITrazelDataObject, ITrazelDataAccess, ITrazelCommentSource,
-                              ITrazelCommentAccess, ITrazelEnumSource, IOnlineDataSinkRegistry)
+    // Also the acquisition face and the data sink, which the recording keeps.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    bool RecordOpen(LONG record) const;
 
     // ITrazelDataObject
     HRESULT GetDataEnd(DWORD, LONG* recordingSize) override;
@@ -569,6 +575,7 @@ private:
 };
 
 class RecordingImpl final : public VelmoraTest::Recording,
+                            public RecordingWriter,
                             public ITrazelDocument,
                             public IDocumentFrame,
                             public IMessageHookRegistry,
@@ -821,13 +828,14 @@ public:
         VynNotifyBool b{!blocked};
         Send(VelmoraTest::DocumentNotificationId(TRAZEL_A_MARKING_BLOCK), &b, sizeof b);
     }
-    void StartSampling() override {
+    void StartSampling() override { BeginRecord(desc_.records.empty() ? 0.001 : desc_.records.back().sampleInterval); }
+    void BeginRecord(double interval) override {
         if (sampling_)
             return;
         sampling_ = true;
         // A new record receives the samples.
         VelmoraTest::RecordDesc record;
-        record.sampleInterval = desc_.records.empty() ? 0.001 : desc_.records.back().sampleInterval;
+        record.sampleInterval = interval;
         record.samples.resize(desc_.channels.size());
         desc_.records.push_back(record);
         for (IOnlineDataSink* sink : Sinks())
@@ -860,6 +868,22 @@ public:
             sink->FinishSampling(0);
     }
     bool Sampling() const override { return sampling_; }
+
+    // ---- RecordingWriter
+    IUnknown* Owner() override { return static_cast<ITrazelDocument*>(this); }
+    void DeclareChannel(LONG index, const std::wstring& units) override {
+        while (desc_.channels.size() <= size_t(index)) {
+            desc_.channels.push_back({L"Channel " + std::to_wstring(desc_.channels.size() + 1), L""});
+            for (auto& record : desc_.records)
+                record.samples.emplace_back(record.samples.empty() ? 0 : record.samples[0].size(),
+                                            std::numeric_limits<float>::quiet_NaN());
+        }
+        desc_.channels[size_t(index)].units = units;
+    }
+    LONG Channels() const override { return ChannelCount(); }
+    void AppendTicks(const std::vector<std::vector<float>>& samples) override { AppendSamples(samples); }
+    void EndRecord() override { StopSampling(); }
+    bool RecordOpen() const override { return sampling_; }
     void OpenComplete() override {
         VynNotifyWords2 w{};
         Send(VYN_NOTIFY_OPEN_COMPLETE, &w, sizeof w);
@@ -1086,6 +1110,7 @@ private:
     }
 
     DataObjectImpl data_;
+    DataSinkImpl sink_{this};
     SelectionImpl selection_;
     ViewObjectImpl view_;
     RecordingSubject subject_;
@@ -1106,12 +1131,21 @@ private:
     HWND frame_ = nullptr;
 
     friend class Velmora::RootHandler;
+    friend class DataObjectImpl;
 };
 
 #define VELMORA_PART_REFS(Class)                                                                                       \
     ULONG Class::AddRef() { return static_cast<ITrazelDocument*>(rec_)->AddRef(); }                                    \
     ULONG Class::Release() { return static_cast<ITrazelDocument*>(rec_)->Release(); }
 VELMORA_PART_REFS(DataObjectImpl)
+
+HRESULT DataObjectImpl::QueryInterface(REFIID iid, void** out) {
+    if (out && (iid == uuidof<ITrazelAcquisition>() || iid == uuidof<ITrazelDataSink>()))
+        return rec_->sink_.QueryInterface(iid, out);
+    return QueryFaces<DataObjectImpl, ITrazelDataObject, ITrazelDataAccess, ITrazelCommentSource, ITrazelCommentAccess,
+                      ITrazelEnumSource, IOnlineDataSinkRegistry>(this, iid, out);
+}
+bool DataObjectImpl::RecordOpen(LONG record) const { return rec_->Sampling() && record == rec_->RecordCount() - 1; }
 VELMORA_PART_REFS(SelectionImpl)
 VELMORA_PART_REFS(ViewObjectImpl)
 VELMORA_PART_REFS(RecordingSubject)
@@ -1382,6 +1416,14 @@ bool RecordingImpl::OpenView(DWORD viewTypeId) {
 } // namespace
 
 IUnknown* NewSelectionMessage() { return static_cast<IMessage*>(new SelectionMessage); }
+
+bool RecordStillOpen(IUnknown* dataObject, LONG record) {
+    Ref<ITrazelDataObject> data;
+    if (!dataObject || FAILED(dataObject->QueryInterface(uuidof<ITrazelDataObject>(), (void**)data.put())))
+        return false;
+    auto* ours = dynamic_cast<DataObjectImpl*>(data.get());
+    return ours && ours->RecordOpen(record);
+}
 
 std::wstring TitleOfHostObject(IUnknown* hostObject) {
     if (!hostObject)

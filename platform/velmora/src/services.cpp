@@ -177,9 +177,16 @@ private:
 class UnitServiceImpl final : public IVynUnitService, public HostRefCount {
 public:
     VELMORA_COM_IMPL(UnitServiceImpl, IVynUnitService)
-    HRESULT MakeUnit(DWORD, const VynUnitRecord*, IQorString* text, DWORD, DWORD, IUnknown** unit) override {
+    HRESULT MakeUnit(DWORD, const VynUnitRecord* record, IQorString* text, DWORD, DWORD, IUnknown** unit) override {
         if (!unit)
             return E_POINTER;
+        *unit = nullptr;
+        if (!record)
+            return E_POINTER;
+        {
+            std::lock_guard<std::recursive_mutex> guard(State().lock);
+            State().unitRecords.push_back({TextOf(text), *record});
+        }
         *unit = static_cast<IUnitName*>(new HostUnitName(1, TextOf(text)));
         return S_OK;
     }
@@ -311,6 +318,8 @@ IUnknown* ServiceFor(DWORD serviceId) {
         return progress;
     if (serviceId == DWORD(IndexOfGuid(GUID_CompositeCalcEnumType)) << 16)
         return EnumeratorFactory();
+    if (serviceId == DWORD(IndexOfGuid(GUID_DataObjectFactory)) << 16)
+        return DataObjectFactory();
     if (serviceId == ((DWORD(IndexOfGuid(GUID_C203FC30)) << 16) | 9))
         return DragScaleFactoryService();
     return nullptr;

@@ -211,15 +211,6 @@ template <class I> I* Service(DWORD id) {
     return out;
 }
 
-IQorString* HostText(const std::wstring& text) {
-    IQorString* s = nullptr;
-    FrameworkObject<IVynIdRegistry>()->GetValueText(0, 0, &s);
-    BSTR b = SysAllocString(text.c_str());
-    s->SetBSTR(b);
-    SysFreeString(b);
-    return s;
-}
-
 TEST_F(Framework, ServicesCanBeSwitchedOff) {
     EXPECT_NE(Service<IVynMessageService>(VYN_SERVICE_MESSAGE), nullptr);
     VelmoraTest::SetServiceAvailable(VYN_SERVICE_MESSAGE, false);

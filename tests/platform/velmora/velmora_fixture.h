@@ -23,6 +23,16 @@ inline std::wstring Take(IQorString* s) {
     return text;
 }
 
+// A host string holding the text, with one reference.
+inline IQorString* HostText(const std::wstring& text) {
+    IQorString* s = nullptr;
+    FrameworkObject<IVynIdRegistry>()->GetValueText(0, 0, &s);
+    BSTR b = SysAllocString(text.c_str());
+    s->SetBSTR(b);
+    SysFreeString(b);
+    return s;
+}
+
 // Records every notification it gets, with its data as the given record type.
 class RecordingObserver : public TestOwnedFaces<IObserver> {
 public:
