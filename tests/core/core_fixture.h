@@ -237,7 +237,11 @@ public:
             doc_->cellAnalysis->Select(r, c);
     }
     void UpdateControls() override { Log("UpdateControls"); }
-    void ApplyDoseComment(DoseCommentRef, bool, bool, bool) override { Log("ApplyDoseComment"); }
+    void ApplyDoseComment(DoseCommentRef comment, bool earliest, bool reported, bool again) override {
+        Log("ApplyDoseComment");
+        offers.push_back({comment, earliest, reported, again, trazelViewUpdates});
+    }
+    void SetTrazelViewUpdates(bool on) override { trazelViewUpdates = on; }
     void OnMarkDoseClicked() override;
     void OnAddResponseClicked() override;
     void MarkDose(bool fromAddResponse) override;
@@ -248,10 +252,17 @@ public:
     Qor::String RunLabel() const;
     Qor::String DoseText() const;
 
+    struct Offer {
+        DoseCommentRef comment;
+        bool earliest, reported, again;
+        bool trazelViewUpdates; // the view's updates while the comment was offered
+    };
+    std::vector<Offer> offers;
     int row = -1;
     int column = -1;
     int channel = 0;
     bool offered = false;
+    bool trazelViewUpdates = true;
     int markDoseClicks = 0;
     int addResponseClicks = 0;
 
