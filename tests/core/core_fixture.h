@@ -246,7 +246,10 @@ public:
     void OnAddResponseClicked() override;
     void MarkDose(bool fromAddResponse) override;
     void AddResponse() override;
-    bool ExportToText() override { return true; }
+    bool ExportToText() override {
+        Log("ExportToText");
+        return exportAnswer;
+    }
 
     // The run label as the Table View writes it into a dose comment.
     Qor::String RunLabel() const;
@@ -263,6 +266,7 @@ public:
     int channel = 0;
     bool offered = false;
     bool trazelViewUpdates = true;
+    bool exportAnswer = true; // what the view's own text export reports
     int markDoseClicks = 0;
     int addResponseClicks = 0;
 
