@@ -246,7 +246,8 @@ TEST_F(Exports, TheDefaultExtensionIsAddedUnlessTheNameEndsInIt) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().title, L"Export Tirova Table as XML");
     EXPECT_EQ(log.back().flags, DWORD(OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY));
-    EXPECT_NE(log.back().detail.find(L"Prism 5 XML File (*.xml)|*.xml"), std::wstring::npos) << Utf8Of(log.back().detail);
+    EXPECT_NE(log.back().detail.find(L"Prism 5 XML File (*.xml)|*.xml"), std::wstring::npos)
+        << Utf8Of(log.back().detail);
 }
 
 TEST_F(Exports, AFileThatCannotBeWrittenIsReported) {
