@@ -37,6 +37,16 @@ TirovaTableView::TirovaTableView(owl::TWindow* parent, IUnknown* viewClass, IDoc
     markDose = new owl::TButton(this, IDC_MARK_DOSE, L"Mark Dose", kMargin, kMargin, 110, kButtonHeight);
     addResponse =
         new owl::TButton(this, IDC_ADD_RESPONSE, L"Add Response", 2 * kMargin + 110, kMargin, 110, kButtonHeight);
+    entryLine = new owl::TStatic(this, IDC_ENTRY_LINE, L"", kMargin, 2 * kMargin + kButtonHeight,
+                                 std::max(Attr.W - 2 * kMargin, 200), 20);
+}
+
+void TirovaTableView::UpdateEntryLine() {
+    if (!entryLine->GetHandle())
+        return;
+    const std::wstring line = L"Entry: " + entry.wstr() +
+                              (offeredComment.IsEmpty() ? std::wstring() : L"    Offered: " + offeredComment.wstr());
+    entryLine->SetWindowText(line.c_str());
 }
 
 void TirovaTableView::SetupWindow() {
@@ -91,6 +101,7 @@ void TirovaTableView::UpdateControls() {
         return;
     markDose->EnableWindow(MarkDoseEnabled());
     addResponse->EnableWindow(AddResponseEnabled());
+    UpdateEntryLine();
 }
 
 void TirovaTableView::Refresh() {
@@ -243,12 +254,12 @@ void TirovaTableView::EvKeyDown(UINT key, UINT, UINT) {
     }
     case VK_ESCAPE:
         entry = Qor::String();
-        Invalidate();
+        UpdateEntryLine();
         break;
     case VK_BACK:
         if (!entry.IsEmpty())
             entry = entry.Mid(0, entry.Length() - 1);
-        Invalidate();
+        UpdateEntryLine();
         break;
     default:
         break;
@@ -259,7 +270,7 @@ void TirovaTableView::EvChar(UINT key, UINT, UINT) {
     if (key < 0x20 || !hasCurrentCell)
         return;
     entry = Qor::String(entry.wstr() + wchar_t(key));
-    Invalidate();
+    UpdateEntryLine();
 }
 
 void TirovaTableView::EvLButtonDown(UINT, const owl::TPoint&) { SetFocus(); }
@@ -273,9 +284,6 @@ void TirovaTableView::Paint(owl::TDC& dc, bool, owl::TRect&) {
     TEXTMETRICW metrics{};
     dc.GetTextMetrics(metrics);
     const int lineHeight = int(metrics.tmHeight) + 4;
-    const std::wstring status = L"Entry: " + entry.wstr() +
-                                (offeredComment.IsEmpty() ? std::wstring() : L"    Offered: " + offeredComment.wstr());
-    dc.TextOut(kMargin, 2 * kMargin + kButtonHeight, status.c_str(), int(status.size()));
 
     const int rows = int(doc->tableData->GetRowCount());
     const int columns = int(doc->matrix->GetColumnCount());

@@ -1,10 +1,11 @@
 // Tirova::TirovaTableView: the document's Table View window (doses by channels). This window stands in for the
 // Table View until its grid comes: it shows the table as text with its current cell, moves that cell with the
 // arrow keys (Home: the first dose), takes a typed entry for it (Enter stores it, Esc drops it), and has the Mark
-// Dose and Add Response buttons.
+// Dose and Add Response buttons, and an entry line with the typed text and the dose comment offered.
 #pragma once
 
 #include <owl/button.h>
+#include <owl/static.h>
 
 #include "views/tirova_view_base.h"
 
@@ -12,7 +13,7 @@ namespace Tirova {
 
 class TirovaTableView : public TirovaViewBase, public TableViewFace {
 public:
-    enum : int { IDC_MARK_DOSE = 101, IDC_ADD_RESPONSE = 102 };
+    enum : int { IDC_MARK_DOSE = 101, IDC_ADD_RESPONSE = 102, IDC_ENTRY_LINE = 103 };
 
     TirovaTableView(owl::TWindow* parent, IUnknown* viewClass, IDocView2* docView, IUnknown* document,
                     owl::TModule* module, IDocView2* titleView);
@@ -63,9 +64,12 @@ private:
     Qor::String DoseText() const;
     // A message of the view unless the same box is already up.
     void ShowCellError();
+    // The entry line: what is being typed, and the dose comment offered for the current cell.
+    void UpdateEntryLine();
 
     owl::TButton* markDose = nullptr; // children: deleted with the window
     owl::TButton* addResponse = nullptr;
+    owl::TStatic* entryLine = nullptr;
     bool trazelViewUpdates = true;
     bool errorShown = false;
 
