@@ -12,16 +12,7 @@ using namespace Tirova;
 
 namespace {
 
-class CommandState : public TestOwnedFaces<IVynCommandState> {
-public:
-    HRESULT SetText(IQorString*) override { return S_OK; }
-    HRESULT SetEnabled(VARIANT_BOOL e) override {
-        enabled = e;
-        return S_OK;
-    }
-    HRESULT SetChecked(VARIANT_BOOL) override { return S_OK; }
-    VARIANT_BOOL enabled = 0x1234; // not reported
-};
+using CoreTest::CommandState;
 
 template <WORD N> DWORD Command() { return MsgIdClass<&TirovaDocumentGUID, N>::GetId(); }
 

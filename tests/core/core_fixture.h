@@ -16,6 +16,7 @@
 #include "base/xqor.h"
 #include "core/document.h"
 #include "core/table_view_manager_factory.h"
+#include "platform/velmora/host_test_objects.h"
 #include "velmora_test.h"
 
 namespace CoreTest {
@@ -194,6 +195,19 @@ public:
 std::vector<LayoutManager*>& Managers();
 void ClearManagers();
 ITableViewManager* MakeLayoutManager();
+
+// ---- The host's command-state object --------------------------------------------------------------------------
+
+class CommandState : public TestOwnedFaces<IVynCommandState> {
+public:
+    HRESULT SetText(IQorString*) override { return S_OK; }
+    HRESULT SetEnabled(VARIANT_BOOL e) override {
+        enabled = e;
+        return S_OK;
+    }
+    HRESULT SetChecked(VARIANT_BOOL) override { return S_OK; }
+    VARIANT_BOOL enabled = 0x1234; // not reported
+};
 
 // ---- Views ------------------------------------------------------------------------------------------------------
 

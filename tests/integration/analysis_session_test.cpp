@@ -17,15 +17,12 @@
 #include "app/script_engine.h"
 #include "app/session.h"
 #include "win32_test.h"
+#include "work_dir.h"
 
 namespace {
 
 std::filesystem::path WorkDir() {
-    static const std::filesystem::path path = [] {
-        auto p = std::filesystem::path(::testing::TempDir()) / ("tirova_analysis_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    static const std::filesystem::path path = TestWorkDir("tirova_analysis");
     return path;
 }
 
