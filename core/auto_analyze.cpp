@@ -24,13 +24,15 @@ int g_autoAnalyzeLastPercent = -1;
 constexpr double kDefaultSampleInterval = 0.001;
 constexpr int kMinimumWindow = 2;
 
-// A sample offset p + seconds / dt, truncated toward zero and kept within the range of a sample offset.
+// A sample offset p + seconds / dt, truncated toward zero and kept within the range of a sample offset, with room
+// for the one sample that the clamp may add.
 LONG OffsetAfter(LONG p, double seconds, double dt) {
+    constexpr LONG lowest = std::numeric_limits<LONG>::min() + 2, highest = std::numeric_limits<LONG>::max() - 2;
     const double at = std::trunc(double(p) + seconds / dt);
-    if (!(at > double(std::numeric_limits<LONG>::min())))
-        return std::numeric_limits<LONG>::min();
-    if (!(at < double(std::numeric_limits<LONG>::max())))
-        return std::numeric_limits<LONG>::max();
+    if (!(at > double(lowest)))
+        return lowest;
+    if (!(at < double(highest)))
+        return highest;
     return LONG(at);
 }
 
