@@ -36,7 +36,7 @@ test-clang: setup
 test: test-plain test-asan test-clang
 
 demo: build
-	$(BUILD)/app/velmora demo
+	$(BUILD)/app/velmora demo $(BUILD)/demo
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

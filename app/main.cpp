@@ -1,6 +1,7 @@
 // velmora: the stand-in recording application. It starts its framework, loads the module, opens recordings and
 // drives them from session scripts.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <iostream>
@@ -17,8 +18,11 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: velmora <command>\n"
            "\n"
            "Commands:\n"
-           "  demo          start the framework, build the sample experiment (three preparations, nine doses with\n"
-           "                dose comments), open it with the module and print a summary and the module's menu\n"
+           "  demo [FOLDER] the built-in journey over the sample experiment (three preparations, nine doses): open\n"
+           "                the Table View, name a run for each channel, enter the doses, mark each dose with F2,\n"
+           "                add every response with Auto-Analyze Selection, print the fitted parameters and the\n"
+           "                table, export text and XML into FOLDER (default velmora-demo), save the document file\n"
+           "                there, open it again and print its table\n"
            "  run SCRIPT    run a session script (SCRIPT - reads it from standard input); exit status 1 at the first\n"
            "                unknown command or failing step, with an error naming its line\n"
            "  selftest [--fault NAME] [--seed N]\n"
@@ -36,15 +40,60 @@ void PrintHelp(std::ostream& out) {
     out << "\n" << VelmoraTest::TextRecordingFormatHelp();
 }
 
-// The built-in session of `velmora demo`.
-const char kDemoScript[] = "open-sample\n"
-                           "summary\n"
-                           "show-menu\n";
+// The built-in session of `velmora demo`: the sample experiment's nine doses, 60 s apart from 30 s on, each
+// response taken from 20 s to 55 s after its dose.
+std::string DemoScript(const std::filesystem::path& folder) {
+    const char* doses[] = {"1e-9", "3e-9", "1e-8", "3e-8", "1e-7", "3e-7", "1e-6", "3e-6", "1e-5"};
+    const char* runs[] = {"Prep 1", "Prep 2", "Prep 3"};
+    auto quoted = [](const std::filesystem::path& p) { return "\"" + p.string() + "\""; };
+    std::ostringstream s;
+    s << "open-sample\n"
+         "summary\n"
+         "menu \"Table View\"\n"
+         "echo \"-- one run for each channel, and the doses\"\n";
+    for (int j = 0; j < 3; ++j) {
+        const char column = char('B' + j);
+        s << "cell label " << column << "\nenter \"" << runs[j] << "\"\n";
+        s << "cell channel " << column << "\nenter " << j + 1 << "\n";
+    }
+    for (int k = 0; k < 9; ++k)
+        s << "cell " << k + 1 << " A\nenter " << doses[k] << "\n";
+    s << "echo \"-- Mark Dose (F2) at every dose on every channel\"\n";
+    for (int k = 0; k < 9; ++k)
+        for (int j = 0; j < 3; ++j)
+            s << "point " << 30 + 60 * k << "\ncell " << k + 1 << " " << char('B' + j) << "\nkey F2\n";
+    s << "echo \"-- Auto-Analyze Selection: the responses from 20 s to 55 s after each dose\"\n"
+         "select 0 570\n"
+         "auto-analyze all 20 55\n"
+         "echo \"-- Fitted parameters\"\n"
+         "fits\n"
+         "echo \"-- Table\"\n"
+         "table\n"
+      << "export-text " << quoted(folder / "table.txt") << "\n"
+      << "export-xml " << quoted(folder / "table.xml") << "\n"
+      << "save-document " << quoted(folder / "sample.vlm") << "\n"
+      << "close\n"
+      << "open-document " << quoted(folder / "sample.vlm") << "\n"
+      << "menu \"Table View\"\n"
+      << "echo \"-- Table of the document file, opened again\"\n"
+      << "table\n"
+      << "echo \"The exported table and the document file are in " << folder.string() << ":\"\n"
+      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file)\"\n";
+    return s.str();
+}
 
-int RunDemo() {
+int RunDemo(const char* folderArg) {
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(folderArg ? std::filesystem::path(folderArg) : std::filesystem::path("velmora-demo"));
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::cerr << "velmora: cannot make the folder " << folder.string() << "\n";
+        return 1;
+    }
     Session session(std::cout);
     std::cout << "Velmora sample experiment\n";
-    std::istringstream script(kDemoScript);
+    std::istringstream script(DemoScript(folder));
     return RunScript(session, script, "demo", std::cerr);
 }
 
@@ -71,8 +120,13 @@ int main(int argc, char** argv) {
         PrintHelp(std::cout);
         return 0;
     }
-    if (std::strcmp(argv[1], "demo") == 0)
-        return RunDemo();
+    if (std::strcmp(argv[1], "demo") == 0) {
+        if (argc > 3) {
+            std::cerr << "velmora: demo takes at most one folder\n";
+            return 2;
+        }
+        return RunDemo(argc == 3 ? argv[2] : nullptr);
+    }
     if (std::strcmp(argv[1], "selftest") == 0)
         return RunSelfTestCommand(argc - 2, argv + 2, std::cout, std::cerr);
     if (std::strcmp(argv[1], "run") == 0) {

@@ -23,7 +23,8 @@ struct ScriptCommand {
 // The commands a script can use. Each group of commands is a function that lists its entries; a new group is
 // added to ScriptCommands() in script_engine.cpp.
 const std::vector<ScriptCommand>& ScriptCommands();
-std::vector<ScriptCommand> SessionScriptCommands(); // recordings, selection, keys, menu, prompts, document file
+std::vector<ScriptCommand> SessionScriptCommands();  // recordings, selection, keys, menu, prompts, document file
+std::vector<ScriptCommand> AnalysisScriptCommands(); // current cell, Mark Dose, Add Response, table, exports, dialogs
 
 // Splits a line into words; false with a message for an unterminated quote.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);

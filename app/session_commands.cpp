@@ -6,26 +6,12 @@
 
 #include "app/recording_summary.h"
 #include "app/script_engine.h"
+#include "app/script_helpers.h"
 #include "win32_test.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-bool ParseNumber(const std::string& text, double& value) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> value;
-    return in && in.peek() == std::char_traits<char>::eof();
-}
-
-bool ParseCount(const std::string& text, long& value) {
-    double v = 0;
-    if (!ParseNumber(text, v) || v != std::floor(v) || v < 1)
-        return false;
-    value = long(v);
-    return true;
-}
 
 // "1,3" or "all" (every channel); channels are numbered from 1.
 bool ParseChannels(const std::string& text, LONG channelCount, std::vector<LONG>& channels, std::string& error) {
@@ -91,15 +77,6 @@ bool ParseOptions(VelmoraTest::Recording& rec, const Args& args, size_t from, Op
     return true;
 }
 
-bool Arity(const Args& args, size_t least, size_t most, std::string& error) {
-    if (args.size() < least || args.size() > most) {
-        error = least == most ? "takes " + std::to_string(least) + " argument(s)"
-                              : "takes " + std::to_string(least) + " to " + std::to_string(most) + " arguments";
-        return false;
-    }
-    return true;
-}
-
 // ---- Keys -----------------------------------------------------------------------------------------------------
 
 struct KeyName {
@@ -109,13 +86,6 @@ struct KeyName {
 const KeyName kKeys[] = {{"enter", VK_RETURN}, {"esc", VK_ESCAPE},    {"escape", VK_ESCAPE}, {"tab", VK_TAB},
                          {"space", VK_SPACE},  {"delete", VK_DELETE}, {"up", VK_UP},         {"down", VK_DOWN},
                          {"left", VK_LEFT},    {"right", VK_RIGHT},   {"home", VK_HOME},     {"end", VK_END}};
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
 
 bool ParseKey(const std::string& text, std::vector<int>& modifiers, int& vk) {
     modifiers.clear();
@@ -259,15 +229,6 @@ bool ParseDialogActions(const Args& args, size_t from, std::vector<DialogAction>
 
 // ---- Menu ---------------------------------------------------------------------------------------------------
 
-// "Export to Text" names "&Export to Text...": the '&' marks and a trailing "..." may be left out.
-bool MenuTextMatches(const std::wstring& entry, const std::wstring& wanted) {
-    std::wstring plain = VelmoraTest::PlainMenuText(entry);
-    if (plain == wanted)
-        return true;
-    return plain.size() > 3 && plain.compare(plain.size() - 3, 3, L"...") == 0 &&
-           plain.substr(0, plain.size() - 3) == wanted;
-}
-
 void PrintMenu(Session& s) {
     std::ostream& out = s.Out();
     for (const VelmoraTest::MenuEntry& e : VelmoraTest::DocumentMenu(s.Current(), s.CurrentDocument())) {
@@ -286,35 +247,6 @@ void PrintMenu(Session& s) {
         }
         }
     }
-}
-
-bool RunMenuCommand(Session& s, const std::string& text, std::string& error) {
-    std::wstring wanted = FromUtf8(text);
-    for (const VelmoraTest::MenuEntry& e : VelmoraTest::DocumentMenu(s.Current(), s.CurrentDocument())) {
-        if (e.kind != VelmoraTest::MenuEntry::Command || !MenuTextMatches(e.text, wanted))
-            continue;
-        if (!e.enabled) {
-            error = "\"" + text + "\" is disabled";
-            return false;
-        }
-        size_t unexpected = Win32Test::UnexpectedPromptCount();
-        HRESULT hr = VelmoraTest::ExecuteMenuCommand(s.Current(), s.CurrentDocument(), e.commandId);
-        Win32Test::PumpUntilIdle();
-        if (hr != S_OK) {
-            error = "no handler took \"" + text + "\"";
-            return false;
-        }
-        if (Win32Test::UnexpectedPromptCount() != unexpected) {
-            const auto& log = Win32Test::PromptLog();
-            error = "\"" + text + "\" asked something the script did not answer";
-            if (!log.empty())
-                error += ": \"" + Utf8(log.back().title) + "\" " + Utf8(log.back().text);
-            return false;
-        }
-        return true;
-    }
-    error = "the menu has no command \"" + text + "\"";
-    return false;
 }
 
 std::vector<ScriptCommand> Commands() {

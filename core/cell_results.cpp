@@ -161,6 +161,17 @@ void Document::SetCellText(int row, int column, Qor::String text) {
         }
     }
 
+    RecomputeRepeatLabels();
+    MarkStreamDirty();
+
+    RefreshAllViews();
+    RestartResultsPlot(kNoPoint, kNoPoint);
+}
+
+void Document::RecomputeRepeatLabels() {
+    if (!tableData || !matrix)
+        return;
+    auto at = [this](int r, int c) { return tableData->GetCell(r, c); };
     // Runs that share a label are repeats: the first keeps an empty row 2, its namesakes count up.
     const int columns = int(matrix->GetColumnCount());
     for (int c = int(TableViewMatrix::kFirstRunColumn); c < columns; ++c)
@@ -172,10 +183,6 @@ void Document::SetCellText(int row, int column, Qor::String text) {
             if (Lowered(at(1, d)->text) == label && at(2, d)->text.IsEmpty())
                 at(2, d)->text = Qor::Format(ModuleText(IDS_REPEAT_FORMAT), n++);
     }
-    MarkStreamDirty();
-
-    RefreshAllViews();
-    RestartResultsPlot(kNoPoint, kNoPoint);
 }
 
 bool Document::RecalculateAll() {
@@ -297,34 +304,7 @@ void Document::ShowCellInTrazelView(int row, int column, int mode, Qor::String t
     }
 
     if (mode == 0 && HasCellResponse(row, column)) {
-        showingComment = true;
-        IUnknown* object = nullptr;
-        if (IVynClassRegistry* registry = GetVynClassRegistry())
-            registry->CreateObject(0, MsgIdClass<&GUID_C203FC30, 20>::GetId(), uuidof<IUnknown>(), (void**)&object);
-        if (ITrazelSelectionMessage* message = ProbeHostInterface(object)) {
-            message->Reset();
-            const TrazelPosition start = cell->windowStart, end = cell->windowEnd;
-            message->SetRange(&start, &end);
-            if (cell->channel == -2) {
-                message->SetAllChannels(GetChannelTitleCount(trazelDocument), 0);
-            } else {
-                IUnknown* list = nullptr;
-                if (ITrazelChannelListMaker* maker = QueryFace<ITrazelChannelListMaker>(channelListMaker)) {
-                    maker->MakeList(0, cell->channel, 2, &list);
-                    maker->Release();
-                }
-                message->SetChannels(cell->channel, list);
-                if (list)
-                    list->Release();
-            }
-            if (IMessage* sent = QueryFace<IMessage>(object)) {
-                sender.Send(sender.target, sent);
-                sent->Release();
-            }
-        }
-        if (object)
-            object->Release();
-        showingComment = false;
+        SelectInTrazelView(cell->windowStart, cell->windowEnd, int(cell->channel));
     } else if (mode == 1 || mode == 2) {
         if (mode == 1)
             commentsChanged = false;

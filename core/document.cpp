@@ -293,6 +293,23 @@ void Document::InstallTableModels(TableModels& models) {
 void Document::CreateTableData() {
     TableModels models = MakeTableModels();
     InstallTableModels(models);
+    for (FittedParamsData** table : {&fittedParams, &fittedParamsCopy}) {
+        ReleaseAndClear(*table);
+        *table = new FittedParamsData(this);
+        (*table)->AddRef();
+    }
+}
+
+Document* DocumentOf(IUnknown* face) {
+    ITirovaDoc* doc = QueryFace<ITirovaDoc>(face);
+    if (!doc)
+        return nullptr;
+    doc->Release(); // the caller's reference keeps the document
+    return static_cast<Document*>(doc);
+}
+
+IUnknown* NewDocument(IUnknown* hostObject, IUnknown* classObject, DWORD flags) {
+    return (new Document(hostObject, classObject, flags))->OuterUnknown();
 }
 
 // ---- Views ------------------------------------------------------------------------------------------------------

@@ -10,12 +10,17 @@
 #include "base/bitset.h"
 #include "core/cell_analysis.h"
 #include "core/dose_comment_ref.h"
+#include "core/fitted_params_data.h"
 #include "core/itirova_doc.h"
 #include "core/persist_stream_settings.h"
 #include "core/results_data.h"
 #include "core/table_view_data.h"
 #include "core/view_faces.h"
 #include "host/vyn_document.h"
+
+namespace owl {
+class TWindow;
+}
 
 namespace Tirova {
 
@@ -109,13 +114,13 @@ public:
     void AddResponse(int row, int column, int channel, Qor::String doseText);
     void ShowCellResult(int row, int column);
     void SetCellText(int row, int column, Qor::String text);
+    // Row 2 of every run: empty for the first run of a label, "Repeat n" for its namesakes after it.
+    void RecomputeRepeatLabels();
     bool RecalculateAll();
     RecordPosition GetDosePosition(int row, int column);
     double GetRowDose(int row);
     void ShowCellInTrazelView(int row, int column, int mode, Qor::String text1, Qor::String text2, bool showComment);
     void ShowDoseComment(RecordPosition position, LONG channel);
-    bool HasAnyResponse();
-    bool HasAnyDoseMark();
 
     // ---- Dose comments ----
     static bool ParseDoseComment(Qor::String text, Qor::String& doseText, Qor::String& runLabel);
@@ -132,8 +137,77 @@ public:
     bool HasCellResponse(int row, int column);
     void ClearDoseMark(int row, int column);
     void SetCellHasResponse(int row, int column, bool has);
+    // The channels a dose comment is written on: that one, or every channel for a negative channel.
+    static Qor::Bitset ChannelBits(int channel);
     // The dose-comment text of a dose and a run label.
     static Qor::String DoseCommentText(const Qor::String& doseText, const Qor::String& runLabel);
+
+    // ---- Fitted parameters ----
+    // After a fit of curve `curve` of the run in `column`: the grid table's curve column and the copy table's
+    // column of that curve; a negative curve empties both tables. A data cell (row, column) has its dose comment
+    // offered to the Table View again.
+    void ShowFittedParams(int curve, const FitResult& fit, int row, int column, bool keep);
+
+    // ---- Table editing ----
+    bool HasAnyResponse();
+    bool HasAnyDoseMark();
+    bool RowHasDoseMark(int row);
+    bool ColumnHasDoseMark(int column);
+    // Some marked cell has its dose mark at or after the position.
+    bool HasDoseMarkFrom(const RecordPosition& position);
+    void RewriteRowDoseComments(int row, Qor::String oldDoseText);
+    void RewriteColumnDoseComments(int column, Qor::String oldRunLabel, bool keepUnmatched);
+    void InsertRow(ULONG flags, int row);
+    void InsertColumn(ULONG flags, int column);
+    void DeleteRow(ULONG flags, int row);
+    void DeleteColumn(ULONG flags, int column);
+
+    // ---- Auto-Analyze Selection and Convert Comments ----
+    void AutoAnalyzeSelection();
+    bool AnalyzeDoseComment(const RecordPosition& selStart, const RecordPosition& selEnd, bool analyse, bool& limited,
+                            bool& enough, DoseCommentRef comment);
+    void AttachCommentToTable(DoseCommentRef comment);
+    Qor::String CountDoseComments(int channel);
+    bool GetAutoAnalyzeRange(int channel, double start, double stop);
+    void ConvertComments();
+    bool FindDoseRow(Qor::String doseText, int& row);
+    // The Convert Comments dialog's lists: the comments chosen and, entry by entry, the text each becomes.
+    void StoreConversionLists(const DoseCommentRef* found, size_t foundCount, const DoseCommentRef* converted,
+                              size_t convertedCount);
+    // The sample interval of the record that holds a position; 0.001 s when the host gives none.
+    double SampleIntervalAt(const RecordPosition& position);
+    // The number of samples of a record (0 when the host has no such record).
+    LONG RecordLength(LONG record);
+
+    // ---- Exports ----
+    void ExportToXml();
+    void ExportToText();
+    // Asks for the file and writes it: kind 0 the XML export, 1 the text export.
+    void RunExportDialog(int kind, const Qor::String& filter, const Qor::String& extension, const Qor::String& title);
+    // The Save As dialog of an export: false when there is nothing to write (no Documents folder, no export host,
+    // or the user cancelled: `cancelled` then tells which).
+    bool ChooseExportFile(const Qor::String& filter, const Qor::String& extension, const Qor::String& title,
+                          Qor::String& fileName, bool& cancelled);
+
+    // ---- Commands and the views ----
+    // The document type's menu (the module's menu list).
+    static HRESULT RegisterMenuCommands(IVynCommandList* commandList);
+    void OpenSettingsDialog();
+    void RunAutoAnalyzeDialog();
+    void RunConvertCommentsDialog();
+    void AttachView(DocumentViewFace* view);
+    // Empties the view's slot when the slot still holds it (a newer view of that kind may have taken it).
+    void DetachView(DocumentViewFace* view);
+    // 0 Table View, 1 Results View, 2 Analysis View, -1 anything else.
+    static int ViewSlotOf(DocumentViewFace* view);
+    HRESULT GetTableData(TableViewData** out);
+    int GetTableRowCount();
+    void SetShownRuns(Qor::Bitset runs);
+    void SetShowLegend(bool show);
+    void CopyResultsView();
+    void PrintPreviewResultsView();
+    void PrintResultsView();
+    DocSettings* GetDocSettings() { return Settings(); }
 
     // ---- Event-table handlers: host notifications ----
     void OnEmptyNotification() {}
@@ -157,6 +231,9 @@ public:
     void AfterEditAt1(TrazelPosition position, DWORD);
     void BeforeWholeEdit(DWORD);
     void OfferCommentToTableView(DWORD, DWORD, DWORD, DWORD, DWORD, ITrazelComment* comment, DWORD, DWORD);
+    bool UnmarkCellOfComment(ITrazelComment* comment);
+    // Asks before a host edit from `from` when a dose mark lies there or later; throws the cancel code on No.
+    void AskBeforeHostEdit(const RecordPosition& from);
 
     // ---- Event-table handlers: commands and the module's messages ----
     void EnableCommand(IVynCommandState* state);
@@ -207,11 +284,13 @@ public:
     TableViewData* tableData = nullptr; // one reference
     ITableViewManager* tableManager = nullptr;
     // The fitted-parameter tables of the Results View's grid and of its copy (one reference each).
-    ITableDataManager* fittedParams = nullptr;
+    FittedParamsData* fittedParams = nullptr;
     ITableViewManager* resultsManager = nullptr;
-    ITableDataManager* fittedParamsCopy = nullptr;
+    FittedParamsData* fittedParamsCopy = nullptr;
     IShortcutKeyManager* shortcutManager = nullptr; // no reference
     bool commentsChanged = false;
+    // Dose comments of the last Auto-Analyze run that no cell of the table could take.
+    unsigned unplacedComments = 0;
 
 private:
     DWORD HotkeyCode(const wchar_t* name);
@@ -225,6 +304,16 @@ private:
     ITrazelDataObject* DataObject() const; // no reference
     // The comment source of the scans (one reference), null without the host's data object and data access.
     ITrazelCommentSource* ScanSource();
+    // The parent of the module's dialogs: the OWL window of the frame, else a temporary one (deleted by the
+    // caller when `temporary` is set).
+    owl::TWindow* DialogParent(bool& temporary);
+    // Selects the window in the Trazel View on the channel (all channels for -2), as the host's selection message.
+    void SelectInTrazelView(const RecordPosition& start, const RecordPosition& end, int channel);
 };
+
+// The module's document behind any of its faces (null for anything else); no reference is added.
+Document* DocumentOf(IUnknown* face);
+// A new document over the host object, its reference count still 0 (the document class adds the first).
+IUnknown* NewDocument(IUnknown* hostObject, IUnknown* classObject, DWORD flags);
 
 } // namespace Tirova

@@ -304,6 +304,18 @@ bool Document::WriteDoseComment(const RecordPosition& at, Qor::Bitset channels, 
     return added && !failed;
 }
 
+Qor::Bitset Document::ChannelBits(int channel) {
+    Qor::Bitset channels;
+    if (channel < 0) {
+        channels.SetFill(0xFFFFFFFFu);
+        for (unsigned k = 0; k < channels.GetWordCount(); ++k)
+            channels.WordRef(k) = 0xFFFFFFFFu;
+    } else {
+        channels.Set(unsigned(channel));
+    }
+    return channels;
+}
+
 bool Document::MarkDose(Qor::String doseText, Qor::String runLabel, int channel, int row, int column,
                         bool keepSelection, bool report) {
     if (!tableData || !matrix || !settings)
@@ -329,14 +341,7 @@ bool Document::MarkDose(Qor::String doseText, Qor::String runLabel, int channel,
         return false;
     }
 
-    Qor::Bitset channels;
-    if (channel == -2) {
-        channels.SetFill(0xFFFFFFFFu);
-        for (unsigned k = 0; k < channels.GetWordCount(); ++k)
-            channels.WordRef(k) = 0xFFFFFFFFu;
-    } else {
-        channels.Set(unsigned(channel));
-    }
+    const Qor::Bitset channels = ChannelBits(channel);
 
     if (sampling && !keepSelection && dataAccess) {
         LONG n = 0;

@@ -35,6 +35,8 @@ public:
     // Enables the Mark Dose, Add Response and Delete buttons after a change of the document's state.
     virtual void UpdateControls() = 0;
     virtual void ApplyDoseComment(DoseCommentRef comment, bool earliest, bool reported, bool again) = 0;
+    // While off, the view does not show its current cell in the Trazel View when that cell changes.
+    virtual void SetTrazelViewUpdates(bool on) = 0;
     // The buttons (and their hotkeys): each sends the module's message when the button is enabled.
     virtual void OnMarkDoseClicked() = 0;
     virtual void OnAddResponseClicked() = 0;
@@ -77,6 +79,8 @@ public:
     virtual ~AnalysisPlotFace() = default;
     // While set, the plot resets its display range for a newly selected cell.
     bool rangeReset = false;
+    // Set after the table's structure changed: the plot builds its data anew at its next refresh.
+    bool rebuild = false;
 };
 
 // The Analysis View.

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "base/xqor.h"
+#include "core/document_dialogs.h"
+#include "core/table_view_manager_factory.h"
 #include "host/build_version_report.h"
 #include "host/doc_view_class.h"
 #include "host/host_accessors.h"
@@ -14,6 +16,8 @@
 #include "host/tirova_message_classes.h"
 #include "resources/resource.h"
 #include "selftest/tirova_unit_tests.h"
+#include "tableview/table_view_mgr.h"
+#include "views/placeholder_dialogs.h"
 #include "views/tirova_analysis_view.h"
 #include "views/tirova_results_view.h"
 #include "views/tirova_table_view.h"
@@ -25,6 +29,13 @@
 #endif
 
 namespace {
+
+// The documents' table-view managers: the framework's, each handed out with one reference.
+ITableViewManager* NewTableViewManager() {
+    auto* manager = new TVF_TableViewMgr;
+    manager->AddRef();
+    return static_cast<ITableViewManager*>(manager);
+}
 
 template <class View> using ViewClassOf = VynOwlDocViewClass<VynOwlDocView<View>>;
 
@@ -50,6 +61,9 @@ HRESULT RegisterClassObjects() {
         HRESULT failure = HostFrameworkFailure();
         return FAILED(failure) ? failure : REGDB_E_CLASSNOTREG;
     }
+    // What the documents need of the table-view framework and of the views, before the first document is made.
+    Tirova::SetTableViewManagerFactory(&NewTableViewManager);
+    Tirova::SetDocumentDialogs(Tirova::PlaceholderDialogs());
     auto* documentClass = new Tirova::DocumentClass;
     RegisterClassObject(registry, documentClass, documentClass->ClassFace());
     RegisterViewClass<Tirova::TirovaTableView>(registry, IDS_TABLE_VIEW_TITLE,

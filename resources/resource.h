@@ -127,6 +127,7 @@
 #define IDS_TABLE_VIEW_HELP                   300
 #define IDS_DATA_PAD_FAILED_CAPTION           301
 #define IDS_DATA_PAD_FAILED                   302
+#define IDS_COMMENTS_NOT_PLACED               303
 
 // Bitmaps and PNG images of the control library
 #define IDB_HELP_GLYPH       125 // the help buttons' question mark, on the button face's light grey

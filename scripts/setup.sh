@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libboost-dev libcminpack-dev libalglib-dev
+  libboost-dev libcminpack-dev libalglib-dev libexpat1-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
   poppler-utils libclang-rt-14-dev fonts-dejavu-extra
   # The Win32 conformance checks' oracle: the same checks built for Windows and run under Wine in a virtual X server.

@@ -1,12 +1,14 @@
 // Tirova::TirovaViewBase.
 #include "views/tirova_view_base.h"
 
+#include "core/document.h"
+
 namespace Tirova {
 
 TirovaViewBase::TirovaViewBase(owl::TWindow* parent, UINT titleId, IUnknown* viewClass, IDocView2* docView,
                                IUnknown* document, owl::TModule* module)
     : owl::TWindow(parent, nullptr, module), title(module ? module->GetHandle() : nullptr, titleId, true),
-      viewClass(viewClass), docView(docView), document(document) {
+      viewClass(viewClass), docView(docView), document(document), doc(DocumentOf(document)) {
     SetCaption(title.c_str());
     Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
     // The view fills the frame's client area.
@@ -20,6 +22,18 @@ TirovaViewBase::TirovaViewBase(owl::TWindow* parent, UINT titleId, IUnknown* vie
 }
 
 TirovaViewBase::~TirovaViewBase() = default;
+
+void TirovaViewBase::SetupWindow() {
+    owl::TWindow::SetupWindow();
+    if (doc)
+        doc->AttachView(this);
+}
+
+void TirovaViewBase::CleanupWindow() {
+    if (doc)
+        doc->DetachView(this);
+    owl::TWindow::CleanupWindow();
+}
 
 void TirovaViewBase::Refresh() { Invalidate(); }
 

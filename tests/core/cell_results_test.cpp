@@ -209,15 +209,19 @@ TEST_F(CellResults, ACellIsShownInTheTrazelViewOnceTheDocumentIsOpen) {
         shown = shown || m.id == VYN_MSG_SHOW_COMMENT;
     EXPECT_TRUE(shown) << "and shows its dose comment";
 
-    // Mode 2 gives the comment a new text; mode 1 deletes it and clears the comments-changed flag.
+    // Mode 2 gives the comment a new text; mode 1 clears the comments-changed flag and deletes the comment, which
+    // the host reports back: afterwards the flag tells whether a comment went.
     doc->commentsChanged = true;
     doc->ShowCellInTrazelView(4, 2, 2, Qor::String(L"qz: <0.5> <a>"), Qor::String(L"QZ: <0.5> <B>"), false);
     ASSERT_EQ(rec->Comments().size(), 1u);
     EXPECT_EQ(rec->Comments()[0].text, L"QZ: <0.5> <B>");
     EXPECT_TRUE(doc->commentsChanged);
+    doc->ShowCellInTrazelView(4, 2, 1, Qor::String(L"QZ: <0.5> <C>"), Qor::String(), false);
+    EXPECT_EQ(rec->Comments().size(), 1u) << "no comment of that text";
+    EXPECT_FALSE(doc->commentsChanged);
     doc->ShowCellInTrazelView(4, 2, 1, Qor::String(L"QZ: <0.5> <B>"), Qor::String(), false);
     EXPECT_TRUE(rec->Comments().empty());
-    EXPECT_FALSE(doc->commentsChanged);
+    EXPECT_TRUE(doc->commentsChanged);
     doc->ShowCellInTrazelView(4, 1, 0, Qor::String(), Qor::String(), false); // the dose column: nothing
 }
 

@@ -16,6 +16,7 @@
 #include "base/xqor.h"
 #include "core/document.h"
 #include "core/table_view_manager_factory.h"
+#include "platform/velmora/host_test_objects.h"
 #include "velmora_test.h"
 
 namespace CoreTest {
@@ -195,6 +196,19 @@ std::vector<LayoutManager*>& Managers();
 void ClearManagers();
 ITableViewManager* MakeLayoutManager();
 
+// ---- The host's command-state object --------------------------------------------------------------------------
+
+class CommandState : public TestOwnedFaces<IVynCommandState> {
+public:
+    HRESULT SetText(IQorString*) override { return S_OK; }
+    HRESULT SetEnabled(VARIANT_BOOL e) override {
+        enabled = e;
+        return S_OK;
+    }
+    HRESULT SetChecked(VARIANT_BOOL) override { return S_OK; }
+    VARIANT_BOOL enabled = 0x1234; // not reported
+};
+
 // ---- Views ------------------------------------------------------------------------------------------------------
 
 // What the views were asked, in order ("table:Refresh", "results:SetPlotClickPoint", ...).
@@ -237,21 +251,36 @@ public:
             doc_->cellAnalysis->Select(r, c);
     }
     void UpdateControls() override { Log("UpdateControls"); }
-    void ApplyDoseComment(DoseCommentRef, bool, bool, bool) override { Log("ApplyDoseComment"); }
+    void ApplyDoseComment(DoseCommentRef comment, bool earliest, bool reported, bool again) override {
+        Log("ApplyDoseComment");
+        offers.push_back({comment, earliest, reported, again, trazelViewUpdates});
+    }
+    void SetTrazelViewUpdates(bool on) override { trazelViewUpdates = on; }
     void OnMarkDoseClicked() override;
     void OnAddResponseClicked() override;
     void MarkDose(bool fromAddResponse) override;
     void AddResponse() override;
-    bool ExportToText() override { return true; }
+    bool ExportToText() override {
+        Log("ExportToText");
+        return exportAnswer;
+    }
 
     // The run label as the Table View writes it into a dose comment.
     Qor::String RunLabel() const;
     Qor::String DoseText() const;
 
+    struct Offer {
+        DoseCommentRef comment;
+        bool earliest, reported, again;
+        bool trazelViewUpdates; // the view's updates while the comment was offered
+    };
+    std::vector<Offer> offers;
     int row = -1;
     int column = -1;
     int channel = 0;
     bool offered = false;
+    bool trazelViewUpdates = true;
+    bool exportAnswer = true; // what the view's own text export reports
     int markDoseClicks = 0;
     int addResponseClicks = 0;
 

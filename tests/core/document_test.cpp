@@ -14,16 +14,7 @@ VelmoraTest::RecordingDesc Recording() {
     return CoreTest::MakeRecording(2, {{0.001, 1000}}, [](int, int, size_t i) { return float(i); });
 }
 
-class CommandState : public TestOwnedFaces<IVynCommandState> {
-public:
-    HRESULT SetText(IQorString*) override { return S_OK; }
-    HRESULT SetEnabled(VARIANT_BOOL e) override {
-        enabled = e;
-        return S_OK;
-    }
-    HRESULT SetChecked(VARIANT_BOOL) override { return S_OK; }
-    VARIANT_BOOL enabled = 0x1234;
-};
+using CoreTest::CommandState;
 
 class Documents : public CoreTest::DocumentTest {
 protected:

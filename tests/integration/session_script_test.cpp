@@ -14,15 +14,12 @@
 #include "app/script_engine.h"
 #include "app/session.h"
 #include "win32_test.h"
+#include "work_dir.h"
 
 namespace {
 
 std::filesystem::path WorkDir() {
-    static const std::filesystem::path path = [] {
-        auto p = std::filesystem::path(::testing::TempDir()) / ("tirova_scripts_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    static const std::filesystem::path path = TestWorkDir("tirova_scripts");
     return path;
 }
 

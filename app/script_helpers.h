@@ -1,0 +1,21 @@
+// What the groups of script commands share: reading their arguments and running a command of the document's menu.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+
+// A number in the classic notation, the whole word.
+bool ParseNumber(const std::string& text, double& value);
+// A whole number from 1.
+bool ParseCount(const std::string& text, long& value);
+// The command takes from `least` to `most` arguments.
+bool Arity(const std::vector<std::string>& args, size_t least, size_t most, std::string& error);
+std::string Lower(std::string s);
+
+// "Export to Text" names "&Export to Text...": the '&' marks and a trailing "..." may be left out.
+bool MenuTextMatches(const std::wstring& entry, const std::wstring& wanted);
+// Runs the current document's menu command as the user chooses it; fails when it is missing or disabled, when no
+// handler takes it, or when it asked something that the script did not answer beforehand.
+bool RunMenuCommand(Session& s, const std::string& text, std::string& error);
