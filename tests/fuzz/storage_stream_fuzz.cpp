@@ -1,6 +1,7 @@
 // The storage streams over an IStream that comes short or fails: the fuzzer's bytes script the IStream's faults
-// (failing or short Read, Write, Seek, Stat, SetSize from their nth call on), a program of reads and writes,
-// and the stream's contents. The same program runs against a plain memory stream buffer that never fails.
+// (failing or short Read, Write, Seek, Stat, SetSize from their nth call on), where the IStream stands when the
+// stream attaches, a program of reads and writes, and the stream's contents. The same program runs against a plain
+// memory stream buffer that never fails.
 //
 // Properties: while the storage stream reports no failure, every read gives what the plain reader gives and
 // every refusal is the same documented code; once it reports one, it keeps reporting it and reads give nothing;
@@ -30,6 +31,8 @@ constexpr unsigned kMaxProgram = 32;
 // the output stream's Reset.
 class VectorOutBuf : public std::streambuf {
 public:
+    // Starts with bytes that are not the writer's, written at their end.
+    explicit VectorOutBuf(const FuzzBytes& before = {}) : m_bytes(before), m_pos(before.size()) {}
     const FuzzBytes& Bytes() const { return m_bytes; }
     void Truncate() { m_bytes.clear(); }
 
@@ -63,7 +66,7 @@ protected:
 
 private:
     FuzzBytes m_bytes;
-    std::size_t m_pos = 0;
+    std::size_t m_pos;
 };
 
 struct Fault {
@@ -77,6 +80,7 @@ struct Fault {
 struct Case {
     std::vector<Fault> faults;
     DWORD readMode;
+    std::size_t startAt;                              // where the IStream stands when the storage stream attaches
     std::vector<std::pair<uint8_t, uint8_t>> program; // (operation, argument)
     FuzzBytes contents;
 };
@@ -87,6 +91,8 @@ Case Decode(const uint8_t* data, std::size_t size) {
     const uint8_t flags = in.Byte();
     static const DWORD kModes[] = {STGM_READ, STGM_READWRITE, STGM_READ, STGM_WRITE};
     c.readMode = kModes[(flags >> 2) & 3];
+    static const std::size_t kStarts[] = {0, 0, 7, 1500};
+    const std::size_t startAt = kStarts[(flags >> 4) & 3];
     for (unsigned i = 0; i < (flags & 3u); ++i) {
         static const StreamOp kOps[] = {StreamOp::Read, StreamOp::Write, StreamOp::Seek, StreamOp::Stat,
                                         StreamOp::SetSize};
@@ -104,13 +110,18 @@ Case Decode(const uint8_t* data, std::size_t size) {
         c.program.push_back({op, in.Byte()});
     }
     c.contents = in.Rest();
+    c.startAt = std::min(startAt, c.contents.size());
     return c;
 }
 
-// Owns the one reference a test stream is created with.
+// Owns the one reference a test stream is created with; stands at startAt, and the faults count the calls from
+// there on.
 struct ScriptedStream {
-    ScriptedStream(const FuzzBytes& initial, DWORD mode, const std::vector<Fault>& faults)
+    ScriptedStream(const FuzzBytes& initial, DWORD mode, std::size_t startAt, const std::vector<Fault>& faults)
         : s(Win32Test::CreateMemoryTestStream(initial, mode)) {
+        LARGE_INTEGER to;
+        to.QuadPart = LONGLONG(startAt);
+        FUZZ_REQUIRE(s->Seek(to, STREAM_SEEK_SET, nullptr) == S_OK);
         for (const Fault& f : faults) {
             if (f.isShort)
                 s->ShortFrom(f.op, f.nth, f.maxBytes, f.hr);
@@ -137,7 +148,8 @@ template <class T> void Put(FuzzBytes& out, const T& v) {
     out.insert(out.end(), p, p + sizeof v);
 }
 
-ReadOutcome Read(Qor::BinIStream& in, uint8_t op, uint8_t arg) {
+// Positions are told relative to base, where the reading started.
+ReadOutcome Read(Qor::BinIStream& in, uint8_t op, uint8_t arg, ULONG base) {
     ReadOutcome r;
     r.refusal = RefusalOf([&] {
         switch (op % 10) {
@@ -198,7 +210,7 @@ ReadOutcome Read(Qor::BinIStream& in, uint8_t op, uint8_t arg) {
         case 8: {
             ULONG position = 0;
             r.hr = in.Tell(&position);
-            Put(r.value, position);
+            Put(r.value, position - base);
             break;
         }
         default:
@@ -211,8 +223,8 @@ ReadOutcome Read(Qor::BinIStream& in, uint8_t op, uint8_t arg) {
 }
 
 void CheckReading(const Case& c) {
-    ScriptedStream stream(c.contents, c.readMode, c.faults);
-    FuzzMemoryBuf plainBuf(c.contents);
+    ScriptedStream stream(c.contents, c.readMode, c.startAt, c.faults);
+    FuzzMemoryBuf plainBuf(FuzzBytes(c.contents.begin() + std::ptrdiff_t(c.startAt), c.contents.end()));
     Qor::BinIStream plain(&plainBuf);
     {
         StorageBinIStreamLite in(stream.s);
@@ -221,8 +233,8 @@ void CheckReading(const Case& c) {
         }
         bool failed = !in.IsGood();
         for (const auto& [op, arg] : c.program) {
-            const ReadOutcome got = Read(in, op, arg);
-            const ReadOutcome expected = Read(plain, op, arg);
+            const ReadOutcome got = Read(in, op, arg, ULONG(c.startAt));
+            const ReadOutcome expected = Read(plain, op, arg, 0);
             FUZZ_REQUIRE(got.refusal == S_OK || IsDocumentedRefusal(got.refusal));
             if (failed) {
                 // A failed stream stays failed: nothing more is read, every result reports it.
@@ -332,8 +344,10 @@ void Write(Qor::BinOStream& out, VectorOutBuf* plainBuf, uint8_t op, uint8_t arg
 }
 
 void CheckWriting(const Case& c) {
-    ScriptedStream stream({}, STGM_READWRITE, c.faults);
-    VectorOutBuf plainBuf;
+    // Whatever the IStream holds before the place it stands stays there.
+    const FuzzBytes before(c.contents.begin(), c.contents.begin() + std::ptrdiff_t(c.startAt));
+    ScriptedStream stream(before, STGM_READWRITE, c.startAt, c.faults);
+    VectorOutBuf plainBuf(before);
     {
         Qor::BinOStream plain(&plainBuf);
         ValueSource plainValues(c.contents);
@@ -409,6 +423,8 @@ std::vector<FuzzSeed> MakeFuzzSeeds() {
         {"hand_seek_fails", Concat({{0x05, 2, 0, 0, 0}, patching, stored})},
         {"hand_set_size_fails", Concat({{0x05, 4, 0, 0, 0}, patching, stored})},
         {"hand_write_only_read", Concat({{0x0C}, readAll, stored})},
+        {"hand_stream_not_at_start", Concat({{0x34}, readAll, FuzzBytes(1500, 0x5A), stored})},
+        {"hand_patching_not_at_start", Concat({{0x34}, patching, FuzzBytes(1500, 0x5A), stored})},
         {"hand_headerless", Concat({{0x00}, Program({{2, 0}, {2, 0}, {8, 0}}), {1, 2, 3, 4, 5, 6, 7, 8}})},
     };
 }
