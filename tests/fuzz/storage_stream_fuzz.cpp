@@ -269,7 +269,13 @@ public:
             v |= uint32_t(Byte()) << (8 * i);
         return v;
     }
-    uint8_t Byte() { return m_bytes.empty() ? 0 : m_bytes[m_next++ % m_bytes.size()]; }
+    uint8_t Byte() {
+        if (m_bytes.empty())
+            return 0;
+        if (m_next == m_bytes.size())
+            m_next = 0;
+        return m_bytes[m_next++];
+    }
 
 private:
     const FuzzBytes& m_bytes;
