@@ -3,8 +3,14 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
+FUZZ_BUILD ?= build-fuzz
+# `make fuzz`: seconds a target, and how many targets run at once (each on one core).
+FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= 2
+# `make test`: a short run of every target, so that each keeps building and running.
+FUZZ_SMOKE_SECONDS ?= 3
 
-.PHONY: setup configure build test test-plain test-asan test-clang demo clean format
+.PHONY: setup configure build test test-plain test-asan test-clang test-fuzz fuzz fuzz-build fuzz-seeds demo clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -33,7 +39,24 @@ test-clang: setup
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan test-clang
+# libFuzzer targets (tests/fuzz): Clang with ASan+UBSan, every file instrumented; only the targets are built.
+fuzz-build: setup
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	      -DCMAKE_CXX_COMPILER=clang++ -DTIROVA_FUZZ=ON -DTIROVA_WERROR=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+test-fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && TIROVA_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) ctest -L fuzz --output-on-failure -j $(JOBS)
+
+fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && TIROVA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -L fuzz --output-on-failure -j $(FUZZ_JOBS) \
+	      --timeout $$(( $(FUZZ_SECONDS) + 600 ))
+
+# Rewrites the seeds each target makes with the module's own writes (tests/fuzz/corpus/<name>/).
+fuzz-seeds: fuzz-build
+	cmake --build $(FUZZ_BUILD) --target fuzz_seeds
+
+test: test-plain test-asan test-clang test-fuzz
 
 demo: build
 	$(BUILD)/app/velmora demo $(BUILD)/demo
@@ -42,4 +65,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

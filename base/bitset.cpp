@@ -228,20 +228,30 @@ HRESULT Bitset::Read(BinIStream& stream) {
         m_rep->SetFill(0);
         return E_FAIL;
     }
+    // A stream that ends inside the header fares as a failed one; a version read only in part is no version.
+    auto failed = [&] {
+        m_rep->SetFill(0);
+        return E_FAIL;
+    };
     const unsigned version = stream.ReadUInt32();
+    if (!stream.IsGood())
+        return failed();
     if (version >= 2)
         ThrowXQor(QOR_E_NEWER_VERSION);
-    m_rep->SetFill(stream.ReadUInt32());
+    // The fill word is taken only once the header passes its checks, so that a refused set stays as it was.
+    const ULONG fill = stream.ReadUInt32();
     const unsigned n = stream.ReadUInt32();
     const unsigned check = stream.ReadUInt32();
     if (unsigned(n + check) != 0)
         ThrowXQor(QOR_E_CORRUPT_DATA);
     if (!stream.IsGood())
-        return E_FAIL;
-    // Every stored set has words; a count of 0 or one that the stream cannot hold is corrupt data.
-    if (n == 0)
+        return failed();
+    // Every stored set has words, and its fill word is 0 or all ones (the set operations rely on that); a
+    // count that the stream cannot hold is corrupt data too.
+    if (n == 0 || (fill != 0 && fill != kAllOnes))
         ThrowXQor(QOR_E_CORRUPT_DATA);
     stream.RequireBytesLeft(4ull * n);
+    m_rep->SetFill(fill);
 
     // Read in pieces so the set grows only by the words that really arrive.
     std::vector<ULONG> piece;

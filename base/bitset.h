@@ -112,8 +112,9 @@ public:
     // Writes the stored form; E_FAIL when the stream's state is bad afterwards.
     HRESULT Write(BinOStream& stream) const;
     // Reads the stored form. A newer version throws XQor 0xA0048205; a count that fails its check, a count of 0
-    // or one beyond the rest of the stream throws XQor 0xA0048203. On a bad stream the fill word becomes 0 and
-    // E_FAIL is returned.
+    // or one beyond the rest of the stream, or a fill word other than 0 and all ones throws XQor 0xA0048203; a
+    // refused set is left as it was. On a bad stream, or one that ends inside the header, the fill word becomes
+    // 0 and E_FAIL is returned; a stream that ends inside the words keeps the words that arrived.
     HRESULT Read(BinIStream& stream);
 
     BitsetRep* GetRep() const { return m_rep; }

@@ -21,6 +21,42 @@ bool IsNumberRunChar(wchar_t c) {
            c == L';';
 }
 
+// The power of ten of the leading digit of a classic number text [digits] [. digits] [e [sign] digits] that holds
+// a digit other than 0, exponent included: 2 for "123", -1 for "0.5", 1 for "0.25e2". The exponent saturates,
+// since out-of-range numbers are told apart only by its sign.
+long long DecimalMagnitude(const char* p, const char* end) {
+    constexpr long long kCap = 1000000;
+    // Integer digits from the first non-zero one raise it from -1; zeros of the fraction before it lower it.
+    long long lead = -1;
+    bool found = false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        if (found || *p != '0') {
+            found = true;
+            ++lead;
+        }
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+            if (!found && *p == '0')
+                --lead;
+            else
+                found = true;
+        }
+    }
+    long long exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            exponent = std::min(kCap, exponent * 10 + (*p - '0'));
+        if (negative)
+            exponent = -exponent;
+    }
+    return lead + exponent;
+}
+
 // Reads the number at the start of an ASCII text in the classic form ([sign] digits [. digits] [e [sign]
 // digits]); false when it holds no number. A value beyond the range of double gives +-infinity, one below it 0.
 bool ReadClassicNumber(const std::string& text, double& value) {
@@ -36,22 +72,8 @@ bool ReadClassicNumber(const std::string& text, double& value) {
         std::from_chars(text.data() + start, text.data() + text.size(), magnitude, std::chars_format::general);
     if (result.ptr == text.data() + start)
         return false;
-    if (result.ec == std::errc::result_out_of_range) {
-        // Overflow when the number's decimal exponent is positive: leading integer digits plus the exponent.
-        long integerDigits = 0;
-        std::size_t j = start;
-        while (j < text.size() && text[j] == '0')
-            ++j;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9')
-            ++j, ++integerDigits;
-        const char* e = static_cast<const char*>(std::memchr(text.data() + start, 'e', text.size() - start));
-        if (!e)
-            e = static_cast<const char*>(std::memchr(text.data() + start, 'E', text.size() - start));
-        long exponent = 0;
-        if (e && e < result.ptr)
-            exponent = std::strtol(e + 1, nullptr, 10);
-        magnitude = integerDigits + exponent > 0 ? HUGE_VAL : 0.0;
-    }
+    if (result.ec == std::errc::result_out_of_range)
+        magnitude = DecimalMagnitude(text.data() + start, result.ptr) >= 0 ? HUGE_VAL : 0.0;
     value = negative ? -magnitude : magnitude;
     return true;
 }

@@ -36,9 +36,17 @@ bool StorageStreamBuf::Attach(IStream* stream) {
         NoteError(hr);
         return false;
     }
+    // Every position the buffer reports is counted from this one: a stream that cannot tell it is not attached.
+    ULARGE_INTEGER position{};
+    const HRESULT seekHr = stream->Seek(Offset(0), STREAM_SEEK_CUR, &position);
+    if (FAILED(seekHr)) {
+        NoteError(seekHr);
+        return false;
+    }
     m_stream = stream;
     m_stream->AddRef();
     m_open = true;
+    m_position = position.QuadPart;
     switch (stat.grfMode & STGM_ACCESS_MASK) {
     case STGM_WRITE:
         m_mode = kWriteOnly;
@@ -51,11 +59,6 @@ bool StorageStreamBuf::Attach(IStream* stream) {
         break;
     }
     m_highWater = 0;
-    ULARGE_INTEGER position{};
-    const HRESULT seekHr = m_stream->Seek(Offset(0), STREAM_SEEK_CUR, &position);
-    if (FAILED(seekHr))
-        NoteError(seekHr);
-    m_position = SUCCEEDED(seekHr) ? position.QuadPart : 0;
     // Empty areas: the first read or write goes through underflow or overflow.
     setg(Buffer(), Buffer(), Buffer());
     setp(Buffer(), Buffer());

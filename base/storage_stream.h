@@ -22,8 +22,8 @@ public:
     StorageStreamBuf& operator=(const StorageStreamBuf&) = delete;
     ~StorageStreamBuf() override;
 
-    // Attaches to stream (one reference held): refused when already open or when Stat fails. Starts at the
-    // stream's current position with empty get and put areas.
+    // Attaches to stream (one reference held): refused when already open or when Stat or the query of the
+    // stream's current position fails. Starts at that position with empty get and put areas.
     bool Attach(IStream* stream);
     // Writes out pending output and releases the stream. False when that write-out failed; the stream is
     // released either way. Unread input is not given back: the IStream stays where the last read left it.

@@ -188,6 +188,8 @@ TEST(Bitset, CorruptOrNewerStoredSetsAreRefused) {
         {"huge count over a short stream", {1, 0, 0x40000001, 0xBFFFFFFF, 1, 2}, QOR_E_CORRUPT_DATA},
         {"count 0xFFFFFFFF", {1, 0, 0xFFFFFFFF, 1, 1}, QOR_E_CORRUPT_DATA},
         {"one word short", {1, 0, 3, 0xFFFFFFFD, 1, 2}, QOR_E_CORRUPT_DATA},
+        {"fill word 5", {1, 5, 2, 0xFFFFFFFE, 1, 0}, QOR_E_CORRUPT_DATA},
+        {"fill word 0x80000000", {1, 0x80000000, 2, 0xFFFFFFFE, 1, 0}, QOR_E_CORRUPT_DATA},
     };
     for (const Case& c : cases) {
         std::stringbuf buf(FromWords(c.stored), std::ios_base::in);
@@ -196,6 +198,38 @@ TEST(Bitset, CorruptOrNewerStoredSetsAreRefused) {
         EXPECT_EQ(ThrownCode([&] { target.Read(in); }), c.code) << c.what;
         EXPECT_EQ(target.GetWordCount(), 2u) << c.what;
         EXPECT_EQ(target.GetWord(0), 0xAu) << c.what;
+    }
+}
+
+// The fill word comes before the checks in the stored form; a refused set must not take it.
+TEST(Bitset, RefusedReadLeavesTheFillWordAsItWas) {
+    const std::vector<ULONG> refused[] = {
+        {1, 0, 3, 0, 1, 2, 3},                // count fails its check
+        {1, 0, 0x40000001, 0xBFFFFFFF, 1, 2}, // count beyond the stream
+        {1, 0, 0, 0},                         // count 0
+        {1, 0x00FF00FF, 2, 0xFFFFFFFE, 1, 2}, // fill neither 0 nor all ones
+    };
+    for (const std::vector<ULONG>& stored : refused) {
+        std::stringbuf buf(FromWords(stored), std::ios_base::in);
+        Qor::BinIStream in(&buf, false);
+        Qor::Bitset target = Make({0xA, 0xB}, kOnes);
+        EXPECT_EQ(ThrownCode([&] { target.Read(in); }), QOR_E_CORRUPT_DATA) << stored[2];
+        EXPECT_EQ(target.GetFill(), kOnes) << stored[2];
+        EXPECT_EQ(Words(target), (std::vector<ULONG>{0xA, 0xB})) << stored[2];
+    }
+}
+
+// Two bytes of a version word are no version: the stream failed, nothing newer was stored.
+TEST(Bitset, StreamEndingInsideTheHeaderIsAFailedRead) {
+    for (const std::string& bytes : {std::string("\x05\x00", 2), std::string("\x01\0\0\0\xFF\xFF", 6)}) {
+        std::stringbuf buf(bytes, std::ios_base::in);
+        Qor::BinIStream in(&buf, false);
+        Qor::Bitset target = Make({0xA, 0xB}, kOnes);
+        HRESULT hr = S_OK;
+        EXPECT_EQ(ThrownCode([&] { hr = target.Read(in); }), S_OK) << bytes.size();
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(target.GetFill(), 0u);
+        EXPECT_EQ(Words(target), (std::vector<ULONG>{0xA, 0xB}));
     }
 }
 

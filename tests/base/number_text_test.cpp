@@ -249,6 +249,25 @@ TEST_F(NumberTextTest, ParseInGerman) {
     EXPECT_EQ(0.125, value);
 }
 
+// Out of a double's range, only the decimal power of the leading digit tells an overflow (no number) from an
+// underflow (0): an exponent too long for any integer, or zeros before the first digit, must not mislead it.
+TEST_F(NumberTextTest, OutOfRangeNumbersWithExtremeExponentsOrLeadingZeros) {
+    const std::wstring zeros(400, L'0');
+    const std::wstring tinyWithPositiveExponent = L"0." + zeros + L"1e50"; // 1e-351
+    const std::wstring hugeWithNegativeExponent = L"1" + zeros + L"e-50";  // 1e350
+    CheckParses({
+        {L"1e99999999999999999999", false, 0},
+        {L"-1e99999999999999999999", false, 0},
+        {L"1e-99999999999999999999", true, 0},
+        {L"0.1e310", false, 0},
+        {L"0.001e-400", true, 0},
+        {tinyWithPositiveExponent.c_str(), true, 0},
+        {hugeWithNegativeExponent.c_str(), false, 0},
+    });
+    EXPECT_EQ(HUGE_VAL, LocaleWtof(L"1e99999999999999999999"));
+    EXPECT_EQ(0, LocaleWtof(tinyWithPositiveExponent.c_str()));
+}
+
 TEST_F(NumberTextTest, ParseIgnoresTheRunTimesLocale) {
     // Whatever numeric locale the C library is given, the texts read the same.
     // A comma locale where the system has one installed; the checks hold under any, so "C" (always there) serves

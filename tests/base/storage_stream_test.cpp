@@ -248,6 +248,35 @@ TEST(StorageStreams, UnattachableStreamsGiveStateFour) {
     }
 }
 
+// Positions (the output's back-patches, the input's tells) count from where the IStream stood when attached; a
+// stream that cannot say where that is must not be taken as standing at 0.
+TEST(StorageStreams, StreamThatCannotTellItsPositionIsNotAttached) {
+    const Bytes hostBytes = Sequence(7);
+    {
+        Stream s(hostBytes);
+        s.MoveTo(7);
+        s->FailFrom(StreamOp::Seek, 1, STG_E_SEEKERROR);
+        StorageBinOStreamLite out(s);
+        EXPECT_EQ(out.GetState(), Qor::BinStream::kOpenFailed);
+        EXPECT_EQ(out.GetStreamError(), STG_E_SEEKERROR);
+        ULONG at = 0;
+        EXPECT_EQ(out.Tell(&at), E_FAIL);
+        EXPECT_EQ(out.Close(), E_FAIL);
+        EXPECT_EQ(s->RefCount(), 1u);
+        EXPECT_EQ(s->Contents(), hostBytes);
+    }
+    {
+        Stream s(Cat({hostBytes, kHeader20, Le32(9)}));
+        s.MoveTo(7);
+        s->FailFrom(StreamOp::Seek, 1, STG_E_SEEKERROR);
+        StorageBinIStreamLite in(s);
+        EXPECT_EQ(in.GetState(), Qor::BinStream::kOpenFailed);
+        EXPECT_EQ(in.Version(), 0u);
+        EXPECT_TRUE(s.CallsOf(StreamOp::Read).empty());
+        EXPECT_EQ(s->RefCount(), 1u);
+    }
+}
+
 TEST(StorageStreams, AccessModeRefusesTheOtherDirection) {
     {
         Stream s({}, STGM_READ);
