@@ -4,6 +4,7 @@
 #include <owl/gadgetwi.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "core/com_query.h"
@@ -85,6 +86,34 @@ void CopyAxisTexts(const MGraph1::Graph2DDrawer& from, MGraph1::Graph2DDrawer& t
     to.SetYAxisFlag(from.GetYAxisFlag());
     to.SetYUnits(from.GetYUnits());
     to.SetDisplayInfo(from.GetDisplayInfo());
+}
+
+void OpenAxis(MGraph1::Graph2DDrawer& drawer, bool xAxis, const double* shown) {
+    if (xAxis) {
+        drawer.SetXLimits(-DBL_MAX, DBL_MAX);
+        drawer.SetXDataExtents(-1.0, 1.0);
+        if (shown)
+            drawer.SetDomain(shown[0], shown[1]);
+    } else {
+        drawer.SetYLimits(-DBL_MAX, DBL_MAX);
+        drawer.SetYDataExtents(-1.0, 1.0);
+        if (shown)
+            drawer.SetRange(shown[0], shown[1]);
+    }
+}
+
+bool StoreAxisChange(MessSys::Message& message, const MGraph1::Graph2DDrawer* drawer, double* xPair, double* yPair) {
+    if (dynamic_cast<MGraph1::MsgGraph2DDrawerOnDomainChanged*>(&message)) {
+        if (drawer && xPair)
+            drawer->GetDomain(&xPair[0], &xPair[1]);
+        return true;
+    }
+    if (dynamic_cast<MGraph1::MsgGraph2DDrawerOnRangeChanged*>(&message)) {
+        if (drawer && yPair)
+            drawer->GetRange(&yPair[0], &yPair[1]);
+        return true;
+    }
+    return false;
 }
 
 bool Close(double a, double b) {

@@ -32,6 +32,13 @@ void PlaceDrawer(MGraph1::Graph2DDrawer& drawer, const RECT& rect, HDC layoutDc)
 // The axis titles, flags and units (X, then Y) and the display info.
 void CopyAxisTexts(const MGraph1::Graph2DDrawer& from, MGraph1::Graph2DDrawer& to);
 
+// An axis as set-up opens it: limits of the whole double range, data extents -1 to 1, then the domain (X) or range
+// (Y) from the settings' pair (its low end, the high end after it).
+void OpenAxis(MGraph1::Graph2DDrawer& drawer, bool xAxis, const double* shown);
+// A domain or range change that the drawer announced, written into the settings' X or Y pair; false for any other
+// message.
+bool StoreAxisChange(MessSys::Message& message, const MGraph1::Graph2DDrawer* drawer, double* xPair, double* yPair);
+
 // Two values are close when they differ by at most 1e-8 of the larger magnitude, or both lie below 1e-30.
 bool Close(double a, double b);
 

@@ -58,10 +58,7 @@ bool ResultsPlotModel::Normalize() const {
 void ResultsPlotModel::ResetFitsAndCurves() {
     if (ResultsData* data = Data())
         data->ResetFitResults();
-    for (int k = 0; k < kSlots; ++k) {
-        curveX_[k].clear();
-        curveY_[k].clear();
-    }
+    std::fill(std::begin(curveLive_), std::end(curveLive_), false);
 }
 
 void ResultsPlotModel::ResetPoints() {
@@ -93,7 +90,7 @@ RunSeries* ResultsPlotModel::PointRecord(int slot) {
 }
 
 void ResultsPlotModel::SampleSigmoidCurve(const FitResult& fit, const std::vector<double>& doses,
-                                          const std::vector<double>& responses, int slot) {
+                                          const std::vector<double>& responses, int slot, unsigned fitId) {
     ResultsData* data = Data();
     if (!data || slot < 0 || slot >= kSlots)
         return;
@@ -101,10 +98,25 @@ void ResultsPlotModel::SampleSigmoidCurve(const FitResult& fit, const std::vecto
     data->fitResults[size_t(slot)] = fit;
     RunSeries& curve = data->dataSeries[size_t(slot)];
     curve.Clear();
+    curveLive_[slot] = true;
     std::vector<float>& xs = curveX_[slot];
     std::vector<float>& ys = curveY_[slot];
-    xs.clear();
-    ys.clear();
+    const CurveSource source{fitId, BottomToZero(), Normalize()};
+    CurveSource& last = curveSource_[slot];
+    const bool same = fitId != 0 && last.fitId == fitId && last.bottomToZero == source.bottomToZero &&
+                      last.normalize == source.normalize;
+    last = source;
+    if (!same) {
+        xs.clear();
+        ys.clear();
+        SampleInto(xs, ys, fit, doses, responses);
+    }
+    curve.x.assign(xs.begin(), xs.end());
+    curve.y.assign(ys.begin(), ys.end());
+}
+
+void ResultsPlotModel::SampleInto(std::vector<float>& xs, std::vector<float>& ys, const FitResult& fit,
+                                  const std::vector<double>& doses, const std::vector<double>& responses) const {
     if (doses.empty())
         return;
     double dmin = kFloatMax, dmax = -kFloatMax;
@@ -132,8 +144,6 @@ void ResultsPlotModel::SampleSigmoidCurve(const FitResult& fit, const std::vecto
             M = std::max(M, r - m);
         Adjust(ys, m, Normalize(), M);
     }
-    curve.x.assign(xs.begin(), xs.end());
-    curve.y.assign(ys.begin(), ys.end());
 }
 
 void ResultsPlotModel::StoreRunPoints(const std::vector<double>& doses, const std::vector<double>& responses,
@@ -208,6 +218,8 @@ ResultsSeriesRecord ResultsPlotModel::GetSeriesRecord(int series, int column) {
     const std::vector<float>* xs = nullptr;
     const std::vector<float>* ys = nullptr;
     if (series >= 0 && series < kSlots) {
+        if (!curveLive_[series])
+            return record;
         xs = &curveX_[series];
         ys = &curveY_[series];
     } else if (series >= kSlots && series < 2 * kSlots) {

@@ -61,9 +61,10 @@ public:
     void ResetFitsAndCurves();
     void ResetPoints();
 
-    // Stores the fit of slot k and samples its curve over seven times the doses' log span.
+    // Stores the fit of slot k and samples its curve over seven times the doses' log span. A fit id other than 0
+    // names the fit and its points: the curve last sampled for the same id and adjustments is taken again.
     void SampleSigmoidCurve(const FitResult& fit, const std::vector<double>& doses,
-                            const std::vector<double>& responses, int slot);
+                            const std::vector<double>& responses, int slot, unsigned fitId = 0);
     // Stores the point record of slot series - 8 and widens the data extents by its points.
     void StoreRunPoints(const std::vector<double>& doses, const std::vector<double>& responses,
                         const std::vector<int>& rows, const std::vector<int>& columns, int series);
@@ -85,12 +86,22 @@ public:
 
 private:
     void Grow(int slot);
+    void SampleInto(std::vector<float>& xs, std::vector<float>& ys, const FitResult& fit,
+                    const std::vector<double>& doses, const std::vector<double>& responses) const;
     RunSeries* CurveRecord(int slot);
     RunSeries* PointRecord(int slot);
 
     Document* document_;
     // The float values of each record as drawn (the same numbers as the records' x and y).
     std::vector<float> curveX_[kSlots], curveY_[kSlots];
+    // What the curve of each slot was last sampled from, and whether it is the slot's curve in this drawing.
+    struct CurveSource {
+        unsigned fitId = 0;
+        bool bottomToZero = false;
+        bool normalize = false;
+    };
+    CurveSource curveSource_[kSlots];
+    bool curveLive_[kSlots] = {};
     std::vector<float> pointX_[kSlots], pointY_[kSlots];
 };
 

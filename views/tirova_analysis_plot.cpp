@@ -123,14 +123,8 @@ void TirovaAnalysisPlot::SetupWindow() {
         drawer->SetXTitle(L"Time");
         drawer->SetXAxisFlag(true);
         drawer->SetYAxisFlag(true);
-        drawer->SetXLimits(-DBL_MAX, DBL_MAX);
-        drawer->SetXDataExtents(-1.0, 1.0);
-        if (settings)
-            drawer->SetDomain(settings->AnalysisXRange().minimum, settings->AnalysisXRange().maximum);
-        drawer->SetYLimits(-DBL_MAX, DBL_MAX);
-        drawer->SetYDataExtents(-1.0, 1.0);
-        if (settings)
-            drawer->SetRange(settings->AnalysisYRange().minimum, settings->AnalysisYRange().maximum);
+        OpenAxis(*drawer, true, settings ? &settings->AnalysisXRange().minimum : nullptr);
+        OpenAxis(*drawer, false, settings ? &settings->AnalysisYRange().minimum : nullptr);
         drawer->SetXAxisOption(0x200);
         drawer->SetYAxisOption(0x200);
         rangeReset = true;
@@ -325,16 +319,9 @@ void TirovaAnalysisPlot::PlaceAxes(double startTime, double stopTime, bool basel
 bool TirovaAnalysisPlot::Receive(MessSys::Message& message) {
     MGraph1::Graph2DDrawer* drawer = GetDrawer();
     DocSettings* settings = document ? document->Settings() : nullptr;
-    if (dynamic_cast<MGraph1::MsgGraph2DDrawerOnDomainChanged*>(&message)) {
-        if (drawer && settings)
-            drawer->GetDomain(&settings->AnalysisXRange().minimum, &settings->AnalysisXRange().maximum);
+    if (StoreAxisChange(message, drawer, settings ? &settings->AnalysisXRange().minimum : nullptr,
+                        settings ? &settings->AnalysisYRange().minimum : nullptr))
         return true;
-    }
-    if (dynamic_cast<MGraph1::MsgGraph2DDrawerOnRangeChanged*>(&message)) {
-        if (drawer && settings)
-            drawer->GetRange(&settings->AnalysisYRange().minimum, &settings->AnalysisYRange().maximum);
-        return true;
-    }
     if (auto* moved = dynamic_cast<MGraph1::MessageQueenChanged*>(&message)) {
         // The baseline's place before the drag: its ends' release places follow from it.
         if (moved->queenId == baseline.id && !baselineDragFrom_)

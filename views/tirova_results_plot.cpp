@@ -126,17 +126,11 @@ void TirovaResultsPlot::SetupWindow() {
         drawer->SetXUnits(std::wstring());
         drawer->SetXTitle(L"Log [Dose]");
         drawer->SetXAxisFlag(true);
-        drawer->SetXLimits(-DBL_MAX, DBL_MAX);
-        drawer->SetXDataExtents(-1.0, 1.0);
-        if (settings)
-            drawer->SetDomain(settings->ResultsXRange().minimum, settings->ResultsXRange().maximum);
+        OpenAxis(*drawer, true, settings ? &settings->ResultsXRange().minimum : nullptr);
         drawer->SetYUnits(std::wstring());
         drawer->SetYTitle(L"Response");
         drawer->SetYAxisFlag(true);
-        drawer->SetYLimits(-DBL_MAX, DBL_MAX);
-        drawer->SetYDataExtents(-1.0, 1.0);
-        if (settings)
-            drawer->SetRange(settings->ResultsYRange().minimum, settings->ResultsYRange().maximum);
+        OpenAxis(*drawer, false, settings ? &settings->ResultsYRange().minimum : nullptr);
         firstUpdate_ = true;
         drawer->SetXAxisOption(0);
         drawer->SetYAxisOption(0);
@@ -357,20 +351,19 @@ TirovaResultsPlot::RunPoints TirovaResultsPlot::GatherRun(int column) {
 
 // A run whose points did not change keeps its fit: a drawing fits each run at most once, and not at all when its
 // points are those of the last fit.
-const FitResult& TirovaResultsPlot::FitFor(int slot, const RunPoints& points) {
+const TirovaResultsPlot::FitMemo& TirovaResultsPlot::FitFor(int slot, const RunPoints& points) {
     const DocSettings* settings = document_->Settings();
     const bool fixSlope = settings && settings->fixHillSlope;
     FitMemo& memo = fits_[slot];
-    if (memo.valid && memo.fixSlope == fixSlope && memo.doses == points.doses && memo.responses == points.responses)
-        return memo.fit;
+    if (memo.id && memo.fixSlope == fixSlope && memo.doses == points.doses && memo.responses == points.responses)
+        return memo;
     memo.fit = FitResult();
     memo.fit.Fit(points.doses, points.responses, fixSlope);
     memo.fixSlope = fixSlope;
     memo.doses = points.doses;
     memo.responses = points.responses;
-    memo.valid = true;
-    ++fitCount_;
-    return memo.fit;
+    memo.id = unsigned(++fitCount_);
+    return memo;
 }
 
 bool TirovaResultsPlot::GetSeries(int s, int* count, int* reserved, const float** x, const float** y,
@@ -403,16 +396,20 @@ bool TirovaResultsPlot::GetSeries(int s, int* count, int* reserved, const float*
     if (points && settings && settings->showLegend)
         *flags |= 4;
     if (c != 0) {
-        const RunPoints run = GatherRun(c);
-        const FitResult& fit = FitFor(k, run);
+        // A run's points are gathered once a drawing, for its curve; its points follow in the same drawing.
+        RunPoints& run = passRuns_[k];
+        if (!points || std::find(passSlots_.begin(), passSlots_.end(), k) == passSlots_.end())
+            run = GatherRun(c);
+        const FitMemo& memo = FitFor(k, run);
+        const FitResult& fit = memo.fit;
         if (points) {
             model_.StoreRunPoints(run.doses, run.responses, run.rows, run.columns, s);
         } else {
-            model_.SampleSigmoidCurve(fit, run.doses, run.responses, s);
+            model_.SampleSigmoidCurve(fit, run.doses, run.responses, s, memo.id);
             passSlots_.push_back(k);
         }
         const ResultsSeriesRecord record = model_.GetSeriesRecord(s, c);
-        const TableViewElem* labelCell = document_->tableData->GetCell(1, c);
+        const TableViewElem* labelCell = document_->tableData ? document_->tableData->GetCell(1, c) : nullptr;
         std::wstring label = labelCell ? labelCell->text.wstr() : std::wstring();
         int shown = record.count;
         if (!fit.fitOk || !fit.statisticsOk) {
@@ -438,15 +435,7 @@ bool TirovaResultsPlot::GetSeries(int s, int* count, int* reserved, const float*
 }
 
 void TirovaResultsPlot::EndSeriesPass() {
-    // The fitted parameters of every run drawn, then of the selected one, once a drawing.
-    for (int k : passSlots_) {
-        const int c = model_.ShownColumn(k);
-        model_.ShowFittedParams(k, 0, c, true);
-        if (model_.SelectedColumn() == 0)
-            model_.Select(k, c);
-    }
-    if (!passSlots_.empty() && model_.SelectedColumn() != 0)
-        model_.ShowFittedParams(model_.SelectedSlot(), 0, model_.SelectedColumn(), true);
+    ShowPassParams();
     inPass_ = false;
     ++passCount_;
     // The axes follow the data, and refreshes wait, until the drawing is over.
@@ -454,6 +443,54 @@ void TirovaResultsPlot::EndSeriesPass() {
     if (refreshWanted_ || axes)
         PostDeferredRefresh();
     refreshWanted_ = false;
+}
+
+TirovaResultsPlot::ShownParams TirovaResultsPlot::ShownParamsOf(int slot, int column) const {
+    const DocSettings* settings = document_->Settings();
+    const bool drawn = std::find(passSlots_.begin(), passSlots_.end(), slot) != passSlots_.end();
+    return ShownParams{drawn ? fits_[slot].id : 0u, column, settings ? settings->significantFigures : 0,
+                       settings && settings->scientific};
+}
+
+std::wstring TirovaResultsPlot::ParamsHeader(int slot, int column) const {
+    const TableViewElem* labelCell = document_->tableData ? document_->tableData->GetCell(1, column) : nullptr;
+    std::wstring header = labelCell ? labelCell->text.wstr() : std::wstring();
+    const ResultsData* data = model_.Data();
+    const FitResult fit =
+        data && slot >= 0 && size_t(slot) < data->fitResults.size() ? data->fitResults[size_t(slot)] : FitResult();
+    if (!fit.fitOk || !fit.statisticsOk)
+        header += L" " + ModuleText(IDS_FIT_FAILED).wstr();
+    return header;
+}
+
+// Every run drawn has its column of the copy table and the selected run the grid, as the document fills them.
+// A drawing shows again only what changed since (another fit, run, number format, selection, or a table emptied
+// meanwhile), so a repaint of the same data neither formats the tables again nor clears the grid's selection.
+void TirovaResultsPlot::ShowPassParams() {
+    FittedParamsData* copy = document_->fittedParamsCopy;
+    FittedParamsData* grid = document_->fittedParams;
+    bool shown = false;
+    for (int k : passSlots_) {
+        const int c = model_.ShownColumn(k);
+        const ShownParams want = ShownParamsOf(k, c);
+        if (!(copyShown_[k] == want) || !copy || copy->Text(0, unsigned(k) + 1).wstr() != ParamsHeader(k, c)) {
+            model_.ShowFittedParams(k, 0, c, true);
+            copyShown_[k] = want;
+            shown = true;
+        }
+        if (model_.SelectedColumn() == 0)
+            model_.Select(k, c);
+    }
+    if (passSlots_.empty() || model_.SelectedColumn() == 0)
+        return;
+    const int slot = model_.SelectedSlot(), column = model_.SelectedColumn();
+    const ShownParams want = ShownParamsOf(slot, column);
+    if (shown || gridSlot_ != slot || !(gridShown_ == want) || !grid ||
+        grid->Text(0, 1).wstr() != ParamsHeader(slot, column)) {
+        model_.ShowFittedParams(slot, 0, column, true);
+        gridShown_ = want;
+        gridSlot_ = slot;
+    }
 }
 
 // ---- Window, clicks and menu ------------------------------------------------------------------------------------
@@ -516,16 +553,9 @@ bool TirovaResultsPlot::OnClickTarget(int clickId, const RECT& plot, UINT, const
 bool TirovaResultsPlot::Receive(MessSys::Message& message) {
     MGraph1::Graph2DDrawer* drawer = GetDrawer();
     DocSettings* settings = document_ ? document_->Settings() : nullptr;
-    if (dynamic_cast<MGraph1::MsgGraph2DDrawerOnDomainChanged*>(&message)) {
-        if (drawer && settings)
-            drawer->GetDomain(&settings->ResultsXRange().minimum, &settings->ResultsXRange().maximum);
+    if (StoreAxisChange(message, drawer, settings ? &settings->ResultsXRange().minimum : nullptr,
+                        settings ? &settings->ResultsYRange().minimum : nullptr))
         return true;
-    }
-    if (dynamic_cast<MGraph1::MsgGraph2DDrawerOnRangeChanged*>(&message)) {
-        if (drawer && settings)
-            drawer->GetRange(&settings->ResultsYRange().minimum, &settings->ResultsYRange().maximum);
-        return true;
-    }
     if (auto* menu = dynamic_cast<MGraph1::PreDisplayMenuMessage*>(&message)) {
         menu->flags->enabled = true;
         if (menu->itemId >= 1 && menu->itemId <= 3)

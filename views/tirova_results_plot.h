@@ -90,12 +90,20 @@ private:
         std::vector<double> doses, responses;
         std::vector<int> rows, columns;
     };
-    // The last fit of a slot and the points it was made from.
+    // The last fit of a slot and the points it was made from; each new fit gets a new id.
     struct FitMemo {
-        bool valid = false;
+        unsigned id = 0;
         bool fixSlope = false;
         std::vector<double> doses, responses;
         FitResult fit;
+    };
+    // What the fitted-parameter tables were last given for a slot: the fit, its run and how numbers are written.
+    struct ShownParams {
+        unsigned fitId = 0;
+        int column = 0;
+        int figures = 0;
+        bool scientific = false;
+        bool operator==(const ShownParams&) const = default;
     };
 
     void AttachPlotters(MGraph1::Graph2DDrawer& drawer);
@@ -104,7 +112,12 @@ private:
     bool UpdateAxisRanges(bool apply);
     void UpdateAxisTexts();
     RunPoints GatherRun(int column);
-    const FitResult& FitFor(int slot, const RunPoints& points);
+    const FitMemo& FitFor(int slot, const RunPoints& points);
+    ShownParams ShownParamsOf(int slot, int column) const;
+    // The header the tables show for a slot's run (the label, with the failure text after a failed fit).
+    std::wstring ParamsHeader(int slot, int column) const;
+    // The fitted parameters of the runs drawn and of the selected run, where the tables do not hold them yet.
+    void ShowPassParams();
     // After the last series of a drawing: the fitted parameters once, then any refresh the drawing called for.
     void EndSeriesPass();
     void PostDeferredRefresh();
@@ -117,8 +130,12 @@ private:
     DWORD glyphBits_[8] = {8, 16, 32, 64, 128, 256, 512, 1024};
     std::vector<MGraph1::TargettedClickAnnotation<TirovaResultsPlot>*> clickAnnotations_;
     FitMemo fits_[ResultsPlotModel::kSlots];
-    // The slots whose runs the current drawing gathered, in slot order, for the fitted parameters.
+    // The slots whose runs the current drawing gathered, in slot order, and their points.
     std::vector<int> passSlots_;
+    RunPoints passRuns_[ResultsPlotModel::kSlots];
+    ShownParams copyShown_[ResultsPlotModel::kSlots];
+    ShownParams gridShown_;
+    int gridSlot_ = -1;
     std::vector<int> legendSlots_;
     bool inPass_ = false;
     bool refreshWanted_ = false;

@@ -329,27 +329,11 @@ TEST_F(AnalysisPlots, ThePlotAndItsPrintoutAsPictures) {
     const POINT shaded = PixelOf(plot, t, (samples[size_t(kDoseSample + t / kInterval)] + plot->boxA.anchorY) / 2);
     EXPECT_NE(Win32Test::WindowPixel(GraphHandle(plot), shaded.x, shaded.y), RGB(255, 255, 255));
 
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 1000, 700);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    RECT all{0, 0, 1000, 700};
-    ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    plot->DrawToDC(memory, nullptr, all);
-    int grey = 0, traced = 0;
-    for (int y = 0; y < 700; ++y)
-        for (int x = 0; x < 1000; ++x) {
-            const COLORREF c = ::GetPixel(memory, x, y);
-            grey += c == 0x808080;
-            traced += c == RGB(0, 0, 255);
-        }
-    EXPECT_GT(grey, 300) << "the cursors' copies";
-    EXPECT_GT(traced, 300) << "the trace";
-    ASSERT_TRUE(Win32Test::SaveBitmapPng(bitmap, (PlotTest::OutputDir() / "analysis_plot_printed.png").string()));
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
+    Canvas printed(1000, 700);
+    plot->DrawToDC(printed.dc, nullptr, RECT{0, 0, printed.w, printed.h});
+    EXPECT_GT(PlotTest::CountPixels(printed, 0x808080), 300) << "the cursors' copies";
+    EXPECT_GT(PlotTest::CountPixels(printed, RGB(0, 0, 255)), 300) << "the trace";
+    ASSERT_TRUE(PlotTest::SavePicture(printed, "analysis_plot_printed.png"));
 
     // Integral without a per-dose baseline: flat at 0, shaded light yellow.
     doc->settings->record.method = CalcIntegral;

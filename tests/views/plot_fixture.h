@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "core/core_fixture.h"
+#include "graph/graph_fixture.h" // Canvas
 #include "platform/owl/owl_fixture.h"
 #include "views/tirova_analysis_plot.h"
 #include "views/tirova_results_plot.h"
@@ -37,6 +38,19 @@ inline std::filesystem::path OutputDir() {
 inline POINT ScreenPoint(HWND window, POINT client) {
     ::ClientToScreen(window, &client);
     return client;
+}
+
+// A white bitmap to draw into, as the graph library's tests use it; its picture saved among these tests' own.
+inline bool SavePicture(const Canvas& canvas, const std::string& name) {
+    return Win32Test::SaveBitmapPng(canvas.bitmap, (OutputDir() / name).string());
+}
+// How many pixels, of every step-th row and column, have the colour.
+inline int CountPixels(const Canvas& canvas, COLORREF colour, int step = 1) {
+    int n = 0;
+    for (int y = 0; y < canvas.h; y += step)
+        for (int x = 0; x < canvas.w; x += step)
+            n += canvas.Pixel(x, y) == colour;
+    return n;
 }
 
 // The Results View as the document sees it, around a real Results Plot: the staged redraw goes to the plot, the

@@ -158,20 +158,49 @@ TEST_F(ResultsPlots, EachDrawingFitsARunOnlyWhenItsPointsChanged) {
     plot->GetDrawer()->RemoveDomainRangeReceiver(&watch);
 }
 
-TEST_F(ResultsPlots, FittedParametersAreShownOnceADrawingForEveryRunThenTheSelectedOne) {
+TEST_F(ResultsPlots, FittedParametersAreShownForEveryRunDrawnThenTheSelectedOneAndOnlyWhenTheyChanged) {
     OpenRecording();
     FillDemo();
     ShowColumns({2, 3, 4});
     TirovaResultsPlot* plot = MakeResultsPlot();
-    resultsView->marks.clear();
-    Redraw(plot);
-    ASSERT_EQ(resultsView->marks.size(), 4u);
-    EXPECT_EQ(resultsView->marks[0].run, 0);
-    EXPECT_EQ(resultsView->marks[2].run, 2);
-    EXPECT_EQ(resultsView->marks[3].run, 0) << "the selection, the first run drawn, comes last";
+    auto runs = [&] {
+        std::vector<int> out;
+        for (const auto& m : resultsView->marks) {
+            EXPECT_TRUE(m.mark);
+            out.push_back(m.run);
+        }
+        resultsView->marks.clear();
+        return out;
+    };
+    EXPECT_EQ(runs(), (std::vector<int>{0, 1, 2, 0})) << "each run drawn, then the selection (the first run drawn)";
     EXPECT_EQ(GridHeader(), L"Prep 1");
     for (unsigned c = 1; c <= 3; ++c)
         EXPECT_EQ(doc->fittedParamsCopy->Text(0, c), (L"Prep " + std::to_wstring(c)).c_str());
+
+    // A repaint of the same fits formats nothing again and leaves the grid's selection alone.
+    auto* grid = static_cast<CoreTest::LayoutManager*>(doc->resultsManager);
+    grid->selectRows.clear();
+    Redraw(plot);
+    EXPECT_TRUE(runs().empty());
+    EXPECT_TRUE(grid->selectRows.empty());
+
+    // A run refitted: its column, then the selected run's grid again.
+    SetResponse(7, 3, L"41");
+    Redraw(plot);
+    EXPECT_EQ(runs(), (std::vector<int>{1, 0}));
+    // Tables emptied elsewhere, or another number format: everything again.
+    doc->ShowFittedParams(-1, FitResult(), 0, 0, true);
+    Redraw(plot);
+    EXPECT_EQ(runs(), (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(doc->fittedParamsCopy->Text(0, 2), L"Prep 2");
+    doc->settings->record.significantFigures = 6;
+    Redraw(plot);
+    EXPECT_EQ(runs(), (std::vector<int>{0, 1, 2, 0}));
+    // A renamed run.
+    Cell(1, 4).text = Qor::String(L"Prep III");
+    Redraw(plot);
+    EXPECT_EQ(runs(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(doc->fittedParamsCopy->Text(0, 3), L"Prep III");
 }
 
 TEST_F(ResultsPlots, ARefreshAskedForWhileTheSeriesAreGatheredWaitsForTheDrawingToEnd) {
@@ -190,6 +219,7 @@ TEST_F(ResultsPlots, ARefreshAskedForWhileTheSeriesAreGatheredWaitsForTheDrawing
         plot->Refresh();
     };
     const int passes = plot->PassCount(), deferred = plot->DeferredRefreshCount();
+    SetResponse(6, 2, L"22"); // a new fit, so that the drawing shows its parameters
     Redraw(plot);
     EXPECT_EQ(passDuringRelabel, passes) << "asked inside the drawing";
     EXPECT_EQ(plot->DeferredRefreshCount(), deferred + 1) << "and run once after it";
@@ -548,23 +578,11 @@ TEST_F(ResultsPlots, ThePlotAndItsPrintoutAsPictures) {
     // The printout: the same graph fitted again from the same points (no new fit), into a bitmap of its own.
     const MGraph1::XYCLegendState legend = plot->Legend();
     const int fits = plot->FitCount();
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 1200, 800);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    RECT all{0, 0, 1200, 800};
-    ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    plot->DrawToDC(memory, nullptr, all);
-    int blue = 0;
-    for (int y = 0; y < 800; y += 2)
-        for (int x = 0; x < 1200; x += 2)
-            blue += ::GetPixel(memory, x, y) == doc->resultsData->curveColours[0];
-    EXPECT_GT(blue, 100) << "the first run's curve and points";
-    ASSERT_TRUE(Win32Test::SaveBitmapPng(bitmap, (PlotTest::OutputDir() / "results_plot_printed.png").string()));
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
+    Canvas printed(1200, 800);
+    plot->DrawToDC(printed.dc, nullptr, RECT{0, 0, printed.w, printed.h});
+    EXPECT_GT(PlotTest::CountPixels(printed, doc->resultsData->curveColours[0], 2), 100)
+        << "the first run's curve and points";
+    ASSERT_TRUE(PlotTest::SavePicture(printed, "results_plot_printed.png"));
     EXPECT_EQ(plot->FitCount(), fits);
     EXPECT_EQ(plot->Legend().top, legend.top) << "clicks still find the legend drawn on screen";
     EXPECT_EQ(plot->Legend().left, legend.left);
