@@ -60,6 +60,8 @@ public:
     virtual std::wstring GetYTitle() const { return m_yTitle; }
     virtual void SetXAxisFlag(bool flag);
     virtual void SetYAxisFlag(bool flag);
+    virtual bool GetXAxisFlag() const { return m_xAxisFlag; }
+    virtual bool GetYAxisFlag() const { return m_yAxisFlag; }
     virtual void SetMinXSpan(double span);
     virtual void SetMinYSpan(double span);
 

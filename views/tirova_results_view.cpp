@@ -23,11 +23,11 @@ constexpr int kPlotHeight = 20;
 
 // ---- The plot ---------------------------------------------------------------------------------------------------
 
-DEFINE_RESPONSE_TABLE1(TirovaResultsPlot, owl::TWindow)
+DEFINE_RESPONSE_TABLE1(ResultsPlotStandIn, owl::TWindow)
 EV_WM_TIMER
 END_RESPONSE_TABLE;
 
-TirovaResultsPlot::TirovaResultsPlot(owl::TWindow* parent, int x, int y, int w, int h) : owl::TWindow(parent) {
+ResultsPlotStandIn::ResultsPlotStandIn(owl::TWindow* parent, int x, int y, int w, int h) : owl::TWindow(parent) {
     Attr.Style = WS_CHILD | WS_VISIBLE;
     Attr.X = x;
     Attr.Y = y;
@@ -35,13 +35,13 @@ TirovaResultsPlot::TirovaResultsPlot(owl::TWindow* parent, int x, int y, int w, 
     Attr.H = h;
 }
 
-void TirovaResultsPlot::Refresh() {
+void ResultsPlotStandIn::Refresh() {
     ++refreshes;
     Invalidate();
 }
 
 // Each tick refreshes twice, the second time one pass further; the timer stops at the last pass.
-void TirovaResultsPlot::EvTimer(UINT) {
+void ResultsPlotStandIn::EvTimer(UINT) {
     passCopy = 0;
     Refresh();
     --passCounter;
@@ -51,7 +51,7 @@ void TirovaResultsPlot::EvTimer(UINT) {
         KillTimer(1);
 }
 
-void TirovaResultsPlot::Paint(owl::TDC& dc, bool, owl::TRect&) {
+void ResultsPlotStandIn::Paint(owl::TDC& dc, bool, owl::TRect&) {
     dc.SetBkMode(TRANSPARENT);
     const std::wstring text = clickX == 2147483647.0 ? std::wstring(L"Results Plot")
                                                      : L"Results Plot: point at log dose " + std::to_wstring(clickX);
@@ -69,8 +69,8 @@ TirovaResultsView::TirovaResultsView(owl::TWindow* parent, IUnknown* viewClass, 
     : TirovaViewBase(parent, IDS_RESULTS_VIEW_TITLE, viewClass, docView, document, module) {
     copyButton =
         new owl::TButton(this, IDC_COPY_PARAMETERS, L"Copy Fitted Parameters", kMargin, kMargin, 180, kButtonHeight);
-    plot = new TirovaResultsPlot(this, kMargin, 2 * kMargin + kButtonHeight, std::max(Attr.W - 2 * kMargin, 100),
-                                 kPlotHeight);
+    plot = new ResultsPlotStandIn(this, kMargin, 2 * kMargin + kButtonHeight, std::max(Attr.W - 2 * kMargin, 100),
+                                  kPlotHeight);
 }
 
 void TirovaResultsView::Refresh() {

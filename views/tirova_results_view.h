@@ -12,9 +12,9 @@ namespace Tirova {
 class TirovaResultsView;
 
 // The Results Plot: the staged redraw the document starts (three passes on a 25 ms timer).
-class TirovaResultsPlot : public owl::TWindow, public ResultsPlotFace {
+class ResultsPlotStandIn : public owl::TWindow, public ResultsPlotFace {
 public:
-    TirovaResultsPlot(owl::TWindow* parent, int x, int y, int w, int h);
+    ResultsPlotStandIn(owl::TWindow* parent, int x, int y, int w, int h);
 
     HWND PlotWindow() const override { return GetHandle(); }
     void Refresh() override;
@@ -25,7 +25,7 @@ protected:
     void EvTimer(UINT timerId);
     void Paint(owl::TDC& dc, bool erase, owl::TRect& rect) override;
 
-    DECLARE_RESPONSE_TABLE(TirovaResultsPlot);
+    DECLARE_RESPONSE_TABLE(ResultsPlotStandIn);
 };
 
 class TirovaResultsView : public TirovaViewBase, public ResultsViewFace {
@@ -59,7 +59,7 @@ protected:
     void Paint(owl::TDC& dc, bool erase, owl::TRect& rect) override;
 
 private:
-    TirovaResultsPlot* plot = nullptr; // child: deleted with the window
+    ResultsPlotStandIn* plot = nullptr; // child: deleted with the window
     owl::TButton* copyButton = nullptr;
     bool fitsStale = true;
 

@@ -1,0 +1,250 @@
+// A Results Plot redraw with 8 runs of 12 points beside the 8 fits alone. Target: the redraw, whose drawing fits
+// every run again because each run's points changed, costs at most 2 x the 8 fits.
+//
+// A redraw is the plot's refresh and the paint that follows it (the series gathered from the table, the curves
+// sampled, the fitted parameters shown, the graph drawn into its back buffer and onto the window). Between redraws
+// one response of every run flips between two values, so each redraw fits the 8 runs anew; the fits alone run
+// FitResult::Fit on the same points, flipping the same way. A redraw of unchanged points (no fit) is measured too.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_main.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <owl/window.h>
+#include <win32_test.h>
+
+#include "core/document.h"
+#include "velmora_test.h"
+#include "views/tirova_results_plot.h"
+
+namespace {
+
+constexpr int kRuns = 8;
+constexpr int kDoses = 12;
+
+std::wstring Number(double v) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%.5g", v);
+    return text;
+}
+
+// The response of run j at dose i: a logistic per run with a fixed pattern of noise; `flip` moves the first
+// point a little.
+double Response(int j, int i, bool flip) {
+    const double noise[] = {1.3, -0.8, 2.1, -1.7, 0.4, -0.2, 1.1, -2.3, 0.9, 0.6, -1.2, 1.8};
+    const double logDose = -9.5 + 5.0 * i / (kDoses - 1);
+    const double v = 4.0 + 96.0 / (1.0 + std::pow(10.0, (-7.5 + 0.15 * j - logDose) * 0.9)) + noise[(i + j) % 12];
+    return i == 0 && flip ? v + 0.7 : v;
+}
+
+struct Setup {
+    Setup() {
+        VelmoraTest::StartFramework();
+        VelmoraTest::RecordingDesc desc;
+        desc.title = L"Bench";
+        desc.channels = {{L"Tension", L"mN"}};
+        VelmoraTest::RecordDesc record;
+        record.sampleInterval = 0.01;
+        record.samples = {std::vector<float>(1000, 1.0f)};
+        desc.records.push_back(std::move(record));
+        recording = VelmoraTest::OpenRecording(desc);
+        doc = new Tirova::Document(recording->HostObject(), nullptr, 0);
+        doc->AddRef();
+        doc->SetUpDocument(0);
+        for (int j = 0; j < kRuns; ++j) {
+            doc->SetCellText(1, 2 + j, Qor::String(L"Run " + std::to_wstring(j + 1)));
+            doc->SetCellText(3, 2 + j, Qor::String(L"0"));
+        }
+        for (int i = 0; i < kDoses; ++i)
+            doc->SetCellText(4 + i, 1, Qor::String(Number(std::pow(10.0, -9.5 + 5.0 * i / (kDoses - 1)))));
+        for (int j = 0; j < kRuns; ++j) {
+            for (int i = 0; i < kDoses; ++i) {
+                Tirova::TableViewElem* cell = doc->tableData->GetCell(4 + i, 2 + j);
+                cell->text = Qor::String(Number(Response(j, i, false)));
+                cell->hasResponse = 1;
+                doses[j].push_back(doc->GetRowDose(4 + i));
+                responses[0][j].push_back(Response(j, i, false));
+                responses[1][j].push_back(Response(j, i, true));
+            }
+            doc->resultsData->firstSlots[j] = DWORD(2 + j);
+        }
+        frame = std::make_unique<owl::TWindow>(static_cast<owl::TWindow*>(nullptr), L"frame");
+        frame->Attr.Style = WS_POPUP | WS_VISIBLE;
+        frame->Attr.W = 700;
+        frame->Attr.H = 520;
+        frame->Create();
+        plot = new Tirova::TirovaResultsPlot(frame.get(), nullptr, doc);
+        plot->Attr.W = 640;
+        plot->Attr.H = 460;
+        plot->Create();
+        Win32Test::PumpUntilIdle();
+    }
+    // Flips the first response of every run.
+    void Flip() {
+        flipped = !flipped;
+        for (int j = 0; j < kRuns; ++j)
+            doc->tableData->GetCell(4, 2 + j)->text = Qor::String(Number(Response(j, 0, flipped)));
+    }
+    void Redraw() {
+        plot->Refresh();
+        Win32Test::PumpUntilIdle();
+    }
+    void Fits(bool flip) {
+        for (int j = 0; j < kRuns; ++j) {
+            Tirova::FitResult fit;
+            fit.Fit(doses[j], responses[flip ? 1 : 0][j], false);
+            benchmark::DoNotOptimize(fit);
+        }
+    }
+
+    VelmoraTest::Recording* recording = nullptr;
+    Tirova::Document* doc = nullptr;
+    std::unique_ptr<owl::TWindow> frame;
+    Tirova::TirovaResultsPlot* plot = nullptr; // a child of the frame
+    std::vector<double> doses[kRuns];
+    std::vector<double> responses[2][kRuns];
+    bool flipped = false;
+};
+
+Setup& TheSetup() {
+    static Setup* setup = new Setup; // lives as long as the host's services
+    return *setup;
+}
+
+void BM_RedrawRefitting(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const int fits = s.plot->FitCount();
+    for (auto _ : state) {
+        s.Flip();
+        s.Redraw();
+    }
+    if (s.plot->FitCount() - fits != kRuns * int(state.iterations()))
+        state.SkipWithError("a redraw did not fit every run once");
+    state.SetLabel("8 runs x 12 points, every run fitted again");
+}
+
+void BM_RedrawUnchanged(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const int fits = s.plot->FitCount();
+    for (auto _ : state)
+        s.Redraw();
+    if (s.plot->FitCount() != fits)
+        state.SkipWithError("a redraw of the same points fitted");
+}
+
+void BM_EightFits(benchmark::State& state) {
+    Setup& s = TheSetup();
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        s.Fits(flip);
+    }
+}
+
+// The plot's own part of a redraw without the painting: the sixteen series as a drawing asks for them (points
+// gathered, fitted when changed, curves sampled, fitted parameters shown where they changed).
+void SeriesPass(Setup& s) {
+    for (int k = 0; k < kRuns; ++k)
+        for (int series : {k, k + kRuns}) {
+            int count = 0, reserved = 0;
+            const float *x = nullptr, *y = nullptr;
+            const COLORREF* colours = nullptr;
+            COLORREF colour = 0;
+            DWORD flags = 0;
+            s.plot->GetSeries(series, &count, &reserved, &x, &y, &colours, &colour, &flags);
+            benchmark::DoNotOptimize(count);
+        }
+}
+
+void BM_SeriesRefitting(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const int fits = s.plot->FitCount();
+    for (auto _ : state) {
+        s.Flip();
+        SeriesPass(s);
+    }
+    if (s.plot->FitCount() - fits != kRuns * int(state.iterations()))
+        state.SkipWithError("a pass did not fit every run once");
+    Win32Test::PumpUntilIdle();
+}
+
+void BM_SeriesUnchanged(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state)
+        SeriesPass(s);
+    Win32Test::PumpUntilIdle();
+}
+
+// The two in turns, each timed on its own, so that the load of a shared machine falls on both alike.
+void BM_Interleaved(benchmark::State& state) {
+    Setup& s = TheSetup();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration redraw{}, series{}, fits{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        s.Flip();
+        s.Redraw();
+        const auto t1 = Clock::now();
+        s.Flip();
+        SeriesPass(s);
+        const auto t2 = Clock::now();
+        s.Fits(s.flipped);
+        redraw += t1 - t0;
+        series += t2 - t1;
+        fits += Clock::now() - t2;
+    }
+    state.counters["redraw_over_fits"] = double(redraw.count()) / double(fits.count());
+    state.counters["series_over_fits"] = double(series.count()) / double(fits.count());
+}
+
+} // namespace
+
+BENCHMARK(BM_RedrawRefitting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EightFits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeriesRefitting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeriesUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Interleaved)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+class RatioReporter : public TirovaBench::SummaryReporter {
+    void PrintSummary() override {
+        const auto& refit = RunsOf("BM_RedrawRefitting");
+        const auto& same = RunsOf("BM_RedrawUnchanged");
+        const auto& fits = RunsOf("BM_EightFits");
+        const auto& turns = RunsOf("BM_Interleaved");
+        const auto& seriesRefit = RunsOf("BM_SeriesRefitting");
+        const auto& seriesSame = RunsOf("BM_SeriesUnchanged");
+        std::printf("\nResults Plot redraw, 8 runs of 12 points:\n");
+        if (!refit.empty() && !fits.empty())
+            std::printf("  redraw fitting every run: %.1f us, 8 fits alone: %.1f us, ratio %.2f\n",
+                        refit.begin()->second.real, fits.begin()->second.real,
+                        refit.begin()->second.real / fits.begin()->second.real);
+        if (!same.empty())
+            std::printf("  redraw of unchanged points (no fit): %.1f us\n", same.begin()->second.real);
+        if (!seriesRefit.empty() && !seriesSame.empty())
+            std::printf("  its series without the painting: %.1f us fitting every run, %.1f us unchanged\n",
+                        seriesRefit.begin()->second.real, seriesSame.begin()->second.real);
+        if (!turns.empty()) {
+            const auto& counters = turns.begin()->second.counters;
+            const double ratio = counters.at("redraw_over_fits"), series = counters.at("series_over_fits");
+            std::printf("  interleaved, every run fitted again: redraw / fits %.2f (target <= 2.00: %s), series "
+                        "without the painting / fits %.2f (%s)\n",
+                        ratio, ratio <= 2.0 ? "met" : "NOT met", series, series <= 2.0 ? "met" : "NOT met");
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RatioReporter reporter;
+    return TirovaBench::RunBenchmarks(argc, argv, &reporter);
+}
