@@ -1,5 +1,6 @@
 // The script commands that work with the module's analysis: the Table View's current cell, typing into it, Mark
-// Dose and Add Response, the table and the fitted parameters as text, and the exports. They act as a user does: through the views' windows, the keyboard, the menu and the prompts.
+// Dose and Add Response, the table and the fitted parameters as text, and the exports. They act as a user does: through
+// the views' windows, the keyboard, the menu and the prompts.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

@@ -16,6 +16,7 @@
 #include "views/marker_state.h"
 #include "views/module_help.h"
 #include "views/settings_warning_dlg.h"
+#include "views/trazel_selection.h"
 
 namespace Tirova {
 
@@ -23,25 +24,6 @@ namespace {
 
 // A window with fewer samples than this is not analysed.
 constexpr int kMinimumSamples = 2;
-
-bool SelectionCoversChannel(Document& doc, int channel) {
-    VARIANT_BOOL covers = VARIANT_FALSE;
-    if (doc.viewSelection)
-        doc.viewSelection->IsChannelUsable(channel, &covers);
-    return covers != VARIANT_FALSE;
-}
-
-// The one channel that the Trazel View selection covers, or -1 when it covers none or several.
-int SingleSelectedChannel(Document& doc) {
-    int found = -1, count = 0;
-    const int channels = GetChannelTitleCount(doc.trazelDocument);
-    for (int c = 0; c < channels; ++c)
-        if (SelectionCoversChannel(doc, c)) {
-            found = c;
-            ++count;
-        }
-    return count == 1 ? found : -1;
-}
 
 // Gives the time field a range validator, or sets the bounds of the one it has. The control library's validator
 // takes its bounds upper first.
@@ -65,8 +47,7 @@ EV_BN_CLICKED(IDC_DLG_HELP, ShowHelp)
 EV_WM_HELP
 END_RESPONSE_TABLE;
 
-AutoAnalyzeSelDlg::AutoAnalyzeSelDlg(owl::TWindow* parent, owl::TResId resId, Document* document,
-                                     DocSettings* settings)
+AutoAnalyzeSelDlg::AutoAnalyzeSelDlg(owl::TWindow* parent, owl::TResId resId, Document* document, DocSettings* settings)
     : Qor::DialogBase(parent, resId), Doc(document), Settings(settings), Copy(*settings) {
     ChannelList = new owl::TComboBox(this, IDC_AA_CHANNEL);
     ColumnText = new owl::TStatic(this, IDC_AA_COLUMN);

@@ -16,6 +16,7 @@
 #include "core/text_helpers.h"
 #include "host/enum_getter_base.h"
 #include "views/module_help.h"
+#include "views/trazel_selection.h"
 
 namespace Tirova {
 
@@ -136,18 +137,8 @@ void ConvertCommentsDlg::SelectSearchChannel(int channel) { SearchList->SetSelIn
 bool ConvertCommentsDlg::WriteControls(DocSettings& s) {
     SelectSearchChannel(s.convertSearchChannel);
     OutputList->SetSelIndex(s.convertOutputChannel);
-    int only = -1, count = 0;
-    const int channels = GetChannelTitleCount(Doc->trazelDocument);
-    for (int c = 0; c < channels; ++c) {
-        VARIANT_BOOL covers = VARIANT_FALSE;
-        if (Doc->viewSelection)
-            Doc->viewSelection->IsChannelUsable(c, &covers);
-        if (covers != VARIANT_FALSE) {
-            only = c;
-            ++count;
-        }
-    }
-    if (count == 1) {
+    const int only = SingleSelectedChannel(*Doc);
+    if (only >= 0) {
         SelectSearchChannel(only);
         OutputList->SetSelIndex(only);
         Copy.convertSearchChannel = only;
@@ -211,9 +202,8 @@ void ConvertCommentsDlg::RememberEdit() {
 }
 
 void ConvertCommentsDlg::EvSearchChannelSelChange() {
-    if (ChangedFlag &&
-        MessageBox(ModuleText(IDS_CHANGES_LOST).c_str(), ModuleText(IDS_CHANGES_LOST_CAPTION).c_str(),
-                   MB_YESNO | MB_ICONWARNING) != IDYES) {
+    if (ChangedFlag && MessageBox(ModuleText(IDS_CHANGES_LOST).c_str(), ModuleText(IDS_CHANGES_LOST_CAPTION).c_str(),
+                                  MB_YESNO | MB_ICONWARNING) != IDYES) {
         SearchList->SetSelIndex(LastEditIndex);
         return;
     }

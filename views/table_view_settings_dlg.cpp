@@ -95,9 +95,9 @@ void TableViewSettingsDlg::EvFiguresChanged() {
         return;
     ClearMarker(*Marker);
     if (!Figures->IsValueValid())
-        Marker->SetError(true, ModuleText(IDS_INVALID_SIGNIFICANT_FIGURES_TITLE),
-                         Qor::Format(ModuleText(IDS_INVALID_SIGNIFICANT_FIGURES), Figures->MinValue,
-                                     Figures->MaxValue));
+        Marker->SetError(
+            true, ModuleText(IDS_INVALID_SIGNIFICANT_FIGURES_TITLE),
+            Qor::Format(ModuleText(IDS_INVALID_SIGNIFICANT_FIGURES), Figures->MinValue, Figures->MaxValue));
 }
 
 bool TableViewSettingsDlg::CanClose() {

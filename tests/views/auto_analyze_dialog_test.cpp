@@ -29,21 +29,12 @@ class AutoAnalyzeDialog : public DialogTest {
 protected:
     // Dose comments of run A on channel 1 at 5 s and 40 s, of run B on channel 2 at 20 s.
     void OpenDefault(double from = 0, double to = 59, const std::vector<LONG>& channels = {}) {
-        OpenWithComments({{0, At(5), 0, L"QZ: <1> <A>"}, {0, At(20), 1, L"QZ: <3> <B>"}, {0, At(40), 0, L"QZ: <10> <A>"}},
-                         from, to, channels);
+        OpenWithComments(
+            {{0, At(5), 0, L"QZ: <1> <A>"}, {0, At(20), 1, L"QZ: <3> <B>"}, {0, At(40), 0, L"QZ: <10> <A>"}}, from, to,
+            channels);
     }
     bool Run(std::function<void(HWND)> script) {
         return Drive(&Tirova::Document::RunAutoAnalyzeDialog, script, L"Auto-Analyze Selection");
-    }
-    // The Settings Warning dialog that a refused Analyze shows is closed with its button.
-    static void ExpectWarningOnAnalyze(HWND d, bool& warned) {
-        Win32Test::QueueDialogScript(
-            [&warned](HWND w) {
-                warned = true;
-                ClickControl(w, IDCANCEL);
-            },
-            L"Tirova");
-        ClickControl(d, IDOK);
     }
     Tirova::DocSettings& Record() { return doc->settings->record; }
 };
@@ -109,12 +100,10 @@ TEST_F(AutoAnalyzeDialog, TimesOutsideTheRangeAreMarkedWhileTyping) {
 TEST_F(AutoAnalyzeDialog, AStopNotAfterTheStartRefusesAnalyze) {
     OpenDefault();
     const size_t changes = rec->StreamChanges().size();
-    bool warned = false;
     ASSERT_TRUE(Run([&](HWND d) {
         TypeInto(d, IDC_AA_START, L"5");
         EXPECT_EQ(Shows(StopMarker(d)), kStopBeforeStart);
-        ExpectWarningOnAnalyze(d, warned);
-        EXPECT_TRUE(warned) << "refused through the Settings Warning dialog";
+        EXPECT_TRUE(PressOkExpectingWarning(d)) << "refused through the Settings Warning dialog";
         EXPECT_TRUE(IsOpen(d));
         EXPECT_EQ(Record().autoAnalyzeStart, 1.0) << "nothing stored";
         // Corrected, Analyze closes the dialog.
@@ -131,7 +120,6 @@ TEST_F(AutoAnalyzeDialog, AStopNotAfterTheStartRefusesAnalyze) {
 
 TEST_F(AutoAnalyzeDialog, AChannelWithoutDoseCommentsRefusesAnalyzeAndKeepsTheTimeMarkers) {
     OpenDefault(25, 59);
-    bool warned = false;
     ASSERT_TRUE(Run([&](HWND d) {
         TypeInto(d, IDC_AA_START, L"4000");
         ChooseItem(d, IDC_AA_CHANNEL, 2);
@@ -141,8 +129,7 @@ TEST_F(AutoAnalyzeDialog, AChannelWithoutDoseCommentsRefusesAnalyzeAndKeepsTheTi
                   L"No Dose Comments Found: No dose comments were found in the current selection.");
         EXPECT_EQ(Shows(StartMarker(d)), kStartOutOfRange) << "a channel change leaves the time markers";
         TypeInto(d, IDC_AA_START, L"1");
-        ExpectWarningOnAnalyze(d, warned);
-        EXPECT_TRUE(warned);
+        EXPECT_TRUE(PressOkExpectingWarning(d));
         EXPECT_TRUE(IsOpen(d));
         ChooseItem(d, IDC_AA_CHANNEL, 1);
         EXPECT_EQ(ControlText(d, IDC_AA_COUNT), L"1 dose comments found in current selection and channel.");

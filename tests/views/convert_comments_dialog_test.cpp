@@ -102,12 +102,10 @@ TEST_F(ConvertCommentsDialog, TypedDosesConvertLeaveOrUnconvertTheRow) {
         const struct {
             const wchar_t* dose;
             const wchar_t* row;
-        } steps[] = {{L"20", L"QZ: <20> <Ileum>"},
-                     {L"-5", L"QZ: <20> <Ileum>"}, // a negative dose leaves the row as it was
-                     {L"0", kNotConverted},
-                     {L"2.5", L"QZ: <2.50> <Ileum>"}, // the table's dose text
-                     {L"abc", kNotConverted},
-                     {L"1e1", L"QZ: <1e1> <Ileum>"}};
+        } steps[] = {
+            {L"20", L"QZ: <20> <Ileum>"}, {L"-5", L"QZ: <20> <Ileum>"},    // a negative dose leaves the row as it was
+            {L"0", kNotConverted},        {L"2.5", L"QZ: <2.50> <Ileum>"}, // the table's dose text
+            {L"abc", kNotConverted},      {L"1e1", L"QZ: <1e1> <Ileum>"}};
         // Each dose arrives whole, as pasted (typed, "-" alone would count as no dose on the way).
         for (const auto& s : steps) {
             PasteInto(d, IDC_CC_DOSE, s.dose);
@@ -128,8 +126,8 @@ TEST_F(ConvertCommentsDialog, SeveralRowsTakeTheTypedRunLabelWithTheirOwnDoses) 
         EXPECT_FALSE(IsEnabled(d, IDC_CC_DOSE));
         EXPECT_TRUE(IsEnabled(d, IDC_CC_RUN_LABEL));
         TypeInto(d, IDC_CC_RUN_LABEL, L"Gut");
-        EXPECT_EQ(Converted(d), (std::vector<std::wstring>{L"QZ: <10> <Gut>", L"QZ: <30> <Ileum>",
-                                                           L"QZ: <1> <run_two>", kNotConverted, L"QZ: <3> <Gut>"}))
+        EXPECT_EQ(Converted(d), (std::vector<std::wstring>{L"QZ: <10> <Gut>", L"QZ: <30> <Ileum>", L"QZ: <1> <run_two>",
+                                                           kNotConverted, L"QZ: <3> <Gut>"}))
             << "each selected row its own dose, the one without a number not converted";
         ClickControl(d, IDCANCEL);
     }));

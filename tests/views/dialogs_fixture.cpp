@@ -4,6 +4,7 @@
 
 #include "core/document_dialogs.h"
 #include "views/module_dialogs.h"
+#include "views/settings_warning_dlg.h"
 
 namespace DialogsTest {
 
@@ -109,6 +110,21 @@ std::vector<std::wstring> ListTexts(HWND dialog, int id) {
 }
 
 bool IsOpen(HWND dialog) { return IsWindow(dialog) && IsWindowVisible(dialog); }
+
+bool PressOkExpectingWarning(HWND dialog) {
+    bool warned = false;
+    Win32Test::QueueDialogScript(
+        [&warned](HWND notice) {
+            warned = true;
+            ClickControl(notice, IDCANCEL);
+        },
+        L"Tirova");
+    ClickControl(dialog, IDOK);
+    // Without a notice, one of our own takes the answer away, so that no later dialog gets it.
+    if (!warned)
+        Tirova::SettingsWarningDlg(nullptr).Execute();
+    return warned;
+}
 
 void Snapshot(HWND dialog, const std::string& name) {
     EXPECT_TRUE(Win32Test::SaveWindowPng(dialog, (OutputDir() / (name + ".png")).string())) << name;

@@ -38,6 +38,8 @@ bool IsEnabled(HWND dialog, int id);
 bool IsChecked(HWND dialog, int id);
 int SelectedItem(HWND dialog, int id);
 std::vector<std::wstring> ListTexts(HWND dialog, int id);
+// Presses OK, closing the Settings Warning notice that a refusal shows; true when the notice came.
+bool PressOkExpectingWarning(HWND dialog);
 // The dialog is still open (not ended).
 bool IsOpen(HWND dialog);
 // Saves the dialog with its controls as PNG in the output folder.

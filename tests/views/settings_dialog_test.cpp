@@ -25,22 +25,6 @@ protected:
     bool Run(std::function<void(HWND)> script) {
         return Drive(&Tirova::Document::OpenSettingsDialog, script, L"Tirova Settings");
     }
-    // Presses OK, closing the Settings Warning notice when it comes; true when the notice came.
-    static bool PressOk(HWND d) {
-        bool warned = false;
-        Win32Test::QueueDialogScript(
-            [&warned](HWND w) {
-                warned = true;
-                ClickControl(w, IDCANCEL);
-            },
-            L"Tirova");
-        ClickControl(d, IDOK);
-        if (!warned) {
-            // No notice came: one of our own takes the queued answer away, so that no later dialog gets it.
-            Tirova::SettingsWarningDlg(nullptr).Execute();
-        }
-        return warned;
-    }
     Tirova::DocSettings& Record() { return doc->settings->record; }
 };
 
@@ -97,9 +81,9 @@ TEST_F(SettingsDialog, SignificantFiguresAcceptOnlyAWholeNumberInRange) {
     const struct {
         const wchar_t* text;
         bool valid;
-    } cases[] = {{L"", false},    {L"0", false},     {L"1", true},          {L"10", true},
-                 {L"11", false},  {L"12abc", false}, {L"7x", false},        {L"0000000005", false},
-                 {L"007", true},  {L"-3", false},    {L"6", true}};
+    } cases[] = {{L"", false},   {L"0", false},     {L"1", true},   {L"10", true},
+                 {L"11", false}, {L"12abc", false}, {L"7x", false}, {L"0000000005", false},
+                 {L"007", true}, {L"-3", false},    {L"6", true}};
     const size_t changes = rec->StreamChanges().size();
     ASSERT_TRUE(Run([&](HWND d) {
         const auto& marker = DialogObject<TableViewSettingsDlg>(d).FiguresMarker();
@@ -113,7 +97,7 @@ TEST_F(SettingsDialog, SignificantFiguresAcceptOnlyAWholeNumberInRange) {
                 EXPECT_TRUE(marker.Style & ErrorProvider::ErrorImage);
                 if (std::wstring(c.text) == L"7x")
                     Snapshot(d, "settings_invalid_figures");
-                EXPECT_TRUE(PressOk(d)) << "refused through the Settings Warning dialog";
+                EXPECT_TRUE(PressOkExpectingWarning(d)) << "refused through the Settings Warning dialog";
                 EXPECT_TRUE(IsOpen(d));
                 EXPECT_EQ(Record().significantFigures, 4) << "the record is untouched";
             }
