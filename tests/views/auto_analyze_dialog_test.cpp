@@ -34,7 +34,7 @@ protected:
             channels);
     }
     bool Run(std::function<void(HWND)> script) {
-        return Drive(&Tirova::Document::RunAutoAnalyzeDialog, script, L"Auto-Analyze Selection");
+        return Drive(Command::AutoAnalyze, script, L"Auto-Analyze Selection");
     }
     Tirova::DocSettings& Record() { return doc->settings->record; }
 };
@@ -232,7 +232,7 @@ TEST_F(AutoAnalyzeDialog, TheGermanTemplateShowsTheSameMarks) {
     VelmoraTest::SetUILanguage(0x0407);
     OpenDefault();
     ASSERT_TRUE(Drive(
-        &Tirova::Document::RunAutoAnalyzeDialog,
+        Command::AutoAnalyze,
         [](HWND d) {
             TypeInto(d, IDC_AA_START, L"4000");
             EXPECT_TRUE(Shown(StartMarker(d)));

@@ -27,9 +27,7 @@ protected:
                           {0, At(30), 1, L"other 7"}});
         Record().convertSearchChannel = 0;
     }
-    bool Run(std::function<void(HWND)> script) {
-        return Drive(&Tirova::Document::RunConvertCommentsDialog, script, L"Convert Comments");
-    }
+    bool Run(std::function<void(HWND)> script) { return Drive(Command::ConvertComments, script, L"Convert Comments"); }
     static std::vector<std::wstring> Converted(HWND d) { return ListTexts(d, IDC_CC_CONVERTED_LIST); }
     static std::wstring Row(HWND d, size_t i) { return Converted(d).at(i); }
     Tirova::DocSettings& Record() { return doc->settings->record; }
@@ -233,7 +231,7 @@ TEST_F(ConvertCommentsDialog, HelpShowsItsTopic) {
 TEST_F(ConvertCommentsDialog, TheGermanTemplate) {
     VelmoraTest::SetUILanguage(0x0407);
     ASSERT_TRUE(Drive(
-        &Tirova::Document::RunConvertCommentsDialog,
+        Command::ConvertComments,
         [](HWND d) {
             SelectRows(d, IDC_CC_CONVERTED_LIST, {0});
             EXPECT_EQ(ControlText(d, IDC_CC_ADD), L"&Hinzufügen >>");

@@ -158,8 +158,7 @@ void DialogTest::SelectSeconds(double from, double to, const std::vector<LONG>& 
     Select({At(from), 0}, {At(to), 0});
 }
 
-bool DialogTest::Drive(void (Tirova::Document::*command)(), std::function<void(HWND)> script,
-                       const std::wstring& caption) {
+bool DialogTest::Drive(Command command, std::function<void(HWND)> script, const std::wstring& caption) {
     bool ran = false;
     Win32Test::ClearPromptLog();
     Win32Test::QueueDialogScript(
@@ -168,7 +167,17 @@ bool DialogTest::Drive(void (Tirova::Document::*command)(), std::function<void(H
             script(dialog);
         },
         caption);
-    (doc->*command)();
+    switch (command) {
+    case Command::Settings:
+        doc->OpenSettingsDialog();
+        break;
+    case Command::AutoAnalyze:
+        doc->RunAutoAnalyzeDialog();
+        break;
+    case Command::ConvertComments:
+        doc->RunConvertCommentsDialog();
+        break;
+    }
     return ran;
 }
 

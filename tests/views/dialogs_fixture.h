@@ -68,8 +68,10 @@ protected:
                           const std::vector<LONG>& channels = {});
     void SelectSeconds(double from, double to, const std::vector<LONG>& channels = {});
 
+    // The document's commands that open the dialogs.
+    enum class Command { Settings, AutoAnalyze, ConvertComments };
     // Runs the document's command with `script` inside the dialog it opens; false when no dialog took the script.
-    bool Drive(void (Tirova::Document::*command)(), std::function<void(HWND)> script, const std::wstring& caption);
+    bool Drive(Command command, std::function<void(HWND)> script, const std::wstring& caption);
 
     // Prompts of a kind that came up while the last Drive ran, and their texts.
     std::vector<Win32Test::PromptRecord> Prompts(Win32Test::PromptKind kind) const;

@@ -22,9 +22,7 @@ protected:
         DialogTest::SetUp();
         OpenWithComments({});
     }
-    bool Run(std::function<void(HWND)> script) {
-        return Drive(&Tirova::Document::OpenSettingsDialog, script, L"Tirova Settings");
-    }
+    bool Run(std::function<void(HWND)> script) { return Drive(Command::Settings, script, L"Tirova Settings"); }
     Tirova::DocSettings& Record() { return doc->settings->record; }
 };
 
@@ -189,7 +187,7 @@ TEST_F(SettingsDialog, HelpShowsItsTopic) {
 TEST_F(SettingsDialog, TheGermanTemplateMarksTheFiguresToo) {
     VelmoraTest::SetUILanguage(0x0407);
     ASSERT_TRUE(Drive(
-        &Tirova::Document::OpenSettingsDialog,
+        Command::Settings,
         [](HWND d) {
             EXPECT_EQ(ControlText(d, IDC_ST_FIGURES_LABEL), L"&Signifikante Stellen:");
             TypeInto(d, IDC_ST_FIGURES, L"12");
