@@ -1,6 +1,6 @@
 // The script commands that work with the module's analysis: the Table View's current cell, typing into it, Mark
-// Dose and Add Response, the table and the fitted parameters as text, the exports, and the answers of the menu
-// commands' dialogs. They act as a user does: through the views' windows, the keyboard, the menu and the prompts.
+// Dose and Add Response, the table and the fitted parameters as text, and the exports. They act as a user does: through
+// the views' windows, the keyboard, the menu and the prompts.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +12,6 @@
 
 #include "app/script_engine.h"
 #include "app/script_helpers.h"
-#include "views/placeholder_dialog_ids.h"
 #include "win32_test.h"
 
 namespace {
@@ -228,83 +227,6 @@ bool PrintFits(Session& s, std::string& error) {
     return true;
 }
 
-// ---- Dialog answers -------------------------------------------------------------------------------------------
-
-struct Field {
-    int id;
-    std::wstring text;
-};
-struct Check {
-    int id;
-    bool on;
-};
-
-void QueueDialog(const std::wstring& caption, std::vector<Field> fields, std::vector<Check> checks = {}) {
-    Win32Test::QueueDialogScript(
-        [fields, checks](HWND dialog) {
-            for (const Field& f : fields)
-                SetDlgItemTextW(dialog, f.id, f.text.c_str());
-            for (const Check& c : checks) {
-                HWND box = GetDlgItem(dialog, c.id);
-                if ((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != c.on)
-                    SendMessageW(box, BM_CLICK, 0, 0);
-            }
-            Win32Test::PumpUntilIdle();
-            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-            Win32Test::PumpUntilIdle();
-        },
-        caption);
-}
-
-bool ParseSwitch(const std::string& text, bool& on) {
-    const std::string t = Lower(text);
-    on = t == "on" || t == "yes";
-    return on || t == "off" || t == "no";
-}
-
-bool QueueSettings(const Args& a, std::string& error) {
-    if (a.empty() || a.size() % 2) {
-        error = "takes OPTION VALUE pairs";
-        return false;
-    }
-    const struct {
-        const char* name;
-        int id;
-    } switches[] = {{"scientific", Tirova::IDC_ST_SCIENTIFIC},    {"baseline", Tirova::IDC_ST_PER_DOSE_BASELINE},
-                    {"fix-slope", Tirova::IDC_ST_FIX_HILL_SLOPE}, {"advance", Tirova::IDC_ST_ADVANCE},
-                    {"normalize", Tirova::IDC_ST_NORMALIZE},      {"bottom-to-zero", Tirova::IDC_ST_BOTTOM_TO_ZERO}};
-    std::vector<Field> fields;
-    std::vector<Check> checks;
-    for (size_t i = 0; i < a.size(); i += 2) {
-        const std::string option = Lower(a[i]);
-        if (option == "method") {
-            fields.push_back({Tirova::IDC_ST_METHOD, FromUtf8(a[i + 1])});
-            continue;
-        }
-        if (option == "figures") {
-            fields.push_back({Tirova::IDC_ST_FIGURES, FromUtf8(a[i + 1])});
-            continue;
-        }
-        bool known = false;
-        for (const auto& s : switches)
-            if (option == s.name) {
-                bool on = false;
-                if (!ParseSwitch(a[i + 1], on)) {
-                    error = "\"" + a[i] + "\" is on or off";
-                    return false;
-                }
-                checks.push_back({s.id, on});
-                known = true;
-            }
-        if (!known) {
-            error = "unknown setting \"" + a[i] + "\"";
-            return false;
-        }
-    }
-    QueueDialog(L"Tirova Settings", fields, checks);
-    return true;
-}
-
 std::vector<ScriptCommand> Commands() {
     std::vector<ScriptCommand> c;
     c.push_back({"cell", "ROW COLUMN",
@@ -371,43 +293,6 @@ std::vector<ScriptCommand> Commands() {
     c.push_back({"export-xml", "PATH", "Export the table as XML to PATH (menu \"Export to XML\").",
                  [](Session& s, const Args& a, std::string& e) {
                      return Arity(a, 1, 1, e) && Export(s, "Export to XML", a[0], e);
-                 }});
-    c.push_back({"auto-analyze", "CHANNEL START STOP",
-                 "Run Auto-Analyze Selection over the selection: a response for every dose comment on CHANNEL (a "
-                 "number from 1, or all) from START to STOP seconds after it. Queue the answers of its notices "
-                 "before (answer-message ok).",
-                 [](Session& s, const Args& a, std::string& e) {
-                     if (!Arity(a, 3, 3, e) || !s.RequireDocument(e))
-                         return false;
-                     QueueDialog(L"Auto-Analyze Selection", {{Tirova::IDC_AA_CHANNEL, FromUtf8(a[0])},
-                                                             {Tirova::IDC_AA_START, FromUtf8(a[1])},
-                                                             {Tirova::IDC_AA_STOP, FromUtf8(a[2])}});
-                     return RunMenuCommand(s, "Auto-Analyze Selection", e);
-                 }});
-    c.push_back({"convert-comments", "SEARCH OUTPUT RUN DOSE...",
-                 "Run Convert Comments: the free comments of the selection on channel SEARCH (from 1, or all) "
-                 "become dose comments of run RUN on channel OUTPUT, the n-th with the n-th DOSE (- leaves it).",
-                 [](Session& s, const Args& a, std::string& e) {
-                     if (a.size() < 4) {
-                         e = "takes SEARCH OUTPUT RUN and a dose for each comment";
-                         return false;
-                     }
-                     if (!s.RequireDocument(e))
-                         return false;
-                     std::string doses;
-                     for (size_t i = 3; i < a.size(); ++i)
-                         doses += (i > 3 ? " " : "") + a[i];
-                     QueueDialog(L"Convert Comments", {{Tirova::IDC_CC_SEARCH, FromUtf8(a[0])},
-                                                       {Tirova::IDC_CC_OUTPUT, FromUtf8(a[1])},
-                                                       {Tirova::IDC_CC_RUN_LABEL, FromUtf8(a[2])},
-                                                       {Tirova::IDC_CC_DOSES, FromUtf8(doses)}});
-                     return RunMenuCommand(s, "Convert Comments", e);
-                 }});
-    c.push_back({"settings", "OPTION VALUE...",
-                 "Change the module's settings (menu \"Settings\"): method average|maximum|minimum|max-min|integral, "
-                 "figures N, and scientific, baseline, fix-slope, advance, normalize, bottom-to-zero on|off.",
-                 [](Session& s, const Args& a, std::string& e) {
-                     return s.RequireDocument(e) && QueueSettings(a, e) && RunMenuCommand(s, "Settings", e);
                  }});
     return c;
 }

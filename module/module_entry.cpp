@@ -17,7 +17,7 @@
 #include "resources/resource.h"
 #include "selftest/tirova_unit_tests.h"
 #include "tableview/table_view_mgr.h"
-#include "views/placeholder_dialogs.h"
+#include "views/module_dialogs.h"
 #include "views/tirova_analysis_view.h"
 #include "views/tirova_results_view.h"
 #include "views/tirova_table_view.h"
@@ -63,7 +63,7 @@ HRESULT RegisterClassObjects() {
     }
     // What the documents need of the table-view framework and of the views, before the first document is made.
     Tirova::SetTableViewManagerFactory(&NewTableViewManager);
-    Tirova::SetDocumentDialogs(Tirova::PlaceholderDialogs());
+    Tirova::SetDocumentDialogs(Tirova::ModuleDialogs());
     auto* documentClass = new Tirova::DocumentClass;
     RegisterClassObject(registry, documentClass, documentClass->ClassFace());
     RegisterViewClass<Tirova::TirovaTableView>(registry, IDS_TABLE_VIEW_TITLE,

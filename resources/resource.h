@@ -141,3 +141,70 @@
 #define IDP_RESULTS_VIEW     272
 // PNG images
 #define IDP_GRID_LATEST_ROW                   1005
+
+// Dialog templates
+#define IDD_AUTO_ANALYZE      111
+#define IDD_SETTINGS_WARNING  157
+#define IDD_SETTINGS          158
+#define IDD_CONVERT_COMMENTS  168
+#define IDD_COPY_RESULTS_VIEW 169
+
+// Controls the dialogs share
+#define IDC_DLG_HELP          1164 // the help button with the question-mark glyph
+
+// Auto-Analyze Selection (111)
+#define IDC_AA_SELECTION_GROUP 1173
+#define IDC_AA_CHANNEL_LABEL   1176
+#define IDC_AA_CHANNEL         1175
+#define IDC_AA_COLUMN_LABEL    1177
+#define IDC_AA_COLUMN          1178
+#define IDC_AA_COUNT_MARK      1196
+#define IDC_AA_COUNT           1179
+#define IDC_AA_TIME_GROUP      1174
+#define IDC_AA_START_LABEL     1180
+#define IDC_AA_START           1080
+#define IDC_AA_START_UNITS     1183
+#define IDC_AA_START_MARK      1194
+#define IDC_AA_STOP_LABEL      1181
+#define IDC_AA_STOP            1081
+#define IDC_AA_STOP_UNITS      1184
+#define IDC_AA_STOP_MARK       1195
+
+// Settings Warning (157)
+#define IDC_SW_ICON            1165
+#define IDC_SW_MARK            1166
+
+// Settings (158)
+#define IDC_ST_GROUP           1186
+#define IDC_ST_METHOD_LABEL    1188
+#define IDC_ST_METHOD          1182
+#define IDC_ST_FIGURES_LABEL   1190
+#define IDC_ST_FIGURES         1193
+#define IDC_ST_FIGURES_SPIN    1084
+#define IDC_ST_FIGURES_MARK    1168
+#define IDC_ST_SCIENTIFIC      1076
+#define IDC_ST_BASELINE        1075
+#define IDC_ST_DOWN            1207
+#define IDC_ST_ACROSS          1208
+
+// Convert Comments (168)
+#define IDC_CC_GROUP           1174
+#define IDC_CC_SEARCH_LABEL    1204
+#define IDC_CC_SEARCH          1175
+#define IDC_CC_OUTPUT_LABEL    1182
+#define IDC_CC_OUTPUT_PLACE    1183
+#define IDC_CC_OUTPUT          1176
+#define IDC_CC_RUN_LABEL_LABEL 1203
+#define IDC_CC_RUN_LABEL       1201
+#define IDC_CC_DOSE_LABEL      1181
+#define IDC_CC_DOSE            1202
+#define IDC_CC_SOURCE_LABEL    1177
+#define IDC_CC_CONVERTED_LABEL 1178
+#define IDC_CC_SOURCE_LIST     1170
+#define IDC_CC_CONVERTED_LIST  1171
+#define IDC_CC_ADD             1205
+#define IDC_CC_REMOVE          1165
+
+// Copy Results View (169)
+#define IDC_CR_IMAGE           1206
+#define IDC_CR_PARAMETERS      1208
