@@ -8,7 +8,7 @@
 const std::vector<ScriptCommand>& ScriptCommands() {
     static const std::vector<ScriptCommand> commands = [] {
         std::vector<ScriptCommand> all;
-        for (auto group : {&SessionScriptCommands, &AnalysisScriptCommands})
+        for (auto group : {&SessionScriptCommands, &TableViewScriptCommands, &AnalysisScriptCommands})
             for (ScriptCommand& c : group())
                 all.push_back(std::move(c));
         return all;
