@@ -1,6 +1,5 @@
-// The script commands that work with the module's analysis: the Table View's current cell, typing into it, Mark
-// Dose and Add Response, the table and the fitted parameters as text, and the exports. They act as a user does: through
-// the views' windows, the keyboard, the menu and the prompts.
+// The script commands that work with the module's analysis: the table and the fitted parameters as text, and the
+// exports. They act as a user does: through the views' windows, the keyboard, the menu and the prompts.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,30 +17,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr int kMarkDoseButton = 101;
-constexpr int kAddResponseButton = 102;
 constexpr int kCopyParametersButton = 201;
-
-// The newest view window of that title in the current recording's frame, or null.
-HWND ViewWindow(Session& s, const wchar_t* title) {
-    HWND frame = s.Current() ? s.Current()->FrameWindow() : nullptr;
-    for (HWND child = frame ? GetWindow(frame, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t text[64] = {};
-        GetWindowTextW(child, text, 64);
-        if (std::wstring(text) == title)
-            return child;
-    }
-    return nullptr;
-}
-
-HWND RequireTableView(Session& s, std::string& error) {
-    if (!s.RequireDocument(error))
-        return nullptr;
-    HWND view = ViewWindow(s, L"Tirova Table View");
-    if (!view)
-        error = "no Table View is open (menu \"Table View\" opens one)";
-    return view;
-}
 
 // The view, opened through the menu when the recording shows none.
 HWND OpenedView(Session& s, const wchar_t* title, const char* menuText, std::string& error) {
@@ -55,69 +31,6 @@ HWND OpenedView(Session& s, const wchar_t* title, const char* menuText, std::str
     if (!view)
         error = std::string("the menu opened no ") + Utf8(title);
     return view;
-}
-
-// A row of the table: a dose row from 1, or a header row by name; a column by its letters (A is the doses').
-bool ParseCell(const std::string& rowText, const std::string& columnText, int& row, int& column, std::string& error) {
-    const std::string r = Lower(rowText);
-    long n = 0;
-    if (r == "label")
-        row = 1;
-    else if (r == "repeat")
-        row = 2;
-    else if (r == "channel")
-        row = 3;
-    else if (ParseCount(rowText, n))
-        row = int(n) + 3;
-    else {
-        error = "a row is a dose row from 1, label, repeat or channel";
-        return false;
-    }
-    std::string letters = Lower(columnText);
-    if (letters.empty() || letters.find_first_not_of(letters[0]) != std::string::npos || letters[0] < 'a' ||
-        letters[0] > 'z') {
-        error = "a column is given by its letters (A, B, ..., Z, AA, BB, ...)";
-        return false;
-    }
-    column = (letters[0] - 'a') + 1 + 26 * int(letters.size() - 1);
-    return true;
-}
-
-void Press(HWND window, int vk, int times = 1) {
-    SetFocus(window);
-    Win32Test::PumpUntilIdle();
-    for (int i = 0; i < times; ++i)
-        Win32Test::PressKey(vk);
-}
-
-bool ClickButton(HWND view, int id, const char* name, std::string& error) {
-    HWND button = GetDlgItem(view, id);
-    if (!button) {
-        error = std::string("the view has no ") + name + " button";
-        return false;
-    }
-    if (!IsWindowEnabled(button)) {
-        error =
-            std::string(name) + " is disabled (it needs a current data cell of a run and a selection on its channel)";
-        return false;
-    }
-    SendMessageW(button, BM_CLICK, 0, 0);
-    Win32Test::PumpUntilIdle();
-    return true;
-}
-
-// Runs a step and fails it when it asked something the script did not answer.
-template <class F> bool Answered(const char* what, F step, std::string& error) {
-    const size_t unexpected = Win32Test::UnexpectedPromptCount();
-    if (!step())
-        return false;
-    if (Win32Test::UnexpectedPromptCount() == unexpected)
-        return true;
-    const auto& log = Win32Test::PromptLog();
-    error = std::string(what) + " asked something the script did not answer";
-    if (!log.empty())
-        error += ": \"" + Utf8(log.back().title) + "\" " + Utf8(log.back().text);
-    return false;
 }
 
 // ---- Text as a table ----------------------------------------------------------------------------------------------
@@ -229,55 +142,6 @@ bool PrintFits(Session& s, std::string& error) {
 
 std::vector<ScriptCommand> Commands() {
     std::vector<ScriptCommand> c;
-    c.push_back({"cell", "ROW COLUMN",
-                 "Make a cell the Table View's current cell, with the keyboard: ROW is a dose row from 1, or label, "
-                 "repeat or channel (the run's header rows); COLUMN its letters (A the doses, B the first run).",
-                 [](Session& s, const Args& a, std::string& e) {
-                     int row = 0, column = 0;
-                     if (!Arity(a, 2, 2, e) || !ParseCell(a[0], a[1], row, column, e))
-                         return false;
-                     HWND view = RequireTableView(s, e);
-                     if (!view)
-                         return false;
-                     Press(view, VK_HOME);
-                     Press(view, VK_DOWN, row - 1);
-                     Press(view, VK_RIGHT, column - 1);
-                     return true;
-                 }});
-    c.push_back({"enter", "TEXT",
-                 "Type TEXT into the Table View's current cell and press Enter: a dose, a run label, a value, or in "
-                 "the channel row the run's channel number from 1.",
-                 [](Session& s, const Args& a, std::string& e) {
-                     if (!Arity(a, 1, 1, e))
-                         return false;
-                     HWND view = RequireTableView(s, e);
-                     return view && Answered(
-                                        "enter",
-                                        [&] {
-                                            Press(view, VK_ESCAPE);
-                                            Win32Test::TypeText(FromUtf8(a[0]));
-                                            Win32Test::PressKey(VK_RETURN);
-                                            return true;
-                                        },
-                                        e);
-                 }});
-    c.push_back({"mark-dose", "",
-                 "Press the Table View's Mark Dose button: the dose comment goes into the recording at the selection "
-                 "or active point, on the current run's channel.",
-                 [](Session& s, const Args& a, std::string& e) {
-                     HWND view = Arity(a, 0, 0, e) ? RequireTableView(s, e) : nullptr;
-                     return view &&
-                            Answered(
-                                "Mark Dose", [&] { return ClickButton(view, kMarkDoseButton, "Mark Dose", e); }, e);
-                 }});
-    c.push_back({"add-response", "",
-                 "Press the Table View's Add Response button: the current cell's response over the selection.",
-                 [](Session& s, const Args& a, std::string& e) {
-                     HWND view = Arity(a, 0, 0, e) ? RequireTableView(s, e) : nullptr;
-                     return view && Answered(
-                                        "Add Response",
-                                        [&] { return ClickButton(view, kAddResponseButton, "Add Response", e); }, e);
-                 }});
     c.push_back({"table", "",
                  "Print the module's table as its text export writes it (doses, run labels, repeats, channels and "
                  "responses).",

@@ -21,8 +21,8 @@ void PrintHelp(std::ostream& out) {
            "  demo [FOLDER] the built-in journey over the sample experiment (three preparations, nine doses): open\n"
            "                the Table View, name a run for each channel, enter the doses, mark each dose with F2,\n"
            "                add every response with Auto-Analyze Selection, print the fitted parameters and the\n"
-           "                table, export text and XML into FOLDER (default velmora-demo), save the document file\n"
-           "                there, open it again and print its table\n"
+           "                table, save a picture of the Table View, export text and XML into FOLDER (default\n"
+           "                velmora-demo), save the document file there, open it again and print its table\n"
            "  run SCRIPT    run a session script (SCRIPT - reads it from standard input); exit status 1 at the first\n"
            "                unknown command or failing step, with an error naming its line\n"
            "  selftest [--fault NAME] [--seed N]\n"
@@ -69,6 +69,7 @@ std::string DemoScript(const std::filesystem::path& folder) {
          "fits\n"
          "echo \"-- Table\"\n"
          "table\n"
+      << "save-view " << quoted(folder / "table_view.png") << "\n"
       << "export-text " << quoted(folder / "table.txt") << "\n"
       << "export-xml " << quoted(folder / "table.xml") << "\n"
       << "save-document " << quoted(folder / "sample.vlm") << "\n"
@@ -78,7 +79,7 @@ std::string DemoScript(const std::filesystem::path& folder) {
       << "echo \"-- Table of the document file, opened again\"\n"
       << "table\n"
       << "echo \"The exported table and the document file are in " << folder.string() << ":\"\n"
-      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file)\"\n";
+      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file), table_view.png (the Table View)\"\n";
     return s.str();
 }
 

@@ -24,8 +24,9 @@ struct ScriptCommand {
 // added to ScriptCommands() in script_engine.cpp.
 const std::vector<ScriptCommand>& ScriptCommands();
 std::vector<ScriptCommand> SessionScriptCommands();  // recordings, selection, keys, menu, prompts, document file
-std::vector<ScriptCommand> AnalysisScriptCommands(); // current cell, Mark Dose, Add Response, table, exports
-std::vector<ScriptCommand> DialogScriptCommands();   // the answers of the menu commands' dialogs
+std::vector<ScriptCommand> TableViewScriptCommands(); // the Table View: cells, typing, buttons, deletion, copy, print
+std::vector<ScriptCommand> AnalysisScriptCommands();  // table, fitted parameters, exports
+std::vector<ScriptCommand> DialogScriptCommands();    // the answers of the menu commands' dialogs
 
 // Splits a line into words; false with a message for an unterminated quote.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);

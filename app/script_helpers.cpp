@@ -74,3 +74,34 @@ bool RunMenuCommand(Session& s, const std::string& text, std::string& error) {
     error = "the menu has no command \"" + text + "\"";
     return false;
 }
+
+HWND ViewWindow(Session& s, const wchar_t* title) {
+    HWND frame = s.Current() ? s.Current()->FrameWindow() : nullptr;
+    HWND found = nullptr;
+    for (HWND child = frame ? GetWindow(frame, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t text[64] = {};
+        GetWindowTextW(child, text, 64);
+        if (std::wstring(text) == title)
+            found = child;
+    }
+    return found;
+}
+
+bool ClickButton(HWND view, int id, const std::string& name, std::string& error) {
+    HWND button = GetDlgItem(view, id);
+    if (!button) {
+        error = "the view has no " + name + " button";
+        return false;
+    }
+    if (!IsWindowEnabled(button)) {
+        error = name + " is disabled";
+        return false;
+    }
+    // The views share the recording's frame: the user brings the view to the front first.
+    BringWindowToTop(view);
+    RECT r{};
+    GetClientRect(button, &r);
+    Win32Test::Click(button, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    Win32Test::PumpUntilIdle();
+    return true;
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "win32_test.h"
 
 // A number in the classic notation, the whole word.
 bool ParseNumber(const std::string& text, double& value);
@@ -19,3 +20,22 @@ bool MenuTextMatches(const std::wstring& entry, const std::wstring& wanted);
 // Runs the current document's menu command as the user chooses it; fails when it is missing or disabled, when no
 // handler takes it, or when it asked something that the script did not answer beforehand.
 bool RunMenuCommand(Session& s, const std::string& text, std::string& error);
+
+// The newest window of that title among the current recording's views, or null.
+HWND ViewWindow(Session& s, const wchar_t* title);
+// Clicks a view's button with the mouse; fails when the view has no such button or it is disabled.
+bool ClickButton(HWND view, int id, const std::string& name, std::string& error);
+
+// Runs a step and fails it when it asked something the script did not answer.
+template <class F> bool Answered(const std::string& what, F step, std::string& error) {
+    const size_t unexpected = Win32Test::UnexpectedPromptCount();
+    if (!step())
+        return false;
+    if (Win32Test::UnexpectedPromptCount() == unexpected)
+        return true;
+    const auto& log = Win32Test::PromptLog();
+    error = what + " asked something the script did not answer";
+    if (!log.empty())
+        error += ": \"" + Utf8(log.back().title) + "\" " + Utf8(log.back().text);
+    return false;
+}

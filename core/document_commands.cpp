@@ -262,7 +262,7 @@ void Document::SetShowLegend(bool show) {
 
 namespace {
 
-template <void (DocumentViewFace::*Command)()> void RunOnResultsView(Document& doc) {
+template <DWORD (DocumentViewFace::*Command)()> void RunOnResultsView(Document& doc) {
     ResultsViewFace* results = doc.ResultsView();
     if (!results)
         return;

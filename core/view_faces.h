@@ -16,9 +16,10 @@ public:
     virtual HWND ViewWindow() const = 0;
     // Shows the view's current state from the document.
     virtual void Refresh() = 0;
-    virtual void CopyToClipboard() = 0;
-    virtual void PrintPreview() = 0;
-    virtual void Print() = 0;
+    // Each answers 1: the host's message goes on to further handlers.
+    virtual DWORD CopyToClipboard() = 0;
+    virtual DWORD PrintPreview() = 0;
+    virtual DWORD Print() = 0;
 };
 
 // The Table View.
@@ -34,7 +35,10 @@ public:
     virtual void SetCurrentCell(int row, int column) = 0;
     // Enables the Mark Dose, Add Response and Delete buttons after a change of the document's state.
     virtual void UpdateControls() = 0;
-    virtual void ApplyDoseComment(DoseCommentRef comment, bool earliest, bool reported, bool again) = 0;
+    // Makes the cell that carries the comment current: stopAtResponse ends the lookup at a matching cell that has a
+    // response; showInTrazelView also shows the cell there (showFlag is passed on to that).
+    virtual void ApplyDoseComment(DoseCommentRef comment, bool stopAtResponse, bool showInTrazelView,
+                                  bool showFlag) = 0;
     // While off, the view does not show its current cell in the Trazel View when that cell changes.
     virtual void SetTrazelViewUpdates(bool on) = 0;
     // The buttons (and their hotkeys): each sends the module's message when the button is enabled.

@@ -128,6 +128,14 @@
 #define IDS_DATA_PAD_FAILED_CAPTION           301
 #define IDS_DATA_PAD_FAILED                   302
 #define IDS_COMMENTS_NOT_PLACED               303
+#define IDS_TV_SETTINGS_BUTTON                304
+#define IDS_TV_MARK_DOSE_BUTTON               305
+#define IDS_TV_ADD_RESPONSE_BUTTON            306
+#define IDS_TV_DELETE_BUTTON                  307
+#define IDS_TV_RECALCULATE_BUTTON             308
+#define IDS_TV_ADD_TO_DATA_PAD_BUTTON         309
+#define IDS_TV_EXPORT_BUTTON                  310
+#define IDS_RESPONSE_NOT_NUMBER               311
 
 // Bitmaps and PNG images of the control library
 #define IDB_HELP_GLYPH       125 // the help buttons' question mark, on the button face's light grey

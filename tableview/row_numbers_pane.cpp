@@ -59,8 +59,10 @@ void RowNumbersPane::Paint(owl::TDC& dc, bool, owl::TRect& update) {
             dc.SetTextColor(RGB(0, 0, 0));
         }
         owl::TRect label = box.InflatedBy(-1, -1);
+        // Rows past the grid's last one have no label: the data source has no such row to ask.
         std::wostringstream out;
-        grid->RowLabel(row + rb, rb, out);
+        if (row < pane->rowCount)
+            grid->RowLabel(row + rb, rb, out);
         const std::wstring text = out.str().c_str(); // up to the terminating zero
         const int extent = dc.GetTextExtent(text.c_str(), int(text.size())).cx;
         if (extent > grid->rowNumberWidth) {

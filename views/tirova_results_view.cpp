@@ -64,9 +64,11 @@ DEFINE_RESPONSE_TABLE1(TirovaResultsView, TirovaViewBase)
 EV_BN_CLICKED(TirovaResultsView::IDC_COPY_PARAMETERS, CopyToClipboard)
 END_RESPONSE_TABLE;
 
-TirovaResultsView::TirovaResultsView(owl::TWindow* parent, IUnknown* viewClass, IDocView2* docView, IUnknown* document,
-                                     owl::TModule* module, IDocView2*)
-    : TirovaViewBase(parent, IDS_RESULTS_VIEW_TITLE, viewClass, docView, document, module) {
+TirovaResultsView::TirovaResultsView(owl::TWindow* parent, IUnknown*, IDocView2* docView, IUnknown* document,
+                                     owl::TModule* module, IDocView2* titleView)
+    : TirovaViewBase(parent, titleView, docView, document,
+                     Qor::String(module ? module->GetHandle() : nullptr, IDS_RESULTS_VIEW_TITLE, true), module) {
+    Attr.Style |= WS_CLIPCHILDREN;
     copyButton =
         new owl::TButton(this, IDC_COPY_PARAMETERS, L"Copy Fitted Parameters", kMargin, kMargin, 180, kButtonHeight);
     plot = new ResultsPlotStandIn(this, kMargin, 2 * kMargin + kButtonHeight, std::max(Attr.W - 2 * kMargin, 100),
@@ -147,12 +149,12 @@ Qor::String TirovaResultsView::FittedParametersText() {
     return Qor::String(text);
 }
 
-void TirovaResultsView::CopyToClipboard() {
+DWORD TirovaResultsView::CopyToClipboard() {
     const Qor::String text = FittedParametersText();
     if (IVynClipboardService* service = GetHostClipboardService())
         service->PrepareCopy(0);
     if (!OpenClipboard(GetHandle()))
-        return;
+        return 1;
     EmptyClipboard();
     const SIZE_T units = SIZE_T(text.Length()) + 1;
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, units * sizeof(wchar_t))) {
@@ -166,14 +168,36 @@ void TirovaResultsView::CopyToClipboard() {
         }
     }
     CloseClipboard();
+    return 1;
 }
 
-void TirovaResultsView::Paint(owl::TDC& dc, bool, owl::TRect&) {
+void TirovaResultsView::SetupWindow() {
+    TirovaViewBase::SetupWindow();
+    if (doc)
+        doc->AttachView(this);
+}
+
+void TirovaResultsView::CleanupWindow() {
+    if (doc)
+        doc->DetachView(this);
+    TirovaViewBase::CleanupWindow();
+}
+
+void TirovaResultsView::Paint(owl::TDC& dc, bool erase, owl::TRect& rect) {
+    TirovaViewBase::Paint(dc, erase, rect);
+    DrawContents(dc, kMargin, 3 * kMargin + kButtonHeight + kPlotHeight);
+}
+
+void TirovaResultsView::DrawImage(HDC dc, HDC, const RECT& rect) {
+    owl::TDC target(dc);
+    DrawContents(target, int(rect.left) + kMargin, int(rect.top) + kMargin);
+}
+
+void TirovaResultsView::DrawContents(owl::TDC& dc, int x, int y) {
     dc.SetBkMode(TRANSPARENT);
     const Qor::String text = FittedParametersText();
     TEXTMETRICW metrics{};
     dc.GetTextMetrics(metrics);
-    int y = 3 * kMargin + kButtonHeight + kPlotHeight;
     const std::wstring all = text.wstr();
     size_t at = 0;
     while (at < all.size()) {
@@ -184,7 +208,7 @@ void TirovaResultsView::Paint(owl::TDC& dc, bool, owl::TRect&) {
         for (wchar_t& ch : line)
             if (ch == L'\t')
                 ch = L' ';
-        dc.TextOut(kMargin, y, line.c_str(), int(line.size()));
+        dc.TextOut(x, y, line.c_str(), int(line.size()));
         y += int(metrics.tmHeight) + 2;
         at = end + 2;
     }

@@ -5,6 +5,7 @@
 
 #include <owl/button.h>
 
+#include "resources/resource.h"
 #include "views/tirova_view_base.h"
 
 namespace Tirova {
@@ -38,7 +39,14 @@ public:
     // DocumentViewFace
     void Refresh() override;
     // The fitted parameters of every curve, as tab-separated text.
-    void CopyToClipboard() override;
+    DWORD CopyToClipboard() override;
+
+    // The view bases
+    void GetCopyTitle(Qor::String& title) override { title = LoadText(IDS_COPY_RESULTS_VIEW); }
+    void GetPrintTitle(Qor::String& title) override { title = LoadText(IDS_PRINT_RESULTS_VIEW); }
+    void GetQualifiedTitle(Qor::String& title) override { title = QualifiedTitle(IDS_RESULTS_VIEW_TITLE); }
+    // The fitted parameters as the window shows them.
+    void DrawImage(HDC dc, HDC attributeDC, const RECT& rect) override;
 
     // ResultsViewFace
     ResultsPlotFace* ResultsPlot() override { return plot; }
@@ -56,9 +64,14 @@ public:
     int markedRun = -1;
 
 protected:
+    void SetupWindow() override;
+    void CleanupWindow() override;
     void Paint(owl::TDC& dc, bool erase, owl::TRect& rect) override;
 
 private:
+    // The view's title and the fitted parameters' lines from (x, y) on.
+    void DrawContents(owl::TDC& dc, int x, int y);
+
     ResultsPlotStandIn* plot = nullptr; // child: deleted with the window
     owl::TButton* copyButton = nullptr;
     bool fitsStale = true;

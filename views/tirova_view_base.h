@@ -1,52 +1,64 @@
-// Tirova::TirovaViewBase: the common base of the module's view windows. Each view is an OWL window inside the
-// host's frame, carries the event handler that the document view links into the host's routing, and attaches
-// itself to its document while its window exists.
+// Tirova::TirovaViewBase: the module's view base. It finds the module's document behind the host document, and
+// for views that draw themselves it answers the host's Copy, Print and Print Preview messages with a picture of
+// the view: an enhanced metafile on the clipboard, or a one-page printout through the host's print service.
 #pragma once
 
-#include <owl/dc.h>
-#include <owl/window.h>
+#include <owl/clipboar.h>
 
-#include "base/qor_string.h"
 #include "core/view_faces.h"
-#include "host/event_table.h"
-#include "velmora.h"
+#include "views/view_base.h"
 
 namespace Tirova {
 
 class Document;
 
-class TirovaViewBase : public owl::TWindow, public VynCppEventHandler, public DocumentViewFace {
+class TirovaViewBase : public ViewBase, public DocumentViewFace {
 public:
-    // titleId: the view's title in the module's string table. The window is not created yet.
-    TirovaViewBase(owl::TWindow* parent, UINT titleId, IUnknown* viewClass, IDocView2* docView, IUnknown* document,
-                   owl::TModule* module);
+    // The arguments of ViewBase; the view's name is the window title.
+    TirovaViewBase(owl::TWindow* parent, IDocView2* titleSource, IUnknown* clientWindow, IUnknown* document,
+                   const Qor::String& title, owl::TModule* module);
     ~TirovaViewBase() override;
 
     // DocumentViewFace
     HWND ViewWindow() const override { return GetHandle(); }
-    // Shows the view's current state.
-    void Refresh() override;
-    void CopyToClipboard() override {}
-    void PrintPreview() override {}
-    void Print() override {}
+    // Each answers 1: the host's message goes on to further handlers.
+    DWORD CopyToClipboard() override;
+    DWORD Print() override;
+    DWORD PrintPreview() override;
 
-    const Qor::String& Title() const { return title; }
-    IDocView2* DocView() const { return docView; }
-    IUnknown* HostDocument() const { return document; }
-    // The module's document the view shows (null when the host gave none).
+    virtual void RefreshAndReset() {}
+    // The printouts' title: the document's title, ": " and the view's name.
+    virtual void GetQualifiedTitle(Qor::String& title) = 0;
+    // Draws the view's picture into dc within rect. attributeDC is the printer's context during a print preview,
+    // the metafile's context during a picture copy (then dc too), else null.
+    virtual void DrawImage(HDC dc, HDC attributeDC, const RECT& rect) = 0;
+    // Further clipboard formats, placed before the picture.
+    virtual void CopyExtraFormats(owl::TClipboard& clipboard);
+    // The view's picture as an enhanced metafile and as a metafile picture, sized as its client area.
+    virtual void CopyImage(owl::TClipboard& clipboard);
+
+    void QueryPrintPreviewState(IVynCommandState* state);
+
+    // The module's document the view shows (null when the host document is not one of the module's).
     Tirova::Document* Doc() const { return doc; }
+    HINSTANCE Instance() const { return instance; }
+    // The document's title, ": " and the text `nameId` of the string table.
+    Qor::String QualifiedTitle(UINT nameId) const;
+    // A text of the module's string table in the host's language, loaded now.
+    Qor::String LoadText(UINT id) const;
+
+    VYN_DECLARE_EVENT_TABLE(TirovaViewBase, ViewBase)
 
 protected:
-    void SetupWindow() override;
-    void CleanupWindow() override;
-    // Until a view draws its own contents it shows its title.
-    void Paint(owl::TDC& dc, bool erase, owl::TRect& rect) override;
+    HINSTANCE instance;
+    Tirova::Document* doc; // no reference held
+    IUnknown* document;    // not owned
 
-    Qor::String title;
-    IUnknown* viewClass; // not owned: the document view holds it
-    IDocView2* docView;  // not owned: the document view owns this window
-    IUnknown* document;  // not owned
-    Tirova::Document* doc;
+private:
+    // Print (false) or preview (true) of a one-page printout of the view.
+    void RunPrintout(bool preview);
+
+    DECLARE_RESPONSE_TABLE(TirovaViewBase);
 };
 
 } // namespace Tirova

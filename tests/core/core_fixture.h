@@ -223,9 +223,18 @@ public:
     ~TestViewBase() override { DestroyWindow(window_); }
     HWND ViewWindow() const override { return window_; }
     void Refresh() override { Log("Refresh"); }
-    void CopyToClipboard() override { Log("CopyToClipboard"); }
-    void PrintPreview() override { Log("PrintPreview"); }
-    void Print() override { Log("Print"); }
+    DWORD CopyToClipboard() override {
+        Log("CopyToClipboard");
+        return 1;
+    }
+    DWORD PrintPreview() override {
+        Log("PrintPreview");
+        return 1;
+    }
+    DWORD Print() override {
+        Log("Print");
+        return 1;
+    }
     void Log(const std::string& what) { ViewLog().push_back(name_ + ":" + what); }
 
 private:

@@ -113,19 +113,10 @@ protected:
         Run("export-text " + Quoted(file) + "\n");
         return ReadTable(file);
     }
-    // The text of the Table View's entry line.
-    std::wstring EntryLine() {
-        HWND frame = session->Current()->FrameWindow();
-        for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            wchar_t title[64] = {};
-            GetWindowTextW(child, title, 64);
-            if (std::wstring(title) == L"Tirova Table View") {
-                wchar_t line[256] = {};
-                GetDlgItemTextW(child, 103, line, 256);
-                return line;
-            }
-        }
-        return L"(no Table View)";
+    // The text of the Table View's selected cells, as its copy prints them.
+    std::string Copied() {
+        Run("copy\n");
+        return out.str();
     }
     size_t CommentIndex(const std::wstring& text) {
         const auto comments = session->Current()->Comments();
@@ -208,7 +199,8 @@ TEST_F(AnalysisSessions, TheHotkeysServeTheHotkeyDocumentOnceWithTwoDocumentsOpe
     EXPECT_TRUE(session->Current()->Comments().empty()) << "the other document saw no hotkey";
     const auto first = Table();
     EXPECT_EQ(first[3][1], "");
-    Run("recording 2\nselect 16 19\ncell 1 B\nkey Shift+F3\n");
+    // The cell first: clicking a cell that has a response shows its window in the Trazel View.
+    Run("recording 2\ncell 1 B\nselect 16 19\nkey Shift+F3\n");
     ExpectShown(Table()[3][1], WindowMean(0, 5, 1, 4), "F3 with one modifier is another key: nothing changed");
     Run("key Ctrl+Alt+F3\n");
     ExpectShown(Table()[3][1], WindowMean(0, 16, 0, 3), "with two modifiers the key alone decides");
@@ -272,9 +264,12 @@ TEST_F(AnalysisSessions, HostNotificationsKeepTheTableInStep) {
     Run("open-text " + Quoted(RecordingFile("notes", {})) + "\n" + kMarkedRun);
     VelmoraTest::Recording& rec = *session->Current();
 
-    // A selection after a dose is offered the dose comment before it.
-    Run("cell 2 B\nselect 30 33\n");
-    EXPECT_EQ(EntryLine(), L"Entry:     Offered: QZ: <10> <A>");
+    // A selection after a dose is offered the dose comment before it: its cell becomes the current one.
+    Run("cell 3 A\nenter 30\npoint 50\ncell 3 B\nkey F2\ncell 1 A\nselect 52 55\n");
+    EXPECT_EQ(Copied(), "(marked)\n") << "the cell of dose 30 in run A, which has no response yet";
+    // A cell that has its response already is not taken from the user's current cell.
+    Run("cell 1 A\nselect 30 33\n");
+    EXPECT_EQ(Copied(), "1\n");
 
     // Moved: the mark goes along (deleting the comment from its new place unmarks the cell).
     rec.MoveComment(CommentIndex(L"QZ: <10> <A>"), {2600, 0});

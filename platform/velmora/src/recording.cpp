@@ -766,6 +766,9 @@ public:
         Send(VelmoraTest::RecordingNotificationId(TRAZEL_B_SELECTION), nullptr, 0);
     }
     void SetSelectedChannels(const std::vector<LONG>& channels) override {
+        // Choosing the channels already chosen changes nothing, and the host says nothing.
+        if (channels == selectedChannels_)
+            return;
         selectedChannels_ = channels;
         Send(VelmoraTest::RecordingNotificationId(TRAZEL_B_SELECTION), nullptr, 0);
     }
@@ -973,6 +976,7 @@ public:
                 docView->Close();
         }
         views_.clear();
+        viewWindows_.clear();
         while (!documents_.empty())
             CloseDocument(documents_.back().get());
         root_.Clear();
@@ -1026,15 +1030,22 @@ public:
         Send(VelmoraTest::RecordingNotificationId(TRAZEL_B_SELECTION), nullptr, 0);
     }
     bool OpenView(DWORD viewTypeId);
+    // The view that holds the keyboard focus, else the one opened last.
     IMessageHandler* ActiveViewHandler() {
-        for (auto it = views_.rbegin(); it != views_.rend(); ++it) {
+        HWND focus = GetFocus();
+        IMessageHandler* last = nullptr;
+        for (size_t i = views_.size(); i-- > 0;) {
             IMessageHandler* h = nullptr;
-            if (SUCCEEDED((*it)->QueryInterface(uuidof<IMessageHandler>(), (void**)&h))) {
-                h->Release(); // the view keeps itself alive in views_
+            if (FAILED(views_[i]->QueryInterface(uuidof<IMessageHandler>(), (void**)&h)))
+                continue;
+            h->Release(); // the view keeps itself alive in views_
+            HWND window = viewWindows_[i];
+            if (focus && window && IsWindow(window) && (focus == window || IsChild(window, focus)))
                 return h;
-            }
+            if (!last)
+                last = h;
         }
-        return nullptr;
+        return last;
     }
     std::vector<IMessageHook*> Hooks() const { return hooks_; }
 
@@ -1123,6 +1134,7 @@ private:
     std::vector<Ref<IUnknown>> documents_;
     std::vector<Ref<ICustomDocClass>> docClasses_;
     std::vector<Ref<IUnknown>> views_;
+    std::vector<HWND> viewWindows_; // each view's window, as it made it
     std::vector<VelmoraTest::ObservedNotification> observed_;
     std::vector<std::wstring> streamChanges_;
     std::vector<LONG> selectedChannels_;
@@ -1402,12 +1414,12 @@ bool RecordingImpl::OpenView(DWORD viewTypeId) {
             return false;
         Ref<IUnknown> keep(view, false);
         Ref<IClientWindow> window;
-        if (SUCCEEDED(view->QueryInterface(uuidof<IClientWindow>(), (void**)window.put()))) {
-            HWND hwnd = nullptr;
+        HWND hwnd = nullptr;
+        if (SUCCEEDED(view->QueryInterface(uuidof<IClientWindow>(), (void**)window.put())))
             window->CreateClientWindow(static_cast<IDocumentFrame*>(this), &hwnd);
-        }
         view->Activate();
         views_.push_back(keep);
+        viewWindows_.push_back(hwnd);
         return true;
     }
     return false;

@@ -275,9 +275,17 @@ private:
 class ClipboardServiceImpl final : public IVynClipboardService, public HostRefCount {
 public:
     VELMORA_COM_IMPL(ClipboardServiceImpl, IVynClipboardService)
+    // Empties the clipboard before the module puts its formats there, so that no format of an earlier copy stays
+    // beside them.
     HRESULT PrepareCopy(DWORD) override {
-        std::lock_guard<std::recursive_mutex> guard(State().lock);
-        ++State().clipboardPreparations;
+        {
+            std::lock_guard<std::recursive_mutex> guard(State().lock);
+            ++State().clipboardPreparations;
+        }
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
         return S_OK;
     }
 };

@@ -444,8 +444,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
     }
     if (!(wp.flags & SWP_NOREDRAW)) {
+        // A child raised above its siblings shows what they covered: it paints itself again.
+        const bool raised = restacked && w->parent && w->Visible() &&
+                            std::find(siblings.begin(), siblings.end(), w) - siblings.begin() < zBefore;
         bool redrawAll = (wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) ||
-                         (clientSized && (w->cls->style & (CS_HREDRAW | CS_VREDRAW))) || sized;
+                         (clientSized && (w->cls->style & (CS_HREDRAW | CS_VREDRAW))) || sized || raised;
         if (redrawAll) {
             w->ncPaint = true;
             InvalidateInternal(w, nullptr, true, true);
