@@ -229,6 +229,59 @@ TEST_F(AnalysisSessions, AutoAnalyzeFillsACellForEveryDoseComment) {
     EXPECT_EQ(table[2][column["B"]], "Tension 2");
 }
 
+// The mean of channel 1 over the samples [from, to), less a level.
+double MeanOfSamples(LONG from, LONG to, double level = 0.0) {
+    double sum = 0;
+    for (LONG i = from; i < to; ++i)
+        sum += double(Sample(0, int(i))) - level;
+    return sum / double(to - from);
+}
+
+// User journey 4 through the host program's commands: the cell opened in the Analysis View, its Start and Stop
+// dragged by the mouse to times read off the axis, the baseline's handles to a level (the second with Shift), and
+// each time the cell holds the mean of the window the Trazel View shows for it.
+TEST_F(AnalysisSessions, TheAnalysisViewsCursorsDraggedByTheMouse) {
+    Run("open-text " + Quoted(RecordingFile("dragged", {})) + "\n" + kMarkedRun + "analysis-view 1 B\n");
+    TrazelPosition from{}, to{};
+    auto window = [&] {
+        session->Current()->GetSelection(from, to);
+        return std::pair<LONG, LONG>{from.sample, to.sample};
+    };
+    Run("drag-start 2\n");
+    auto [start, end] = window();
+    EXPECT_NEAR(start, 500 + 200, 2) << "2 s after the dose at 5 s";
+    EXPECT_EQ(end, 900);
+    ExpectShown(Table()[3][1], MeanOfSamples(start, end), "after Start");
+    Run("drag-stop 3.5\n");
+    std::tie(start, end) = window();
+    EXPECT_NEAR(end, 500 + 350, 2);
+    ExpectShown(Table()[3][1], MeanOfSamples(start, end), "after Stop");
+    // Start let go right of Stop stops at Stop.
+    Run("drag-start 3.9\n");
+    EXPECT_EQ(window().first, end - 1);
+    Run("drag-start 1\n");
+    std::tie(start, end) = window();
+
+    // A flat baseline at 7 mN: Stop's handle there, then Start's with Shift.
+    Run("settings baseline on\nanalysis-view 1 B\ndrag-baseline stop 7\ndrag-baseline start 7 shift\n");
+    const double level = MeanOfSamples(start, end) - std::stod(Table()[3][1]);
+    EXPECT_NEAR(level, 7.0, 0.05) << "the level where the handles were let go";
+
+    const std::filesystem::path picture = WorkDir() / "analysis_view.png", pdf = WorkDir() / "analysis_view.pdf";
+    Run("save-analysis-view " + Quoted(picture) + "\nprint-analysis-view " + Quoted(pdf) + "\n");
+    EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+    std::ifstream printed(pdf, std::ios::binary);
+    std::string head(5, ' ');
+    printed.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+
+    // A time off the axis is refused with what the axis shows.
+    std::ostringstream errors;
+    std::istringstream script("drag-stop 100\n");
+    EXPECT_EQ(RunScript(*session, script, "test.script", errors), 1);
+    EXPECT_NE(errors.str().find("outside what the Analysis View shows"), std::string::npos) << errors.str();
+}
+
 TEST_F(AnalysisSessions, ConvertCommentsMakesDoseCommentsOfFreeOnes) {
     Run("open-text " +
         Quoted(RecordingFile("free", {{3, 1, "agonist 10 nM"}, {12, 1, "agonist 30 nM"}, {20, 1, "washout"}})) +
