@@ -359,7 +359,7 @@ TEST_F(AnalysisSessions, TheDemoLeavesItsFilesAndTheirTableOpensAgain) {
     std::ifstream in(output);
     const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << demo;
-    for (const char* name : {"table.txt", "table.xml", "sample.vlm"})
+    for (const char* name : {"table.txt", "table.xml", "sample.vlm", "table_view.png", "analysis_view.png"})
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     EXPECT_NE(demo.find("are in " + folder.string()), std::string::npos) << "it says where they are";
     EXPECT_NE(demo.find("Analyzed                  9                         9                         9"),
@@ -369,7 +369,7 @@ TEST_F(AnalysisSessions, TheDemoLeavesItsFilesAndTheirTableOpensAgain) {
 
     // The table the demo printed first, and the one a second session prints from its document file.
     const size_t start = demo.find("-- Table\n") + 9;
-    const std::string printed = demo.substr(start, demo.find("-- Table of the document file") - start);
+    const std::string printed = demo.substr(start, demo.find("\n-- ", start) + 1 - start);
     ASSERT_NE(printed.find("Tension 3"), std::string::npos) << demo;
     Run("open-document " + Quoted(folder / "sample.vlm") + "\ntable\n");
     EXPECT_EQ(out.str(), printed);
