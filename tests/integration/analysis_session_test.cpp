@@ -282,6 +282,39 @@ TEST_F(AnalysisSessions, TheAnalysisViewsCursorsDraggedByTheMouse) {
     EXPECT_NE(errors.str().find("outside what the Analysis View shows"), std::string::npos) << errors.str();
 }
 
+// User journey 9: the settings chosen in their dialog by the script's typed and clicked answers, and the whole
+// table computed again with the new method and shown with the new figures.
+TEST_F(AnalysisSessions, ANewMethodInTheSettingsRecalculatesTheWholeTable) {
+    Run("open-text " + Quoted(RecordingFile("methods", {})) + "\n" + kMarkedRun);
+    // The windows as the Trazel View shows them for each cell.
+    std::vector<std::pair<LONG, LONG>> windows;
+    for (const char* row : {"1", "2"}) {
+        Run(std::string("cell ") + row + " B\n");
+        TrazelPosition from{}, to{};
+        session->Current()->GetSelection(from, to);
+        windows.push_back({from.sample, to.sample});
+    }
+    auto extreme = [](std::pair<LONG, LONG> w, bool largest) {
+        double v = double(Sample(0, int(w.first)));
+        for (LONG i = w.first; i < w.second; ++i)
+            v = largest ? std::max(v, double(Sample(0, int(i)))) : std::min(v, double(Sample(0, int(i))));
+        return v;
+    };
+    Run("settings method maximum\n");
+    auto table = Table();
+    ExpectShown(table[3][1], extreme(windows[0], true), "maximum, dose 1");
+    ExpectShown(table[4][1], extreme(windows[1], true), "maximum, dose 10");
+    Run("settings method max-min\n");
+    table = Table();
+    ExpectShown(table[3][1], extreme(windows[0], true) - extreme(windows[0], false), "max-min, dose 1");
+    ExpectShown(table[4][1], extreme(windows[1], true) - extreme(windows[1], false), "max-min, dose 10");
+    Run("settings method average figures 2 scientific on\n");
+    table = Table();
+    const double mean = MeanOfSamples(windows[1].first, windows[1].second);
+    EXPECT_EQ(table[4][1].find('e'), 3u) << "two figures in scientific notation: " << table[4][1];
+    EXPECT_NEAR(std::stod(table[4][1]), mean, 0.05 * std::fabs(mean)) << table[4][1];
+}
+
 TEST_F(AnalysisSessions, ConvertCommentsMakesDoseCommentsOfFreeOnes) {
     Run("open-text " +
         Quoted(RecordingFile("free", {{3, 1, "agonist 10 nM"}, {12, 1, "agonist 30 nM"}, {20, 1, "washout"}})) +
