@@ -49,7 +49,8 @@ struct Graph {
     // The values at the ends of an axis strip, the smaller first.
     static std::string Shown(const RECT& strip, const DragScaleMap& map, bool horizontal) {
         const double a = -map.offset;
-        const double b = double(horizontal ? strip.right - strip.left : strip.bottom - strip.top) / map.scale - map.offset;
+        const double b =
+            double(horizontal ? strip.right - strip.left : strip.bottom - strip.top) / map.scale - map.offset;
         std::ostringstream text;
         text << std::min(a, b) << " to " << std::max(a, b);
         return text.str();
@@ -258,25 +259,28 @@ std::vector<ScriptCommand> Commands() {
                  "Click a cell of the Table View (as cell does) and show it in the Analysis View, which the menu "
                  "opens when none is open.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 2, 2, e) && Answered("analysis-view", [&] { return OpenForCell(s, a, e); }, e);
+                     return Arity(a, 2, 2, e) && Answered(
+                                                     "analysis-view", [&] { return OpenForCell(s, a, e); }, e);
                  }});
     c.push_back({"drag-start", "SECONDS",
                  "Drag the Analysis View's Start line to SECONDS from the dose mark (it stops at the Stop line); "
                  "the cell's response is computed again.",
                  [](Session& s, const Args& a, std::string& e) {
                      return Arity(a, 1, 1, e) &&
-                            Answered("drag-start", [&] { return DragWindowLine(s, false, a[0], e); }, e);
+                            Answered(
+                                "drag-start", [&] { return DragWindowLine(s, false, a[0], e); }, e);
                  }});
     c.push_back({"drag-stop", "SECONDS", "Drag the Analysis View's Stop line, as drag-start does.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 1, 1, e) &&
-                            Answered("drag-stop", [&] { return DragWindowLine(s, true, a[0], e); }, e);
+                     return Arity(a, 1, 1, e) && Answered(
+                                                     "drag-stop", [&] { return DragWindowLine(s, true, a[0], e); }, e);
                  }});
     c.push_back({"drag-baseline", "start|stop|line LEVEL [shift]",
                  "Drag the Analysis View's baseline handle at the Start or the Stop line, or the baseline itself, to "
                  "LEVEL in the channel's units; with shift, Shift is held as it is let go, for a flat baseline.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 2, 3, e) && Answered("drag-baseline", [&] { return DragBaseline(s, a, e); }, e);
+                     return Arity(a, 2, 3, e) && Answered(
+                                                     "drag-baseline", [&] { return DragBaseline(s, a, e); }, e);
                  }});
     c.push_back({"save-analysis-view", "PATH", "Save the Analysis View as it shows now as a PNG picture at PATH.",
                  [](Session& s, const Args& a, std::string& e) {
@@ -286,8 +290,8 @@ std::vector<ScriptCommand> Commands() {
     c.push_back({"print-analysis-view", "PATH",
                  "Print the Analysis View (the host's Print with the Analysis View active) to the PDF file PATH.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 1, 1, e) &&
-                            Answered("Print", [&] { return PrintAnalysisView(s, a[0], e); }, e);
+                     return Arity(a, 1, 1, e) && Answered(
+                                                     "Print", [&] { return PrintAnalysisView(s, a[0], e); }, e);
                  }});
     return c;
 }

@@ -56,9 +56,9 @@ private:
     void UpdateStatus();
     void MakePlot();
 
-    TirovaAnalysisPlot* plot = nullptr;          // owned
-    owl::TGadgetWindow* statusWindow = nullptr;  // owned
-    owl::TTextGadget* statusText = nullptr;      // owned by the status window
+    TirovaAnalysisPlot* plot = nullptr;         // owned
+    owl::TGadgetWindow* statusWindow = nullptr; // owned
+    owl::TTextGadget* statusText = nullptr;     // owned by the status window
 
     DECLARE_RESPONSE_TABLE(TirovaAnalysisView);
 };

@@ -124,8 +124,9 @@ TEST_F(AnalysisViews, TheStatusBarTellsTheDoseCommentAndTheBaseline) {
         {CalcAverage, true, 1.25, 0.5, L"mN", L"QZ: <0.5> <A>. Baseline: Intercept = 1.25 mN, Slope = 0.5 mN/s"},
         {CalcAverage, true, 1.25, 0.0, L"mN", L"QZ: <0.5> <A>. Baseline: 1.25 mN"},
         {CalcIntegral, false, 1.25, 0.5, L"mN", L"QZ: <0.5> <A>. Baseline: 0 mN"},
-        {CalcAverage, true, 0.123456789, -2.5e-7, L"", L"QZ: <0.5> <A>. Baseline: Intercept = 0.123457 , "
-                                                       L"Slope = -2.5e-007 /s"},
+        {CalcAverage, true, 0.123456789, -2.5e-7, L"",
+         L"QZ: <0.5> <A>. Baseline: Intercept = 0.123457 , "
+         L"Slope = -2.5e-007 /s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " per-dose " << c.perDose);
