@@ -146,6 +146,12 @@ bool FindWindowLines(const Graph& graph, std::vector<POINT>& lines, std::string&
     return true;
 }
 
+// The view's graph with its Start and Stop lines.
+bool FindCursors(Session& s, Graph& graph, std::vector<POINT>& lines, std::string& e) {
+    HWND view = RequireAnalysisView(s, e);
+    return view && FindGraph(view, graph, e) && FindWindowLines(graph, lines, e);
+}
+
 // Presses at one point, moves halfway and lets go at the other, with Shift held at the release when asked.
 void DragAcross(const Graph& graph, POINT from, POINT to, bool shift) {
     Win32Test::AdvanceTime(1000); // no double-click with an earlier press
@@ -168,14 +174,11 @@ bool DragWindowLine(Session& s, bool stop, const std::string& timeText, std::str
         e = "the time is a number of seconds from the dose mark";
         return false;
     }
-    HWND view = RequireAnalysisView(s, e);
     Graph graph;
     std::vector<POINT> lines;
-    if (!view || !FindGraph(view, graph, e) || !FindWindowLines(graph, lines, e))
+    if (!FindCursors(s, graph, lines, e) || !graph.Within(true, time, e))
         return false;
     // With both at one place the line that moves is the one that may go that way.
-    if (!graph.Within(true, time, e))
-        return false;
     const POINT from = stop ? lines.back() : lines.front();
     DragAcross(graph, from, POINT{graph.XOf(time), from.y}, false);
     return true;
@@ -198,12 +201,9 @@ bool DragBaseline(Session& s, const Args& a, std::string& e) {
         e = "the last word may only be shift";
         return false;
     }
-    HWND view = RequireAnalysisView(s, e);
     Graph graph;
     std::vector<POINT> lines;
-    if (!view || !FindGraph(view, graph, e) || !FindWindowLines(graph, lines, e))
-        return false;
-    if (!graph.Within(false, level, e))
+    if (!FindCursors(s, graph, lines, e) || !graph.Within(false, level, e))
         return false;
     const int height = int(graph.yStrip.bottom - graph.yStrip.top);
     std::vector<POINT> found;

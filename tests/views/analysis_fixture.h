@@ -61,12 +61,18 @@ protected:
         const RECT p = w->GetPlotRect(w->GetRect());
         return POINT{At(q).x, (p.top + p.bottom) / 2};
     }
-    // A drag some time after the last one, so that no press makes a double-click of an earlier one.
-    void Drag(POINT from, POINT to) {
+    // A drag some time after the last one, so that no press makes a double-click of an earlier one; Shift held
+    // as it is let go when asked.
+    void Drag(POINT from, POINT to, bool shift = false) {
         Win32Test::AdvanceTime(1000);
         Press(Plot(), from);
         MoveTo(Plot(), POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        MoveTo(Plot(), to);
+        if (shift)
+            Win32Test::KeyDown(VK_SHIFT);
         Release(Plot(), to);
+        if (shift)
+            Win32Test::KeyUp(VK_SHIFT);
     }
 
     std::vector<float> samples;

@@ -214,11 +214,7 @@ TEST_F(AnalysisPlots, AHandleLetGoWithShiftGivesAFlatBaselineAndWithoutItASloped
 
     // Box A 25 pixels down with Shift held: flat, at A's level.
     const POINT a = At(plot->boxA);
-    Press(plot, a);
-    MoveTo(plot, POINT{a.x, a.y + 25});
-    Win32Test::KeyDown(VK_SHIFT);
-    Release(plot, POINT{a.x, a.y + 25});
-    Win32Test::KeyUp(VK_SHIFT);
+    Drag(a, POINT{a.x, a.y + 25}, true);
     const BaselineLine flat = Cell(4, 2).explicitBaseline;
     EXPECT_EQ(flat.slope, 0.0);
     EXPECT_NEAR(flat.level, sloped.level + sloped.slope * xA + 25 / YScale(), 1e-9);

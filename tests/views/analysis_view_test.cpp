@@ -196,11 +196,7 @@ TEST_F(AnalysisViews, DraggingTheCursorsRecomputesTheCellFromWhereTheUserLetGo) 
 
     // Box A 20 pixels down, let go with Shift held: a flat baseline at A's level.
     const POINT a = At(plot->boxA);
-    Press(plot, a);
-    MoveTo(plot, POINT{a.x, a.y + 20});
-    Win32Test::KeyDown(VK_SHIFT);
-    Release(plot, POINT{a.x, a.y + 20});
-    Win32Test::KeyUp(VK_SHIFT);
+    Drag(a, POINT{a.x, a.y + 20}, true);
     const BaselineLine flat = Cell(4, 2).explicitBaseline;
     EXPECT_EQ(flat.slope, 0.0);
     EXPECT_NEAR(flat.level, sloped.level + sloped.slope * xA + 20 / YScale(), 1e-9);
