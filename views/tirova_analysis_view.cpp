@@ -131,8 +131,7 @@ void TirovaAnalysisView::UpdateStatus() {
     CellAnalysis* cell = doc ? doc->cellAnalysis : nullptr;
     Qor::String comment;
     if (!cell || !cell->GetDoseCommentText(&comment)) {
-        static const wchar_t* const noResponse = L"No Response.";
-        statusText->SetText(noResponse);
+        statusText->SetText(L"No Response.");
         return;
     }
     Qor::OStringStream text;

@@ -103,10 +103,16 @@ TEST_F(AnalysisViews, TheViewTakesItsSlotAndLaysThePlotOutAboveItsStatusBar) {
     view->GetQualifiedTitle(title);
     EXPECT_NE(title.wstr().find(L": Tirova Analysis View"), std::wstring::npos);
 
-    // Closing the window empties the slot.
+    // Closing the window empties the slot, and so does deleting a view whose window is still open.
     view->Destroy();
     EXPECT_EQ(doc->views[2].view, nullptr);
     EXPECT_FALSE(doc->views[2].attached);
+    delete view;
+    OpenView();
+    ASSERT_EQ(doc->views[2].view, static_cast<DocumentViewFace*>(view));
+    delete view;
+    view = nullptr;
+    EXPECT_EQ(doc->views[2].view, nullptr);
 }
 
 TEST_F(AnalysisViews, TheStatusBarTellsTheDoseCommentAndTheBaseline) {
