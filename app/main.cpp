@@ -20,8 +20,9 @@ void PrintHelp(std::ostream& out) {
            "Commands:\n"
            "  demo [FOLDER] the built-in journey over the sample experiment (three preparations, nine doses): open\n"
            "                the Table View, name a run for each channel, enter the doses, mark each dose with F2,\n"
-           "                add every response with Auto-Analyze Selection, print the fitted parameters and the\n"
-           "                table, save a picture of the Table View, export text and XML into FOLDER (default\n"
+           "                add every response with Auto-Analyze Selection, show every run in the Results View,\n"
+           "                print the fitted parameters and the table, save pictures of the Table View and the\n"
+           "                Results View, print the Results View to PDF, export text and XML into FOLDER (default\n"
            "                velmora-demo), save the document file there, open it again and print its table\n"
            "  run SCRIPT    run a session script (SCRIPT - reads it from standard input); exit status 1 at the first\n"
            "                unknown command or failing step, with an error naming its line\n"
@@ -65,11 +66,16 @@ std::string DemoScript(const std::filesystem::path& folder) {
     s << "echo \"-- Auto-Analyze Selection: the responses from 20 s to 55 s after each dose\"\n"
          "select 0 570\n"
          "auto-analyze all 20 55\n"
-         "echo \"-- Fitted parameters\"\n"
+         "echo \"-- Results View: every run shown, the fitted parameters as its Copy gives them\"\n"
+         "results-view\n"
+         "results-run 2\n"
+         "results-run 3\n"
          "fits\n"
          "echo \"-- Table\"\n"
          "table\n"
       << "save-view " << quoted(folder / "table_view.png") << "\n"
+      << "results-save " << quoted(folder / "results_view.png") << "\n"
+      << "results-print " << quoted(folder / "results_view.pdf") << "\n"
       << "export-text " << quoted(folder / "table.txt") << "\n"
       << "export-xml " << quoted(folder / "table.xml") << "\n"
       << "save-document " << quoted(folder / "sample.vlm") << "\n"
@@ -79,7 +85,8 @@ std::string DemoScript(const std::filesystem::path& folder) {
       << "echo \"-- Table of the document file, opened again\"\n"
       << "table\n"
       << "echo \"The exported table and the document file are in " << folder.string() << ":\"\n"
-      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file), table_view.png (the Table View)\"\n";
+      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file), table_view.png (the Table View),\"\n"
+      << "echo \"  results_view.png (the Results View) and results_view.pdf (the Results View printed)\"\n";
     return s.str();
 }
 

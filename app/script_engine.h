@@ -27,6 +27,7 @@ std::vector<ScriptCommand> SessionScriptCommands();  // recordings, selection, k
 std::vector<ScriptCommand> TableViewScriptCommands(); // the Table View: cells, typing, buttons, deletion, copy, print
 std::vector<ScriptCommand> AnalysisScriptCommands();  // table, fitted parameters, exports
 std::vector<ScriptCommand> DialogScriptCommands();    // the answers of the menu commands' dialogs
+std::vector<ScriptCommand> ResultsViewScriptCommands(); // the Results View: runs, options, clicks, copy, print
 
 // Splits a line into words; false with a message for an unterminated quote.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);

@@ -1,6 +1,8 @@
 // What the groups of script commands share: reading their arguments and running a command of the document's menu.
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,3 +41,16 @@ template <class F> bool Answered(const std::string& what, F step, std::string& e
         error += ": \"" + Utf8(log.back().title) + "\" " + Utf8(log.back().text);
     return false;
 }
+
+// Sends the host's message (Copy, Print, ...) through the current recording's frame, as its menu does, to the view
+// that has the focus; pumps until idle.
+bool SendHostMessage(Session& s, DWORD id, std::string& error);
+// Runs a print step with the host's print service writing its PDF to `path`; fails when nothing was printed.
+bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& error);
+// The clipboard's Unicode text (empty when it holds none).
+std::wstring ClipboardUnicodeText();
+// Tab-separated lines as columns padded to their widths.
+void PrintColumns(std::ostream& out, const std::wstring& text);
+// The Results View's fitted parameters as its Copy puts them on the clipboard, the Copy Results View dialog
+// answered with the parameters (the view is opened when the recording shows none).
+bool CopyResultsViewParameters(Session& s, std::wstring& text, std::string& error);

@@ -338,28 +338,7 @@ bool HostCommand(Session& s, DWORD id, std::string& e) {
     if (!focus || (focus != view && !IsChild(view, focus)))
         SetFocus(grid.cells);
     Win32Test::PumpUntilIdle();
-    IVynClassRegistry* registry = nullptr;
-    IVynMessageService* service = nullptr;
-    if (FAILED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(),
-                                (void**)&registry)) ||
-        !registry) {
-        e = "the host's framework is not running";
-        return false;
-    }
-    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
-    registry->Release();
-    IMessage* message = nullptr;
-    if (!service || FAILED(service->CreateMessage(id, 0, nullptr, FALSE, 0, nullptr, &message)) || !message) {
-        if (service)
-            service->Release();
-        e = "the host could not make the message";
-        return false;
-    }
-    service->Release();
-    s.Current()->RootHandler()->Handle(message);
-    message->Release();
-    Win32Test::PumpUntilIdle();
-    return true;
+    return SendHostMessage(s, id, e);
 }
 
 bool PrintClipboardText(Session& s, std::string& e) {
@@ -405,18 +384,7 @@ bool SaveView(Session& s, const std::string& path, std::string& e) {
 }
 
 bool PrintView(Session& s, const std::string& path, std::string& e) {
-    VelmoraTest::SetPrintOutput(path);
-    const size_t before = VelmoraTest::PrintRequests().size();
-    const bool ran = HostCommand(s, VYN_MSG_PRINT, e);
-    VelmoraTest::SetPrintOutput(std::string());
-    if (!ran)
-        return false;
-    const auto requests = VelmoraTest::PrintRequests();
-    if (requests.size() == before || requests.back().output.empty()) {
-        e = "nothing was printed (is a default printer set?)";
-        return false;
-    }
-    return true;
+    return PrintToPdf(path, [&] { return HostCommand(s, VYN_MSG_PRINT, e); }, e);
 }
 
 std::vector<ScriptCommand> Commands() {
