@@ -207,8 +207,8 @@ bool ClickLegend(Session& s, const std::string& which, std::string& e) {
     if (!FindGraph(s, g, e))
         return false;
     HDC dc = GetDC(g.window);
-    HFONT font = CreateFontW(MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                             DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, L"MS Shell Dlg 2");
+    HFONT font = CreateFontW(MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                             0, 0, 0, VARIABLE_PITCH | FF_SWISS, L"MS Shell Dlg 2");
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -239,7 +239,8 @@ bool CopyFromView(Session& s, int choice, std::string& e) {
             Win32Test::Click(ok, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
         },
         kCopyDialogCaption);
-    return Answered("Copy", [&] { return SendHostMessage(s, VYN_MSG_COPY, e); }, e);
+    return Answered(
+        "Copy", [&] { return SendHostMessage(s, VYN_MSG_COPY, e); }, e);
 }
 
 bool SaveView(Session& s, const std::string& path, std::string& e) {
@@ -297,21 +298,19 @@ std::vector<ScriptCommand> Commands() {
                  "Click the Results View's button of run N (from 1): a shown run that is not selected becomes "
                  "selected, the selected run is hidden, a hidden run is shown and selected.",
                  [](Session& s, const Args& a, std::string& e) { return Arity(a, 1, 1, e) && ClickRun(s, a[0], e); }});
-    c.push_back({"results-option", "normalize|fix-hill-slope on|off",
-                 "Check or clear the Results View's \"Normalize graphs\" or \"Fix Hill slope at 1.0\" box (a click "
-                 "when it differs).",
-                 [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 2, 2, e) && SetOption(s, a[0], a[1], e);
-                 }});
+    c.push_back(
+        {"results-option", "normalize|fix-hill-slope on|off",
+         "Check or clear the Results View's \"Normalize graphs\" or \"Fix Hill slope at 1.0\" box (a click "
+         "when it differs).",
+         [](Session& s, const Args& a, std::string& e) { return Arity(a, 2, 2, e) && SetOption(s, a[0], a[1], e); }});
     c.push_back({"results-click", "LOGDOSE RESPONSE",
                  "Click the Results Plot at that point (log10 of the dose, response as the axes show it): a point "
                  "of a run shows its run's fitted parameters and its cell in the Table View.",
                  [](Session& s, const Args& a, std::string& e) { return Arity(a, 2, 2, e) && ClickPoint(s, a, e); }});
-    c.push_back({"results-legend", "ROW",
-                 "Click row ROW (from 1) of the Results Plot's legend: its run's fitted parameters are shown.",
-                 [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 1, 1, e) && ClickLegend(s, a[0], e);
-                 }});
+    c.push_back(
+        {"results-legend", "ROW",
+         "Click row ROW (from 1) of the Results Plot's legend: its run's fitted parameters are shown.",
+         [](Session& s, const Args& a, std::string& e) { return Arity(a, 1, 1, e) && ClickLegend(s, a[0], e); }});
     c.push_back({"results-copy", "image|parameters",
                  "The host's Copy in the Results View, answering its dialog: the graphs as a picture, or the fitted "
                  "parameters as text (printed, columns aligned).",

@@ -42,8 +42,7 @@ VARIANT_BOOL AsVariantBool(bool on) { return on ? VARIANT_BOOL(0xFFFF) : VARIANT
 
 // A button's text without its mark: every bullet removed, blanks trimmed at both ends.
 Qor::String WithoutMark(const wchar_t* text) {
-    return ReplaceAll(Qor::String(text ? text : L""), Qor::String(std::wstring(1, kBullet)), Qor::String())
-        .Trimmed();
+    return ReplaceAll(Qor::String(text ? text : L""), Qor::String(std::wstring(1, kBullet)), Qor::String()).Trimmed();
 }
 
 } // namespace
@@ -79,8 +78,8 @@ TirovaResultsView::TirovaResultsView(owl::TWindow* parent, IUnknown*, IDocView2*
         w->Attr.Style |= kControlStyle;
         return w;
     };
-    runsLabel = static_cast<owl::TStatic*>(
-        control(new owl::TStatic(this, IDC_RUNS_LABEL, L"Runs:", 0, 0, 1, 1, 0, module)));
+    runsLabel =
+        static_cast<owl::TStatic*>(control(new owl::TStatic(this, IDC_RUNS_LABEL, L"Runs:", 0, 0, 1, 1, 0, module)));
     bottomToZero = static_cast<owl::TCheckBox*>(
         control(new owl::TCheckBox(this, IDC_BOTTOM_TO_ZERO, L"Set bottom to zero", 0, 0, 1, 1, nullptr, module)));
     normalize = static_cast<owl::TCheckBox*>(
