@@ -54,9 +54,10 @@ HWND OpenResultsView(Session& s, std::string& error) {
             bool known = false;
             for (const VelmoraTest::DragScaleInfo& old : before)
                 known = known || old.control == info.control;
-            if (known || info.windowed)
+            if (known)
                 continue;
-            (info.options == 0x43 ? strips.first : strips.second) = info.control;
+            // The x strip's options have their low two bits set (a horizontal strip, numbered).
+            ((info.options & 3) == 3 ? strips.first : strips.second) = info.control;
         }
         GraphStrips()[view] = strips;
     }
