@@ -361,6 +361,12 @@ TEST_F(AnalysisSessions, TheResultsViewCommandsWorkItAsAUserDoes) {
     const std::string response = table[7][2]; // rows: labels, repeats, channels, then the doses
     Run("results-click -7 " + response + "\ncopy\n");
     EXPECT_EQ(out.str(), response + "\n");
+    // The Trazel View shows the cell's response window: 20 s to 55 s after the dose at 270 s.
+    TrazelPosition start{}, end{};
+    session->Current()->GetSelection(start, end);
+    const double dt = session->Current()->SampleInterval(start.record);
+    EXPECT_NEAR(start.sample * dt, 290.0, 2 * dt);
+    EXPECT_NEAR(end.sample * dt, 325.0, 2 * dt);
     // The legend's first row is the first run, shown at its first dose.
     Run("results-legend 1\ncopy\n");
     EXPECT_EQ(out.str(), table[3][1] + "\n");
