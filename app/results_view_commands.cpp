@@ -3,7 +3,6 @@
 // Results View dialog answered), the view saved as a picture and printed.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -246,17 +245,7 @@ bool CopyFromView(Session& s, int choice, std::string& e) {
 
 bool SaveView(Session& s, const std::string& path, std::string& e) {
     HWND view = OpenResultsView(s, e);
-    if (!view)
-        return false;
-    std::error_code ec;
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    if (!Win32Test::SaveWindowPng(view, path)) {
-        e = "the picture could not be written to " + path;
-        return false;
-    }
-    return true;
+    return view && SaveWindowPicture(view, path, e);
 }
 
 // "Print Graphs" of the graph's context menu (its third item): the Results View's picture alone. The host's own

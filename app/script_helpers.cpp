@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "velmora_test.h"
@@ -143,6 +144,18 @@ bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std
     const auto requests = VelmoraTest::PrintRequests();
     if (requests.size() == before || requests.back().output.empty()) {
         e = "nothing was printed (is a default printer set?)";
+        return false;
+    }
+    return true;
+}
+
+bool SaveWindowPicture(HWND window, const std::string& path, std::string& e) {
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (!Win32Test::SaveWindowPng(window, path)) {
+        e = "the picture could not be written to " + path;
         return false;
     }
     return true;

@@ -47,6 +47,8 @@ template <class F> bool Answered(const std::string& what, F step, std::string& e
 bool SendHostMessage(Session& s, DWORD id, std::string& error);
 // Runs a print step with the host's print service writing its PDF to `path`; fails when nothing was printed.
 bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& error);
+// Saves the window with its children as a PNG picture at `path`, making its folder when needed.
+bool SaveWindowPicture(HWND window, const std::string& path, std::string& error);
 // The clipboard's Unicode text (empty when it holds none).
 std::wstring ClipboardUnicodeText();
 // Tab-separated lines as columns padded to their widths.

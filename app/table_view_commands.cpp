@@ -342,15 +342,7 @@ bool HostCommand(Session& s, DWORD id, std::string& e) {
 }
 
 bool PrintClipboardText(Session& s, std::string& e) {
-    std::wstring text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = chars;
-                GlobalUnlock(data);
-            }
-        CloseClipboard();
-    }
+    std::wstring text = ClipboardUnicodeText();
     if (text.empty()) {
         e = "nothing was copied (select cells first)";
         return false;
@@ -370,17 +362,7 @@ bool PrintClipboardText(Session& s, std::string& e) {
 
 bool SaveView(Session& s, const std::string& path, std::string& e) {
     HWND view = RequireTableView(s, e);
-    if (!view)
-        return false;
-    std::error_code ec;
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    if (!Win32Test::SaveWindowPng(view, path)) {
-        e = "the picture could not be written to " + path;
-        return false;
-    }
-    return true;
+    return view && SaveWindowPicture(view, path, e);
 }
 
 bool PrintView(Session& s, const std::string& path, std::string& e) {

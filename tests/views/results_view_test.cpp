@@ -159,6 +159,19 @@ protected:
         Win32Test::PumpUntilIdle();
     }
 
+    // Opens the Copy dialog and cancels it: whether it came up with the picture (1206) checked.
+    bool CopyDialogStartsOnThePicture() {
+        bool picture = false;
+        Win32Test::QueueDialogScript(
+            [&](HWND dialog) {
+                picture = ::SendMessageW(::GetDlgItem(dialog, 1206), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            },
+            L"Copy Results View");
+        resultsView_->OnCopy();
+        return picture;
+    }
+
     // ---- What the user sees
     std::wstring ButtonText(int i) { return resultsView_->RunButton(i)->GetText(); }
     bool Pressed(int i) { return resultsView_->RunButton(i)->GetButtonState() == owl::TButtonGadget::Down; }
@@ -275,15 +288,7 @@ TEST_F(ResultsViewTest, StaleRunBitsAreClearedAndNeverCountAsShownRuns) {
     ClickRun(0); // run 0 became the selected run when run 1 went: this hides it
     EXPECT_EQ(Runs().Count(), 0);
     view->lastCopyChoice = CopyFittedParamsChoice;
-    bool pictureOffered = false;
-    Win32Test::QueueDialogScript(
-        [&](HWND dialog) {
-            pictureOffered = ::SendMessageW(::GetDlgItem(dialog, 1206), BM_GETCHECK, 0, 0) == BST_CHECKED;
-            ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        },
-        L"Copy Results View");
-    view->OnCopy();
-    EXPECT_TRUE(pictureOffered);
+    EXPECT_TRUE(CopyDialogStartsOnThePicture());
 
     // A third run added later starts hidden.
     doc->SetCellText(1, 4, Qor::String(L"C"));
@@ -482,15 +487,7 @@ TEST_F(ResultsViewTest, CopyingThePictureGivesTheGraphsAsAMetafile) {
     EXPECT_GT(PlotTest::CountPixels(canvas, RGB(0, 0, 255), 1), 50) << "the first run's blue points and curve";
     PlotTest::SavePicture(canvas, "results-view-copied-picture.png");
     // The next Copy starts on the picture.
-    bool picked = false;
-    Win32Test::QueueDialogScript(
-        [&](HWND dialog) {
-            picked = ::SendMessageW(::GetDlgItem(dialog, 1206), BM_GETCHECK, 0, 0) == BST_CHECKED;
-            ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        },
-        L"Copy Results View");
-    view->OnCopy();
-    EXPECT_TRUE(picked);
+    EXPECT_TRUE(CopyDialogStartsOnThePicture());
 }
 
 TEST_F(ResultsViewTest, PrintingWritesTheGraphsAndClearsTheGridSelection) {
