@@ -11,6 +11,8 @@
 #include "plot_fixture.h"
 
 #include "core/fitted_params_data.h"
+#include "tableview/event_grid_control.h"
+#include "tableview/table_view.h"
 #include "tableview/table_view_mgr.h"
 #include "views/results_view_copy_dlg.h"
 #include "views/tirova_results_view.h"
@@ -499,8 +501,11 @@ TEST_F(ResultsViewTest, PrintingWritesTheGraphsAndClearsTheGridSelection) {
     EXPECT_EQ(state.enabled, VARIANT_BOOL(0xFFFF));
     EXPECT_EQ(view->OnSelectAll(), 1u);
     auto* manager = dynamic_cast<TVF_TableViewMgr*>(doc->resultsManager);
-    ASSERT_NE(manager, nullptr);
-    ASSERT_NE(view->GridWindow(), nullptr);
+    ASSERT_TRUE(manager && manager->view);
+    const TVF_Grid::GridSelection& selection = *manager->view->MainGrid()->selection;
+    ASSERT_TRUE(selection.HasSelection());
+    EXPECT_EQ(selection.Ranges().firstRow, 1) << "every row but the label row";
+    EXPECT_EQ(selection.Ranges().endRow, 25);
 
     const std::string pdf = (OutputDir() / "results-view-printed.pdf").string();
     VelmoraTest::SetPrintOutput(pdf);
@@ -513,6 +518,14 @@ TEST_F(ResultsViewTest, PrintingWritesTheGraphsAndClearsTheGridSelection) {
     EXPECT_EQ(requests.back().pages, 1u);
     EXPECT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    EXPECT_FALSE(selection.HasSelection());
+
+    // A preview draws the same page and clears the selection too.
+    view->OnSelectAll();
+    EXPECT_EQ(view->OnPrintPreview(), 1u);
+    ASSERT_EQ(VelmoraTest::PrintRequests().size(), before + 2);
+    EXPECT_TRUE(VelmoraTest::PrintRequests().back().preview);
+    EXPECT_FALSE(selection.HasSelection());
 }
 
 // ---- Layout and the host
