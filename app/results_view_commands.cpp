@@ -156,6 +156,14 @@ bool StripRect(IDragScaleControl* strip, RECT& rect) {
     return false;
 }
 
+// The strip is still one of the host's live strips (a view closed since took its strips with it).
+bool IsLive(IDragScaleControl* strip) {
+    for (const VelmoraTest::DragScaleInfo& info : VelmoraTest::DragScaleControls())
+        if (info.control == strip)
+            return true;
+    return false;
+}
+
 bool FindGraph(Session& s, Graph& g, std::string& e) {
     HWND view = OpenResultsView(s, e);
     if (!view)
@@ -163,7 +171,7 @@ bool FindGraph(Session& s, Graph& g, std::string& e) {
     g.window = FindTitled(view, kGraphTitle);
     const auto it = GraphStrips().find(view);
     RECT xs{}, ys{};
-    if (!g.window || it == GraphStrips().end() || !it->second.first || !it->second.second ||
+    if (!g.window || it == GraphStrips().end() || !IsLive(it->second.first) || !IsLive(it->second.second) ||
         !StripRect(it->second.first, xs) || !StripRect(it->second.second, ys)) {
         e = "the Results View's graph has no axes to click by (open the view with results-view)";
         return false;
