@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,3 +50,11 @@ template <class F> bool Answered(const std::string& what, F step, std::string& e
         error += ": \"" + Utf8(log.back().title) + "\" " + Utf8(log.back().text);
     return false;
 }
+
+// The clipboard's Unicode text (empty when it holds none).
+std::wstring ClipboardUnicodeText();
+// Tab-separated lines as columns padded to their widths.
+void PrintColumns(std::ostream& out, const std::wstring& text);
+// The Results View's fitted parameters as its Copy puts them on the clipboard, the Copy Results View dialog
+// answered with the parameters (the view is opened when the recording shows none).
+bool CopyResultsViewParameters(Session& s, std::wstring& text, std::string& error);

@@ -341,15 +341,7 @@ bool HostCommand(Session& s, DWORD id, std::string& e) {
 }
 
 bool PrintClipboardText(Session& s, std::string& e) {
-    std::wstring text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = chars;
-                GlobalUnlock(data);
-            }
-        CloseClipboard();
-    }
+    std::wstring text = ClipboardUnicodeText();
     if (text.empty()) {
         e = "nothing was copied (select cells first)";
         return false;
@@ -373,8 +365,7 @@ bool SaveView(Session& s, const std::string& path, std::string& e) {
 }
 
 bool PrintView(Session& s, const std::string& path, std::string& e) {
-    return PrintToPdf(
-        path, [&] { return HostCommand(s, VYN_MSG_PRINT, e); }, e);
+    return PrintToPdf(path, [&] { return HostCommand(s, VYN_MSG_PRINT, e); }, e);
 }
 
 std::vector<ScriptCommand> Commands() {

@@ -407,3 +407,81 @@ TEST_F(AnalysisSessions, TheDemoLeavesItsFilesAndTheirTableOpensAgain) {
     Run("open-document " + Quoted(folder / "sample.vlm") + "\ntable\n");
     EXPECT_EQ(out.str(), printed);
 }
+
+namespace {
+
+// The sample experiment's three preparations on channels 1 to 3, nine doses marked with F2 60 s apart from 30 s,
+// the responses from 20 s to 55 s after each dose (the demo's table).
+std::string SampleTable() {
+    const char* doses[] = {"1e-9", "3e-9", "1e-8", "3e-8", "1e-7", "3e-7", "1e-6", "3e-6", "1e-5"};
+    std::ostringstream s;
+    s << "open-sample\nmenu \"Table View\"\n";
+    for (int j = 0; j < 3; ++j)
+        s << "cell label " << char('B' + j) << "\nenter \"Prep " << j + 1 << "\"\ncell channel " << char('B' + j)
+          << "\nenter " << j + 1 << "\n";
+    for (int k = 0; k < 9; ++k)
+        s << "cell " << k + 1 << " A\nenter " << doses[k] << "\n";
+    for (int k = 0; k < 9; ++k)
+        for (int j = 0; j < 3; ++j)
+            s << "point " << 30 + 60 * k << "\ncell " << k + 1 << " " << char('B' + j) << "\nkey F2\n";
+    s << "select 0 570\nauto-analyze all 20 55\n";
+    return s.str();
+}
+
+} // namespace
+
+TEST_F(AnalysisSessions, TheResultsViewCommandsWorkItAsAUserDoes) {
+    Run(SampleTable());
+    const auto table = Table();
+    ASSERT_GE(table.size(), 9u);
+    // Only the first run is shown at first: the parameters hold one curve.
+    Run("results-view\nfits\n");
+    EXPECT_NE(out.str().find("Prep 1"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Prep 2"), std::string::npos) << out.str();
+    Run("results-run 2\nresults-run 3\nfits\n");
+    EXPECT_NE(out.str().find("Analyzed                  9                         9                         9"),
+              std::string::npos)
+        << out.str();
+
+    // A point of the second run (its fifth dose) makes its cell the Table View's current cell.
+    const std::string response = table[7][2]; // rows: labels, repeats, channels, then the doses
+    Run("results-click -7 " + response + "\ncopy\n");
+    EXPECT_EQ(out.str(), response + "\n");
+    // The Trazel View shows the cell's response window: 20 s to 55 s after the dose at 270 s.
+    TrazelPosition start{}, end{};
+    session->Current()->GetSelection(start, end);
+    const double dt = session->Current()->SampleInterval(start.record);
+    EXPECT_NEAR(start.sample * dt, 290.0, 2 * dt);
+    EXPECT_NEAR(end.sample * dt, 325.0, 2 * dt);
+    // The legend's first row is the first run, shown at its first dose.
+    Run("results-legend 1\ncopy\n");
+    EXPECT_EQ(out.str(), table[3][1] + "\n");
+
+    // A fixed Hill slope fits every run with a slope of 1.
+    Run("results-option fix-hill-slope on\nresults-copy parameters\n");
+    EXPECT_NE(out.str().find("Hill Slope                1                         1                         1"),
+              std::string::npos)
+        << out.str();
+    Run("results-option normalize on\nresults-option normalize on\nresults-option fix-hill-slope off\n");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    Run("results-copy image\n");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_NE(GetClipboardData(CF_ENHMETAFILE), nullptr) << "the graphs as a picture";
+    CloseClipboard();
+
+    const std::filesystem::path png = WorkDir() / "results_view.png", pdf = WorkDir() / "results_view.pdf";
+    std::filesystem::remove(png);
+    std::filesystem::remove(pdf);
+    Run("results-save " + Quoted(png) + "\nresults-print " + Quoted(pdf) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+
+    // What a script gets wrong is said.
+    std::ostringstream errors;
+    std::istringstream bad("results-run 9\n");
+    EXPECT_EQ(RunScript(*session, bad, "bad.script", errors), 1);
+    EXPECT_NE(errors.str().find("a run is a number from 1 to 8"), std::string::npos) << errors.str();
+}
