@@ -248,8 +248,13 @@ void TirovaTableView::EditChannelCell(const Qor::String& old, const Qor::String&
     doc->RewriteColumnDoseComments(int(c), label, true);
     const bool prompts = promptsAllowed;
     promptsAllowed = false;
-    for (LONG k = 4; k < RowCount(); ++k)
+    // As the question says, responses and marks go with their comments: clearing a response leaves its mark
+    // ("(marked)"), which a second clear removes with its comment.
+    for (LONG k = 4; k < RowCount(); ++k) {
         DeleteCell(kClearSingle, k, c);
+        if (doc->IsDoseMarked(int(k), int(c)))
+            DeleteCell(kClearSingle, k, c);
+    }
     promptsAllowed = prompts;
     Refresh();
 }

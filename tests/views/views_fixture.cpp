@@ -200,6 +200,8 @@ POINT CellCentre(TVF_Grid::GridControl* grid, LONG row, LONG position) {
 
 void TableViewTest::ClickCell(LONG row, ULONG column, bool shift) {
     const POINT p = CellCentre(Grid(), row, LONG(column));
+    // A user's clicks are apart: two on one cell are no double-click.
+    Win32Test::AdvanceTime(GetDoubleClickTime() + 1);
     if (shift)
         Win32Test::KeyDown(VK_SHIFT);
     Win32Test::Click(Cells(), p.x, p.y);
@@ -234,6 +236,12 @@ void TableViewTest::Type(const std::wstring& text) {
         SetFocus(Cells());
     Win32Test::TypeText(text);
     Win32Test::PressKey(VK_RETURN);
+    Win32Test::PumpUntilIdle();
+}
+
+void TableViewTest::Commit(LONG row, ULONG column, const std::wstring& text) {
+    const Qor::String committed(text);
+    View()->OnCellEdited(TVF_MainGridFlag, row, column, committed.GetIQorString());
     Win32Test::PumpUntilIdle();
 }
 

@@ -40,13 +40,18 @@ void ExpectShown(const std::wstring& text, double value, const char* what = "");
 void RegisterModuleClasses();
 
 class TableViewTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
     // Opens a recording, the module's document on it and the Table View through the document's menu.
     void Open(const VelmoraTest::RecordingDesc& desc = TestRecording());
     void OpenTableView();
+    // Closes everything and starts afresh, for a table of cases that each need a new recording.
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
 
     Tirova::Document* Doc() const { return doc; }
     Tirova::TirovaTableView* View() const;
@@ -61,6 +66,9 @@ protected:
     void ClickRowLabel(LONG row, bool right = false, UINT item = 0);
     // Types into the open editor (or the grid, which opens one) and presses Enter.
     void Type(const std::wstring& text);
+    // The grid's commit of an edited text, as its editor reports it: for response cells, which the grid offers
+    // no editor of its own (their attribute lacks the editable bit).
+    void Commit(LONG row, ULONG column, const std::wstring& text);
     // The channel of a channel cell, chosen from the cell's list (the cell is clicked first).
     void ChooseChannel(ULONG column, int channel);
     void PressKey(int vk);
