@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/locale_info.h"
 #include "core/document_dialogs.h"
 #include "core/module_texts.h"
 #include "core/table_view_manager_factory.h"
@@ -143,6 +144,10 @@ void TableViewTest::TearDown() {
     doc = nullptr;
     document = nullptr;
     Tirova::SetTableViewManagerFactory(nullptr);
+    if (Win32Test::UserLocaleName() != L"en-US") {
+        Win32Test::ResetLocale();
+        LocaleInfo::Rebuild();
+    }
     Win32Test::ResetUser();
     Win32Test::ResetGdi();
     Win32Test::ResetProfile();
@@ -281,6 +286,23 @@ void TableViewTest::BuildTable(const std::vector<std::pair<std::wstring, int>>& 
         ClickCell(LONG(k + 4), 1);
         Type(doses[k]);
     }
+}
+
+void TableViewTest::MarkDoseAt(LONG r, ULONG c, double t) {
+    Point(t);
+    ClickCell(r, c);
+    ClickButton(Tirova::TirovaTableView::IDC_MARK_DOSE);
+}
+
+void TableViewTest::AddResponseAt(LONG r, ULONG c, double from, double to) {
+    Select(from, to);
+    ClickCell(r, c);
+    ClickButton(Tirova::TirovaTableView::IDC_ADD_RESPONSE);
+}
+
+void TableViewTest::SelectCells(LONG r, ULONG c, LONG lastRow, ULONG lastColumn) {
+    ClickCell(r, c);
+    ClickCell(lastRow, lastColumn, true);
 }
 
 void TableViewTest::Select(double from, double to, LONG record) {

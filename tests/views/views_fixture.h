@@ -77,6 +77,13 @@ public:
     // Builds a table: runs (label, channel from 0) in columns 2 on, doses down column 1.
     void BuildTable(const std::vector<std::pair<std::wstring, int>>& runs, const std::vector<std::wstring>& doses);
 
+    // Marks the dose of (row, column) at time t of the recording (its Mark Dose button), or adds its response over
+    // [from, to) seconds (its Add Response button).
+    void MarkDoseAt(LONG row, ULONG column, double t);
+    void AddResponseAt(LONG row, ULONG column, double from, double to);
+    // A range of cells, as a click and a Shift+click select it.
+    void SelectCells(LONG row, ULONG column, LONG lastRow, ULONG lastColumn);
+
     // ---- The recording and the prompts.
     void Select(double from, double to, LONG record = 0);
     void Point(double time, LONG record = 0);
