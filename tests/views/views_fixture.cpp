@@ -169,13 +169,18 @@ void TableViewTest::Open(const VelmoraTest::RecordingDesc& desc) {
     OpenTableView();
 }
 
-void TableViewTest::OpenTableView() {
-    for (const VelmoraTest::MenuEntry& entry : VelmoraTest::DocumentMenu(rec, document)) {
-        if (entry.kind == VelmoraTest::MenuEntry::Command && VelmoraTest::PlainMenuText(entry.text) == L"Table View") {
-            ASSERT_EQ(VelmoraTest::ExecuteMenuCommand(rec, document, entry.commandId), S_OK);
+bool TableViewTest::RunMenuCommand(const std::wstring& text) {
+    for (const VelmoraTest::MenuEntry& entry : VelmoraTest::DocumentMenu(rec, document))
+        if (entry.kind == VelmoraTest::MenuEntry::Command && VelmoraTest::PlainMenuText(entry.text) == text) {
+            const HRESULT hr = VelmoraTest::ExecuteMenuCommand(rec, document, entry.commandId);
+            Win32Test::PumpUntilIdle();
+            return hr == S_OK;
         }
-    }
-    Win32Test::PumpUntilIdle();
+    return false;
+}
+
+void TableViewTest::OpenTableView() {
+    ASSERT_TRUE(RunMenuCommand(L"Table View"));
     ASSERT_TRUE(View()) << "the menu opened no Table View";
 }
 

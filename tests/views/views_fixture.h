@@ -47,6 +47,8 @@ public:
     // Opens a recording, the module's document on it and the Table View through the document's menu.
     void Open(const VelmoraTest::RecordingDesc& desc = TestRecording());
     void OpenTableView();
+    // Runs the document's menu command of that text (without its '&'); false when the menu has none.
+    bool RunMenuCommand(const std::wstring& text);
     // Closes everything and starts afresh, for a table of cases that each need a new recording.
     void Restart() {
         TearDown();
