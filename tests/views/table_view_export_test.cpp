@@ -134,6 +134,9 @@ TEST_F(TableViewExport, WhatTheUserDidNotAskForIsNoFailureAndWhatFailedIsReporte
         {"a folder that does not exist", [](TableViewExport&) {}, dir / "missing" / "table.txt", false, true},
         {"no Documents folder", [](TableViewExport&) { Win32Test::SetDocumentsFolder(L""); }, dir / "table.txt",
          false, true},
+        // A name longer than any the dialog can give back: the dialog fails, which is no cancel.
+        {"a Save As dialog that fails", [](TableViewExport&) {}, dir / (std::string(40000, 'n') + ".txt"), false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +148,8 @@ TEST_F(TableViewExport, WhatTheUserDidNotAskForIsNoFailureAndWhatFailedIsReporte
         if (c.reported)
             Win32Test::QueueMessageBoxAnswer(IDOK, kCannotWrite);
         Export(c.path);
-        EXPECT_EQ(std::filesystem::exists(c.path), c.written);
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::exists(c.path, ec), c.written);
         if (c.written) {
             EXPECT_EQ(ReadBytes(c.path), ExpectedText("A"));
         }
