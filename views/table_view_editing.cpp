@@ -70,8 +70,8 @@ HRESULT TirovaTableView::OnSelectionChanged(ULONG flags, const TableColumnSpan* 
                 rangeSelected = true;
             selection.push_back(span);
             for (LONG r = span.firstRow; r < span.endRow; ++r)
-                if (TableViewElem* cell = doc && doc->tableData ? doc->tableData->GetCell(int(r), int(span.column))
-                                                                : nullptr)
+                if (TableViewElem* cell =
+                        doc && doc->tableData ? doc->tableData->GetCell(int(r), int(span.column)) : nullptr)
                     if (cell->marked && !cell->hasResponse)
                         markedWithoutResponse = true;
         }

@@ -41,7 +41,8 @@ public:
             ClickButton(kDeleteButton);
             return;
         }
-        SetFocus(how == Clear::DeleteOutsideTheGrid ? GetDlgItem(ViewWindow(), TirovaTableView::IDC_SETTINGS) : Cells());
+        SetFocus(how == Clear::DeleteOutsideTheGrid ? GetDlgItem(ViewWindow(), TirovaTableView::IDC_SETTINGS)
+                                                    : Cells());
         PressKey(how == Clear::Backspace ? VK_BACK : VK_DELETE);
     }
     size_t BoxesWith(const std::wstring& text) const {
@@ -83,10 +84,9 @@ TEST_F(TableViewEditing, TypedResponsesCountOnlyWhenTheWholeTextIsANumber) {
         bool accepted;
     };
     const Case cases[] = {
-        {L"en-US", L"12.5", true},  {L"en-US", L" 3 ", true},   {L"en-US", L"-0.25", true},
-        {L"en-US", L".5", true},    {L"en-US", L"1e3", true},   {L"en-US", L"<0.5", false},
-        {L"en-US", L"n.d. 2", false}, {L"en-US", L"2x", false},  {L"en-US", L"1e", false},
-        {L"en-US", L"1,5", false},  {L"de-DE", L"1,5", true},   {L"de-DE", L"1.5", false},
+        {L"en-US", L"12.5", true}, {L"en-US", L" 3 ", true},   {L"en-US", L"-0.25", true},   {L"en-US", L".5", true},
+        {L"en-US", L"1e3", true},  {L"en-US", L"<0.5", false}, {L"en-US", L"n.d. 2", false}, {L"en-US", L"2x", false},
+        {L"en-US", L"1e", false},  {L"en-US", L"1,5", false},  {L"de-DE", L"1,5", true},     {L"de-DE", L"1.5", false},
     };
     Open();
     TwoRuns();

@@ -94,7 +94,8 @@ TEST_F(TableViewExport, CharactersBeyondOneByteAreKeptAsTheCoreExportKeepsThem) 
     const std::wstring omega = L"\u03A9mega";
     const Case cases[] = {
         {L"Caf\u00E9", ExpectedText("Caf\xE9")},
-        {omega.c_str(), [&] {
+        {omega.c_str(),
+         [&] {
              // UTF-16 behind its byte-order mark, every character of the text kept.
              const std::string narrow = ExpectedText("?mega");
              std::string utf16("\xFF\xFE", 2);
@@ -129,14 +130,13 @@ TEST_F(TableViewExport, WhatTheUserDidNotAskForIsNoFailureAndWhatFailedIsReporte
     const Case cases[] = {
         {"cancelled", [](TableViewExport&) {}, "", false, false},
         {"a path longer than 255 characters", [](TableViewExport&) {}, longFolder / "table.txt", true, false},
-        {"stopped in the first row", [](TableViewExport&) { VelmoraTest::SetProgressStopAfter(1); },
-         dir / "table.txt", false, false},
+        {"stopped in the first row", [](TableViewExport&) { VelmoraTest::SetProgressStopAfter(1); }, dir / "table.txt",
+         false, false},
         {"a folder that does not exist", [](TableViewExport&) {}, dir / "missing" / "table.txt", false, true},
-        {"no Documents folder", [](TableViewExport&) { Win32Test::SetDocumentsFolder(L""); }, dir / "table.txt",
-         false, true},
-        // A name longer than any the dialog can give back: the dialog fails, which is no cancel.
-        {"a Save As dialog that fails", [](TableViewExport&) {}, dir / (std::string(40000, 'n') + ".txt"), false,
+        {"no Documents folder", [](TableViewExport&) { Win32Test::SetDocumentsFolder(L""); }, dir / "table.txt", false,
          true},
+        // A name longer than any the dialog can give back: the dialog fails, which is no cancel.
+        {"a Save As dialog that fails", [](TableViewExport&) {}, dir / (std::string(40000, 'n') + ".txt"), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,8 +38,9 @@ TEST_F(TableViewJourney, TypedLabelsChannelsAndDosesBuildTheTable) {
         bool notPositive; // the information box that the dose will not be graphed
     };
     const Dose doses[] = {
-        {L"0.50", L"0.5", false},         {L"2.50", L"2.5", false},  {L"1e-7", L"1e-007", false},
-        {L"1234567", L"1.23457e+006", false}, {L" 3 ", L"3", false}, {L"abc", L"0", true},
+        {L"0.50", L"0.5", false},    {L"2.50", L"2.5", false},
+        {L"1e-7", L"1e-007", false}, {L"1234567", L"1.23457e+006", false},
+        {L" 3 ", L"3", false},       {L"abc", L"0", true},
         {L"-2", L"-2", true},
     };
     std::vector<std::wstring> typed;
@@ -207,8 +208,8 @@ TEST_F(TableViewJourney, AdvanceDownAndAcrossFollowTheRunsOfDistinctChannels) {
         {false, 7, 3, 7, 3}, // the open row: nowhere further down
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.down ? "down" : "across") << " from (" << c.row << "," << c.column
-                                          << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << (c.down ? "down" : "across") << " from (" << c.row << "," << c.column << ")");
         ClickCell(c.row, c.column);
         Advance(c.down);
         EXPECT_EQ(Current(), std::make_pair(c.nextRow, c.nextColumn));
@@ -264,8 +265,7 @@ TEST_F(TableViewJourney, ButtonsFollowTheCellTheRecordingAndTheDocument) {
         bool mark, add, remove;
     };
     const Case cases[] = {
-        {"a range in the recording", [](TableViewJourney& t) { t.Select(1, 2), t.ClickCell(4, 2); }, true, true,
-         false},
+        {"a range in the recording", [](TableViewJourney& t) { t.Select(1, 2), t.ClickCell(4, 2); }, true, true, false},
         {"an active point only", [](TableViewJourney& t) { t.Point(1), t.ClickCell(4, 2); }, true, false, false},
         {"nothing in the recording", [](TableViewJourney& t) { t.ClickCell(4, 2); }, false, false, false},
         {"the dose column", [](TableViewJourney& t) { t.Select(1, 2), t.ClickCell(4, 1); }, false, false, true},

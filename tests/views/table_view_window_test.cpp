@@ -70,9 +70,9 @@ TEST_F(TableViewWindow, ButtonsLieAlongTheBottomAndTwoNeverShow) {
         int x, width;
     };
     const Place places[] = {
-        {TirovaTableView::IDC_HELP_BUTTON, 8, 30},   {TirovaTableView::IDC_SETTINGS, 44, 75},
-        {TirovaTableView::IDC_MARK_DOSE, 125, 90},   {TirovaTableView::IDC_ADD_RESPONSE, 221, 112},
-        {TirovaTableView::IDC_DELETE, 339, 75},      {TirovaTableView::IDC_RECALCULATE, 420, 75},
+        {TirovaTableView::IDC_HELP_BUTTON, 8, 30},        {TirovaTableView::IDC_SETTINGS, 44, 75},
+        {TirovaTableView::IDC_MARK_DOSE, 125, 90},        {TirovaTableView::IDC_ADD_RESPONSE, 221, 112},
+        {TirovaTableView::IDC_DELETE, 339, 75},           {TirovaTableView::IDC_RECALCULATE, 420, 75},
         {TirovaTableView::IDC_ADD_TO_DATA_PAD, 420, 112}, {TirovaTableView::IDC_EXPORT, 420, 75},
     };
     for (SIZE size : {SIZE{640, 400}, SIZE{300, 120}}) {
@@ -195,10 +195,10 @@ TEST_F(TableViewWindow, ThePictureCopyFramesTheClientAreaInHundredthsOfAMillimet
         CloseClipboard();
         EXPECT_TRUE(oldStyle);
         HDC screen = GetDC(nullptr);
-        const LONG right = LONG(LONGLONG(client.right) * GetDeviceCaps(screen, HORZSIZE) * 100 /
-                                GetDeviceCaps(screen, HORZRES));
-        const LONG bottom = LONG(LONGLONG(client.bottom) * GetDeviceCaps(screen, VERTSIZE) * 100 /
-                                 GetDeviceCaps(screen, VERTRES));
+        const LONG right =
+            LONG(LONGLONG(client.right) * GetDeviceCaps(screen, HORZSIZE) * 100 / GetDeviceCaps(screen, HORZRES));
+        const LONG bottom =
+            LONG(LONGLONG(client.bottom) * GetDeviceCaps(screen, VERTSIZE) * 100 / GetDeviceCaps(screen, VERTRES));
         ReleaseDC(nullptr, screen);
         EXPECT_EQ(header.rclFrame.left, 0);
         EXPECT_EQ(header.rclFrame.top, 0);

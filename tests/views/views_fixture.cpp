@@ -69,8 +69,8 @@ void ExpectShown(const std::wstring& text, double value, const char* what) {
     ASSERT_FALSE(text.empty()) << what;
     const double shown = std::stod(text);
     const double half = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 3);
-    EXPECT_LE(std::fabs(shown - value), half * 1.0001) << what << ": " << std::string(text.begin(), text.end())
-                                                       << " for " << value;
+    EXPECT_LE(std::fabs(shown - value), half * 1.0001)
+        << what << ": " << std::string(text.begin(), text.end()) << " for " << value;
 }
 
 namespace {
@@ -107,8 +107,7 @@ void RegisterModuleClasses() {
     if (!Tirova::ModuleObject())
         Tirova::ModuleObject() = new owl::TModule(nullptr, Tirova::ModuleInstance(), true);
     IVynClassRegistry* registry = nullptr;
-    ASSERT_EQ(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(),
-                               (void**)&registry),
+    ASSERT_EQ(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(), (void**)&registry),
               S_OK);
     registry->Release(); // the framework keeps it
     Tirova::SetTableViewManagerFactory(&NewManager);
