@@ -4,6 +4,7 @@
 #include <win32_test_kernel.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -29,7 +30,9 @@ class TableViewExport : public TableViewTest {
 public:
     void SetUp() override {
         TableViewTest::SetUp();
-        dir = OutputDir() / "export" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // A folder of this process's own: builds that run the tests at once do not share it.
+        dir = std::filesystem::temp_directory_path() / ("tirova-export-" + std::to_string(getpid())) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Win32Test::SetDocumentsFolder(Wide(dir));
@@ -50,6 +53,12 @@ public:
         BuildTable({{label, 0}, {L"B", 1}}, {L"1", L"2", L"3"});
         Commit(4, 2, L"1.5");
         MarkDoseAt(5, 3, 2.0);
+    }
+    void TearDown() override {
+        TableViewTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::remove(dir.parent_path(), ec); // when it is empty
     }
     std::filesystem::path dir;
 };

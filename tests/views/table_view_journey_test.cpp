@@ -182,6 +182,22 @@ TEST_F(TableViewJourney, APlaceholderLabelIsCleanedAndWrittenBeforeTheComment) {
     EXPECT_EQ(CommentTexts(), std::vector<std::wstring>{L"QZ: <1> <Run 2>"});
 }
 
+// A keyboard move makes the cell current at once; a mouse click does when the button is released.
+TEST_F(TableViewJourney, TheArrowKeysMoveTheCurrentCell) {
+    Open();
+    TwoRuns();
+    ClickCell(4, 2);
+    ASSERT_EQ(Current(), std::make_pair(LONG(4), ULONG(2)));
+    SetFocus(Cells());
+    PressKey(VK_DOWN);
+    EXPECT_EQ(Current(), std::make_pair(LONG(5), ULONG(2)));
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(Current(), std::make_pair(LONG(5), ULONG(3)));
+    EXPECT_EQ(View()->doseText, Qor::String(L"2"));
+    EXPECT_EQ(View()->runLabel, Qor::String(L"B"));
+    EXPECT_EQ(View()->channel, 1);
+}
+
 // ---- Where the entry moves on ---------------------------------------------------------------------------------
 
 TEST_F(TableViewJourney, AdvanceDownAndAcrossFollowTheRunsOfDistinctChannels) {
