@@ -64,6 +64,7 @@ std::string DemoScript(const std::filesystem::path& folder) {
     for (int k = 0; k < 9; ++k)
         for (int j = 0; j < 3; ++j)
             s << "point " << 30 + 60 * k << "\ncell " << k + 1 << " " << char('B' + j) << "\nkey F2\n";
+    s << "save-view " << quoted(folder / "table_view_marked.png") << "\n";
     s << "echo \"-- Auto-Analyze Selection: the responses from 20 s to 55 s after each dose\"\n"
          "select 0 570\n"
          "auto-analyze all 20 55\n"
@@ -89,7 +90,8 @@ std::string DemoScript(const std::filesystem::path& folder) {
       << "echo \"-- Table of the document file, opened again\"\n"
       << "table\n"
       << "echo \"The exported table and the document file are in " << folder.string() << ":\"\n"
-      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file), table_view.png (the Table View),\"\n"
+      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file), table_view_marked.png and\"\n"
+      << "echo \"  table_view.png (the Table View with the doses marked, and with the responses),\"\n"
       << "echo \"  results_view.png (the Results View), results_view.pdf (the Results View printed) and\"\n"
       << "echo \"  analysis_view.png (the Analysis View of one cell)\"\n";
     return s.str();

@@ -482,6 +482,12 @@ std::vector<ScriptCommand> Commands() {
                  [](Session& s, const Args& a, std::string& e) {
                      return Arity(a, 0, 0, e) && HostCommand(s, VYN_MSG_COPY, e) && PrintClipboardText(s, e);
                  }});
+    c.push_back({"select-all", "",
+                 "Select every row of the Table View (the host's Select All with the Table View active), for copy or "
+                 "delete.",
+                 [](Session& s, const Args& a, std::string& e) {
+                     return Arity(a, 0, 0, e) && HostCommand(s, VYN_MSG_SELECT_ALL, e);
+                 }});
     c.push_back({"save-view", "PATH", "Save the Table View as it shows now as a PNG picture at PATH.",
                  [](Session& s, const Args& a, std::string& e) { return Arity(a, 1, 1, e) && SaveView(s, a[0], e); }});
     c.push_back({"print-view", "PATH",

@@ -70,8 +70,8 @@ HRESULT TirovaTableView::OnSelectionChanged(ULONG flags, const TableColumnSpan* 
                 rangeSelected = true;
             selection.push_back(span);
             for (LONG r = span.firstRow; r < span.endRow; ++r)
-                if (TableViewElem* cell = doc && doc->tableData ? doc->tableData->GetCell(int(r), int(span.column))
-                                                                : nullptr)
+                if (TableViewElem* cell =
+                        doc && doc->tableData ? doc->tableData->GetCell(int(r), int(span.column)) : nullptr)
                     if (cell->marked && !cell->hasResponse)
                         markedWithoutResponse = true;
         }
@@ -248,8 +248,13 @@ void TirovaTableView::EditChannelCell(const Qor::String& old, const Qor::String&
     doc->RewriteColumnDoseComments(int(c), label, true);
     const bool prompts = promptsAllowed;
     promptsAllowed = false;
-    for (LONG k = 4; k < RowCount(); ++k)
+    // As the question says, responses and marks go with their comments: clearing a response leaves its mark
+    // ("(marked)"), which a second clear removes with its comment.
+    for (LONG k = 4; k < RowCount(); ++k) {
         DeleteCell(kClearSingle, k, c);
+        if (doc->IsDoseMarked(int(k), int(c)))
+            DeleteCell(kClearSingle, k, c);
+    }
     promptsAllowed = prompts;
     Refresh();
 }

@@ -117,6 +117,37 @@ TEST_F(Scripts, TextRecordingSelectionAndMenu) {
     EXPECT_NE(out.str().find("Export to Text...           enabled"), std::string::npos) << out.str();
 }
 
+// What a user does in the Table View, as script commands: cells, typing, the buttons, Delete with its question
+// answered, Select All, Copy, a picture and a printout.
+TEST_F(Scripts, TableViewCommands) {
+    const std::string png = (WorkDir() / "table_view.png").string();
+    const std::string pdf = (WorkDir() / "table_view.pdf").string();
+    std::filesystem::remove(png);
+    std::filesystem::remove(pdf);
+    const std::string script = "open-sample\n"
+                               "menu \"Table View\"\n"
+                               "cell label B\nenter Ileum\ncell channel B\nenter 1\n"
+                               "cell 1 A\nenter 0.50\ncell 2 A\nenter 2\n"
+                               "point 30\ncell 1 B\nmark-dose\n"
+                               "select 50 55\ncell 2 B\nadd-response\n"
+                               "table\n"
+                               "cell 1 B\ndelete yes\n"
+                               "select-all\ncopy\n"
+                               "save-view \"" +
+                               png + "\"\nprint-view \"" + pdf + "\"\n";
+    ASSERT_EQ(Run(script), 0) << errors.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("0.5   (marked)"), std::string::npos) << text;
+    // The copy after the deletion: the mark of dose 0.5 and its comment are gone, the response stays.
+    EXPECT_NE(text.find("\n0.5||\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dose|Tension 1|"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::file_size(png) > 0);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+}
+
 TEST_F(Scripts, SelectAndPointReachTheRecording) {
     std::ostringstream sink;
     Session session(sink);

@@ -1387,7 +1387,8 @@ ULONG RootHandler::Handle(IMessage* message) {
         rec_->ApplySelectionMessage(*static_cast<SelectionMessage*>(selection.get()));
         return 1;
     }
-    if (id == VYN_MSG_COPY || id == VYN_MSG_PRINT || id == VYN_MSG_PRINT_PREVIEW)
+    // The edit and print commands go to the view the user works in.
+    if (id == VYN_MSG_COPY || id == VYN_MSG_PRINT || id == VYN_MSG_PRINT_PREVIEW || id == VYN_MSG_SELECT_ALL)
         if (IMessageHandler* view = rec_->ActiveViewHandler())
             return view->Handle(message);
     // Offered to the documents in turn; the first that takes it ends the delivery.

@@ -99,6 +99,9 @@ void QueueShellExecuteResult(INT_PTR result);
 // Runs inside the modal loop of the next modal dialog, after WM_INITDIALOG; it drives the controls. A dialog still
 // open when the script returns is ended with IDCANCEL and logged as unexpected.
 void QueueDialogScript(std::function<void(HWND dialog)> script, const std::wstring& expectCaption = L"");
+// Called with each message box while it is up (its answer already chosen), before the caller gets the answer: a
+// test can look at the windows as the user sees them then. Null stops it; ResetUser clears it.
+void SetMessageBoxObserver(std::function<void(const PromptRecord&)> observer);
 const std::vector<PromptRecord>& PromptLog();
 size_t UnexpectedPromptCount();
 void ClearPromptLog();

@@ -29,6 +29,7 @@ struct Prompts {
     std::vector<Win32Test::PromptRecord> log;
     std::wstring documents;
     DWORD dialogError = 0;
+    std::function<void(const Win32Test::PromptRecord&)> messageBoxObserver;
     Prompts() { documents = DefaultDocuments(); }
     static std::wstring DefaultDocuments() {
         std::error_code ec;
@@ -145,6 +146,7 @@ void ResetPrompts() {
     P().log.clear();
     P().documents = Prompts::DefaultDocuments();
     P().dialogError = 0;
+    P().messageBoxObserver = nullptr;
 }
 
 } // namespace Win32User
@@ -166,6 +168,9 @@ int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD) {
         rec.result = SafeMessageBoxAnswer(type);
         rec.unexpected = true;
     }
+    // While the box is up: a copy, so that the observer may prompt or reset without pulling it away.
+    if (auto observer = P().messageBoxObserver)
+        observer(rec);
     P().log.push_back(rec);
     return (int)rec.result;
 }
@@ -323,6 +328,10 @@ size_t UnexpectedPromptCount() {
 }
 
 void ClearPromptLog() { P().log.clear(); }
+
+void SetMessageBoxObserver(std::function<void(const PromptRecord&)> observer) {
+    P().messageBoxObserver = std::move(observer);
+}
 
 void SetDocumentsFolder(const std::wstring& folder) { P().documents = folder; }
 
