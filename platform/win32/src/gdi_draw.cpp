@@ -126,8 +126,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
     POINT a = ToDevice(*dc, dc->s.pos.x, dc->s.pos.y), b = ToDevice(*dc, x, y);
     if (InPath(*dc))
         AddPathLine(*dc, a, b);
-    else
-        Painter::Lines(*dc, {a, b}, false);
+    else {
+        const POINT segment[] = {a, b};
+        Painter::Lines(*dc, segment, 2, false);
+    }
     dc->s.pos = POINT{x, y};
     return TRUE;
 }
@@ -243,10 +245,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     DC_OR(CLR_INVALID);
     Log(*dc, "SetPixel", {x, y, (long)color});
     POINT p = ToDevice(*dc, x, y);
-    if (!EffectiveClip(*dc).Contains(p.x, p.y))
-        return CLR_INVALID;
-    Painter::SetPixel(*dc, p, color & 0x00FFFFFF);
-    return color & 0x00FFFFFF;
+    return Painter::SetPixel(*dc, p, color & 0x00FFFFFF) ? color & 0x00FFFFFF : CLR_INVALID;
 }
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
