@@ -44,9 +44,14 @@ struct BrushObject : GdiObject {
     std::shared_ptr<BitmapObject> pattern;
 };
 
+struct FontInstance;
+
 struct FontObject : GdiObject {
     FontObject() : GdiObject(OBJ_FONT) {}
     LOGFONTW lf{};
+    // The instance last found for this font and the device scale it was found for (see FontFor).
+    mutable std::shared_ptr<FontInstance> instance;
+    mutable double instanceScale = 0;
 };
 
 // A bitmap is a cairo image surface (RGB24 for colour bitmaps, whose memory is a top-down 32-bit DIB).

@@ -427,10 +427,18 @@ template <class F> void LinePixels(POINT a, POINT b, F plot) {
     bool xMajor = dx >= dy;
     long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
     int minorStep = xMajor ? sy : sx;
+    // The exact minor offset is i * minor / major; a tie goes to the smaller coordinate. It is the quotient
+    // (2 i minor + bias) / (2 major), kept as quotient and remainder from step to step.
+    const long long bias = minorStep > 0 ? major - 1 : major, divisor = 2 * major;
+    long long offset = major > 0 ? bias / divisor : 0, rest = major > 0 ? bias % divisor : 0;
     for (long long i = 0; i < major; ++i) {
-        // The exact minor offset is i * minor / major; a tie goes to the smaller coordinate.
-        long long twice = 2 * i * minor;
-        long long offset = minorStep > 0 ? (twice + major - 1) / (2 * major) : (twice + major) / (2 * major);
+        if (i > 0) {
+            rest += 2 * minor;
+            if (rest >= divisor) {
+                rest -= divisor;
+                ++offset;
+            }
+        }
         int along = (int)(i * (xMajor ? sx : sy));
         int across = (int)(offset * minorStep);
         if (xMajor)

@@ -11,7 +11,17 @@ namespace {
 
 using Spans = std::vector<std::pair<int, int>>;
 
+// Whether `a` is already what the sweep below makes of it alone: sorted non-empty spans apart from each other.
+bool Normal(const Spans& a) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].first >= a[i].second || (i > 0 && a[i - 1].second >= a[i].first))
+            return false;
+    return true;
+}
+
 Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
+    if (b.empty() && (mode == RGN_COPY || mode == RGN_OR || mode == RGN_XOR || mode == RGN_DIFF) && Normal(a))
+        return a;
     // Sweep over the sorted end points, tracking whether each input covers the current stretch.
     std::vector<std::pair<int, int>> events; // x, bit change (1 = a, 2 = b)
     for (auto& s : a) {
@@ -240,14 +250,17 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
     // edges included, the right and bottom ones not.
     int top = (int)std::ceil(minY), bottom = (int)std::ceil(maxY);
     std::vector<Spans> rows;
+    rows.reserve((size_t)std::max(0, bottom - top));
+    std::vector<std::pair<double, int>> xs;
+    Spans row;
     for (int y = top; y < bottom; ++y) {
         double yc = y;
-        std::vector<std::pair<double, int>> xs;
+        xs.clear();
+        row.clear();
         for (auto& e : edges)
             if (yc >= e.y0 && yc < e.y1)
                 xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
         std::sort(xs.begin(), xs.end());
-        Spans row;
         int winding = 0;
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             winding += xs[i].second;
