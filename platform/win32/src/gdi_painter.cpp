@@ -460,7 +460,9 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
     if (w <= 1) {
         std::vector<DWORD> pattern = CosmeticPattern(pen);
         // The pixels on and off the pattern, in buffers kept between calls.
-        thread_local std::vector<POINT> on, off;
+        thread_local std::vector<POINT> onBuffer, offBuffer;
+        std::vector<POINT>& on = onBuffer;
+        std::vector<POINT>& off = offBuffer;
         on.clear();
         off.clear();
         size_t idx = 0;
