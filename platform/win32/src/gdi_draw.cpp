@@ -138,7 +138,8 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     DC_OR(FALSE);
     if (!apt || cpt < 2)
         return FALSE;
-    Log(*dc, "Polyline", Flat(apt, cpt));
+    if (Logs(*dc))
+        Log(*dc, "Polyline", Flat(apt, cpt));
     if (InPath(*dc))
         AddPathFigure(*dc, DevicePoints(*dc, apt, cpt));
     else
@@ -152,7 +153,8 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
         return FALSE;
     std::vector<POINT> pts{dc->s.pos};
     pts.insert(pts.end(), apt, apt + cpt);
-    Log(*dc, "PolylineTo", Flat(pts.data(), pts.size()));
+    if (Logs(*dc))
+        Log(*dc, "PolylineTo", Flat(pts.data(), pts.size()));
     Painter::Lines(*dc, DevicePoints(*dc, pts.data(), pts.size()), false);
     dc->s.pos = apt[cpt - 1];
     return TRUE;
@@ -186,7 +188,8 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
     DC_OR(FALSE);
     if (!apt || cpt < 2)
         return FALSE;
-    Log(*dc, "Polygon", Flat(apt, cpt));
+    if (Logs(*dc))
+        Log(*dc, "Polygon", Flat(apt, cpt));
     if (InPath(*dc))
         AddPathFigure(*dc, DevicePoints(*dc, apt, cpt));
     else

@@ -18,10 +18,31 @@ void SetColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
-void ClipTo(cairo_t* cr, const RegionData& clip) {
-    for (auto& b : clip.bands)
-        for (auto& s : b.spans)
-            cairo_rectangle(cr, s.first, b.top, s.second - s.first, b.bottom - b.top);
+// The effective clip of a drawing call, kept as its box alone when it is one rectangle (the common case).
+struct DrawClip {
+    explicit DrawClip(const DcObject& dc) {
+        simple = SimpleClip(dc, &box);
+        if (!simple) {
+            region = EffectiveClip(dc);
+            box = region.Box();
+        }
+    }
+    bool Empty() const { return box.left >= box.right || box.top >= box.bottom; }
+    bool Contains(int x, int y) const {
+        return x >= box.left && y >= box.top && x < box.right && y < box.bottom && (simple || region.Contains(x, y));
+    }
+    bool simple = true;
+    RECT box{};
+    RegionData region; // when not simple
+};
+
+void ClipTo(cairo_t* cr, const DrawClip& clip) {
+    if (clip.simple)
+        cairo_rectangle(cr, clip.box.left, clip.box.top, clip.box.right - clip.box.left, clip.box.bottom - clip.box.top);
+    else
+        for (auto& b : clip.region.bands)
+            for (auto& s : b.spans)
+                cairo_rectangle(cr, s.first, b.top, s.second - s.first, b.bottom - b.top);
     cairo_clip(cr);
 }
 
@@ -75,7 +96,7 @@ cairo_t* Begin(DcObject& dc, cairo_surface_t* target = nullptr) {
     cairo_surface_t* t = target ? target : dc.Target();
     if (!t)
         return nullptr;
-    RegionData clip = EffectiveClip(dc);
+    const DrawClip clip(dc);
     if (clip.Empty())
         return nullptr;
     if (t == dc.Target())
@@ -359,24 +380,6 @@ class PixelWriter {
     unsigned char* data_ = nullptr;
     int stride_ = 0;
     uint32_t drawnByte_ = 0xFF000000u;
-};
-
-// The effective clip of a drawing call, kept as its box alone when it is one rectangle (the common case).
-struct DrawClip {
-    explicit DrawClip(const DcObject& dc) {
-        simple = SimpleClip(dc, &box);
-        if (!simple) {
-            region = EffectiveClip(dc);
-            box = region.Box();
-        }
-    }
-    bool Empty() const { return box.left >= box.right || box.top >= box.bottom; }
-    bool Contains(int x, int y) const {
-        return x >= box.left && y >= box.top && x < box.right && y < box.bottom && (simple || region.Contains(x, y));
-    }
-    bool simple = true;
-    RECT box{};
-    RegionData region; // when not simple
 };
 
 // Calls fn(left, top, right, bottom) for the parts of `rgn` inside `clip`, every device rectangle once.

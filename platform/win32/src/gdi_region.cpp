@@ -87,6 +87,17 @@ void AppendBand(std::vector<Band>& bands, int top, int bottom, Spans spans) {
     bands.push_back({top, bottom, std::move(spans)});
 }
 
+// The same for spans of a buffer the caller keeps, copied only when they start a band.
+void AppendBandOf(std::vector<Band>& bands, int top, int bottom, const Spans& spans) {
+    if (spans.empty() || top >= bottom)
+        return;
+    if (!bands.empty() && bands.back().bottom == top && bands.back().spans == spans) {
+        bands.back().bottom = bottom;
+        return;
+    }
+    bands.push_back({top, bottom, spans});
+}
+
 // Pixel x is inside [xa, xb) when its centre x + 0.5 is.
 std::pair<int, int> CentreSpan(double xa, double xb) { return {(int)std::ceil(xa - 0.5), (int)std::ceil(xb - 0.5)}; }
 
@@ -249,8 +260,8 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
     // A pixel belongs to the polygon when its grid point (its top-left corner) lies inside, the left and top
     // edges included, the right and bottom ones not.
     int top = (int)std::ceil(minY), bottom = (int)std::ceil(maxY);
-    std::vector<Spans> rows;
-    rows.reserve((size_t)std::max(0, bottom - top));
+    // Row by row into bands, as FromRows makes them.
+    RegionData out;
     std::vector<std::pair<double, int>> xs;
     Spans row;
     for (int y = top; y < bottom; ++y) {
@@ -271,9 +282,12 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
                     row.push_back(s);
             }
         }
-        rows.push_back(CombineSpans(row, {}, RGN_OR));
+        if (Normal(row))
+            AppendBandOf(out.bands, y, y + 1, row);
+        else
+            AppendBand(out.bands, y, y + 1, CombineSpans(row, {}, RGN_OR));
     }
-    return RegionData::FromRows(top, rows);
+    return out;
 }
 
 } // namespace Win32Gdi
