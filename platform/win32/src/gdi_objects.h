@@ -224,7 +224,7 @@ RegionData EffectiveClip(const DcObject& dc);          // device coordinates, wh
 // The effective clip's box when the clip is one rectangle or empty (then the box is empty), without building the
 // region; false when it may be more complex.
 bool SimpleClip(const DcObject& dc, RECT* box);
-RECT TargetBounds(const DcObject& dc);                 // device coordinates
+RECT TargetBounds(const DcObject& dc); // device coordinates
 
 // ---- Fonts ----------------------------------------------------------------------------------------------------
 struct FontMetrics {

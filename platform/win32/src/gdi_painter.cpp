@@ -38,7 +38,8 @@ struct DrawClip {
 
 void ClipTo(cairo_t* cr, const DrawClip& clip) {
     if (clip.simple)
-        cairo_rectangle(cr, clip.box.left, clip.box.top, clip.box.right - clip.box.left, clip.box.bottom - clip.box.top);
+        cairo_rectangle(cr, clip.box.left, clip.box.top, clip.box.right - clip.box.left,
+                        clip.box.bottom - clip.box.top);
     else
         for (auto& b : clip.region.bands)
             for (auto& s : b.spans)
@@ -339,7 +340,7 @@ std::vector<DWORD> CosmeticPattern(const PenObject& pen) {
 // rectangles sets, without a cairo context for every call: drawn pixels get 0xFF in the fourth byte, as RGB24
 // drawing does, or 0 on a 32-bit DIB section unless a caller holds the fourth bytes (see HoldFourthBytes).
 class PixelWriter {
-  public:
+public:
     explicit PixelWriter(DcObject& dc) : dc_(dc), target_(dc.Target()) {
         dc.Sync(false);
         cairo_surface_flush(target_);
@@ -374,7 +375,7 @@ class PixelWriter {
         }
     }
 
-  private:
+private:
     DcObject& dc_;
     cairo_surface_t* target_;
     unsigned char* data_ = nullptr;
