@@ -221,10 +221,10 @@ double ScaleX(const DcObject& dc);                    // device units per logica
 double ScaleY(const DcObject& dc);
 int DeviceWidth(const DcObject& dc, int logicalWidth); // for pen widths
 RegionData EffectiveClip(const DcObject& dc);          // device coordinates, what drawing may touch
+RECT TargetBounds(const DcObject& dc);                 // device coordinates
 // The effective clip's box when the clip is one rectangle or empty (then the box is empty), without building the
 // region; false when it may be more complex.
 bool SimpleClip(const DcObject& dc, RECT* box);
-RECT TargetBounds(const DcObject& dc); // device coordinates
 
 // ---- Fonts ----------------------------------------------------------------------------------------------------
 struct FontMetrics {
