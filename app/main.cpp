@@ -21,8 +21,9 @@ void PrintHelp(std::ostream& out) {
            "  demo [FOLDER] the built-in journey over the sample experiment (three preparations, nine doses): open\n"
            "                the Table View, name a run for each channel, enter the doses, mark each dose with F2,\n"
            "                add every response with Auto-Analyze Selection, print the fitted parameters and the\n"
-           "                table, save a picture of the Table View, export text and XML into FOLDER (default\n"
-           "                velmora-demo), save the document file there, open it again and print its table\n"
+           "                table, save pictures of the Table View and of one cell's Analysis View, export text\n"
+           "                and XML into FOLDER (default velmora-demo), save the document file there, open it\n"
+           "                again and print its table\n"
            "  run SCRIPT    run a session script (SCRIPT - reads it from standard input); exit status 1 at the first\n"
            "                unknown command or failing step, with an error naming its line\n"
            "  selftest [--fault NAME] [--seed N]\n"
@@ -70,6 +71,9 @@ std::string DemoScript(const std::filesystem::path& folder) {
          "echo \"-- Table\"\n"
          "table\n"
       << "save-view " << quoted(folder / "table_view.png") << "\n"
+      << "echo \"-- The Analysis View of the fifth dose of Prep 1\"\n"
+      << "analysis-view 5 B\n"
+      << "save-analysis-view " << quoted(folder / "analysis_view.png") << "\n"
       << "export-text " << quoted(folder / "table.txt") << "\n"
       << "export-xml " << quoted(folder / "table.xml") << "\n"
       << "save-document " << quoted(folder / "sample.vlm") << "\n"
@@ -79,7 +83,8 @@ std::string DemoScript(const std::filesystem::path& folder) {
       << "echo \"-- Table of the document file, opened again\"\n"
       << "table\n"
       << "echo \"The exported table and the document file are in " << folder.string() << ":\"\n"
-      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file), table_view.png (the Table View)\"\n";
+      << "echo \"  table.txt (text), table.xml (XML), sample.vlm (document file), table_view.png (the Table View),\"\n"
+      << "echo \"  analysis_view.png (the Analysis View of one cell)\"\n";
     return s.str();
 }
 

@@ -2,6 +2,7 @@
 #include "app/script_helpers.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "win32_test.h"
@@ -103,5 +104,58 @@ bool ClickButton(HWND view, int id, const std::string& name, std::string& error)
     GetClientRect(button, &r);
     Win32Test::Click(button, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
     Win32Test::PumpUntilIdle();
+    return true;
+}
+
+bool RouteHostMessage(Session& s, DWORD id, std::string& e) {
+    Win32Test::PumpUntilIdle();
+    IVynClassRegistry* registry = nullptr;
+    IVynMessageService* service = nullptr;
+    if (FAILED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(),
+                                (void**)&registry)) ||
+        !registry) {
+        e = "the host's framework is not running";
+        return false;
+    }
+    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
+    registry->Release();
+    IMessage* message = nullptr;
+    if (!service || FAILED(service->CreateMessage(id, 0, nullptr, FALSE, 0, nullptr, &message)) || !message) {
+        if (service)
+            service->Release();
+        e = "the host could not make the message";
+        return false;
+    }
+    service->Release();
+    s.Current()->RootHandler()->Handle(message);
+    message->Release();
+    Win32Test::PumpUntilIdle();
+    return true;
+}
+
+bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& e) {
+    VelmoraTest::SetPrintOutput(path);
+    const size_t before = VelmoraTest::PrintRequests().size();
+    const bool ran = print();
+    VelmoraTest::SetPrintOutput(std::string());
+    if (!ran)
+        return false;
+    const auto requests = VelmoraTest::PrintRequests();
+    if (requests.size() == before || requests.back().output.empty()) {
+        e = "nothing was printed (is a default printer set?)";
+        return false;
+    }
+    return true;
+}
+
+bool SaveWindowPicture(HWND window, const std::string& path, std::string& e) {
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (!Win32Test::SaveWindowPng(window, path)) {
+        e = "the picture could not be written to " + path;
+        return false;
+    }
     return true;
 }

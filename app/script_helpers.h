@@ -1,6 +1,7 @@
 // What the groups of script commands share: reading their arguments and running a command of the document's menu.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ bool RunMenuCommand(Session& s, const std::string& text, std::string& error);
 HWND ViewWindow(Session& s, const wchar_t* title);
 // Clicks a view's button with the mouse; fails when the view has no such button or it is disabled.
 bool ClickButton(HWND view, int id, const std::string& name, std::string& error);
+
+// The host's message (Copy, Print, Print Preview) made by its message service and handed to the recording's frame,
+// which passes it to the view that holds the focus, as the host does for the active view.
+bool RouteHostMessage(Session& s, DWORD id, std::string& error);
+// Runs `print`, which has the host print a view, with the print service writing the PDF file at `path`; fails when
+// nothing was printed.
+bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& error);
+// A PNG picture of a window as it shows now (its children composited), the folder made when it is missing.
+bool SaveWindowPicture(HWND window, const std::string& path, std::string& error);
 
 // Runs a step and fails it when it asked something the script did not answer.
 template <class F> bool Answered(const std::string& what, F step, std::string& error) {
