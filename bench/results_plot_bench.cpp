@@ -4,7 +4,8 @@
 // A redraw is the plot's refresh and the paint that follows it (the series gathered from the table, the curves
 // sampled, the fitted parameters shown, the graph drawn into its back buffer and onto the window). Between redraws
 // one response of every run flips between two values, so each redraw fits the 8 runs anew; the fits alone run
-// FitResult::Fit on the same points, flipping the same way. A redraw of unchanged points (no fit) is measured too.
+// FitResult::Fit on the same points, flipping the same way: the numbers the plot reads from the table's texts
+// (checked: both come to the same fits). A redraw of unchanged points (no fit) is measured too.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
@@ -19,7 +20,9 @@
 #include <owl/window.h>
 #include <win32_test.h>
 
+#include "base/number_text.h"
 #include "core/document.h"
+#include "core/results_data.h"
 #include "velmora_test.h"
 #include "views/tirova_results_plot.h"
 
@@ -32,6 +35,13 @@ std::wstring Number(double v) {
     wchar_t text[32];
     std::swprintf(text, 32, L"%.5g", v);
     return text;
+}
+
+// A number as the plot reads it back from a cell's text.
+double Read(const std::wstring& text) {
+    double v = 0.0;
+    ParseLocaleDouble(text.c_str(), v);
+    return v;
 }
 
 // The response of run j at dose i: a logistic per run with a fixed pattern of noise; `flip` moves the first
@@ -68,9 +78,9 @@ struct Setup {
                 Tirova::TableViewElem* cell = doc->tableData->GetCell(4 + i, 2 + j);
                 cell->text = Qor::String(Number(Response(j, i, false)));
                 cell->hasResponse = 1;
-                doses[j].push_back(doc->GetRowDose(4 + i));
-                responses[0][j].push_back(Response(j, i, false));
-                responses[1][j].push_back(Response(j, i, true));
+                doses[j].push_back(Read(Number(std::pow(10.0, -9.5 + 5.0 * i / (kDoses - 1)))));
+                responses[0][j].push_back(Read(Number(Response(j, i, false))));
+                responses[1][j].push_back(Read(Number(Response(j, i, true))));
             }
             doc->resultsData->firstSlots[j] = DWORD(2 + j);
         }
@@ -102,6 +112,21 @@ struct Setup {
             benchmark::DoNotOptimize(fit);
         }
     }
+    // Whether the fits alone come to the plot's last fits, to the bit.
+    bool SameFitsAsPlot() const {
+        const std::vector<Tirova::FitResult>& drawn = doc->resultsData->fitResults;
+        if (drawn.size() < size_t(kRuns))
+            return false;
+        for (int j = 0; j < kRuns; ++j) {
+            Tirova::FitResult fit;
+            fit.Fit(doses[j], responses[flipped ? 1 : 0][j], false);
+            const Tirova::FitResult& d = drawn[size_t(j)];
+            if (fit.bottom.value != d.bottom.value || fit.top.value != d.top.value ||
+                fit.logEC50.value != d.logEC50.value || fit.hillSlope.value != d.hillSlope.value)
+                return false;
+        }
+        return true;
+    }
 
     VelmoraTest::Recording* recording = nullptr;
     Tirova::Document* doc = nullptr;
@@ -126,6 +151,8 @@ void BM_RedrawRefitting(benchmark::State& state) {
     }
     if (s.plot->FitCount() - fits != kRuns * int(state.iterations()))
         state.SkipWithError("a redraw did not fit every run once");
+    else if (!s.SameFitsAsPlot())
+        state.SkipWithError("the fits alone do not fit the points the plot fits");
     state.SetLabel("8 runs x 12 points, every run fitted again");
 }
 

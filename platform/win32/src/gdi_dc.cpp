@@ -163,6 +163,28 @@ RegionData EffectiveClip(const DcObject& dc) {
     return r;
 }
 
+bool SimpleClip(const DcObject& dc, RECT* box) {
+    RECT b = TargetBounds(dc);
+    for (const RegionData* clip : {dc.hasSystemClip ? &dc.systemClip : nullptr, dc.s.hasClip ? &dc.s.clip : nullptr}) {
+        if (!clip)
+            continue;
+        if (clip->Complexity() == COMPLEXREGION)
+            return false;
+        RECT c = clip->Box();
+        b = RECT{std::max(b.left, c.left), std::max(b.top, c.top), std::min(b.right, c.right),
+                 std::min(b.bottom, c.bottom)};
+    }
+    if (b.left >= b.right || b.top >= b.bottom)
+        b = RECT{0, 0, 0, 0};
+    *box = b;
+    return true;
+}
+
+bool Logs(const DcObject& dc) {
+    return dc.logging || (dc.kind == DcKind::Printer && dc.job && dc.job->inPage) ||
+           (dc.kind == DcKind::EnhMetafile && dc.picture);
+}
+
 void Log(DcObject& dc, const char* op, std::vector<long> args, const std::wstring& text, const BrushObject* brush) {
     bool toPage = dc.kind == DcKind::Printer && dc.job && dc.job->inPage;
     bool toPicture = dc.kind == DcKind::EnhMetafile && dc.picture;

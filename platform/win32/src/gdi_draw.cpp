@@ -126,8 +126,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
     POINT a = ToDevice(*dc, dc->s.pos.x, dc->s.pos.y), b = ToDevice(*dc, x, y);
     if (InPath(*dc))
         AddPathLine(*dc, a, b);
-    else
-        Painter::Lines(*dc, {a, b}, false);
+    else {
+        const POINT segment[] = {a, b};
+        Painter::Lines(*dc, segment, 2, false);
+    }
     dc->s.pos = POINT{x, y};
     return TRUE;
 }
@@ -136,7 +138,8 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     DC_OR(FALSE);
     if (!apt || cpt < 2)
         return FALSE;
-    Log(*dc, "Polyline", Flat(apt, cpt));
+    if (Logs(*dc))
+        Log(*dc, "Polyline", Flat(apt, cpt));
     if (InPath(*dc))
         AddPathFigure(*dc, DevicePoints(*dc, apt, cpt));
     else
@@ -150,7 +153,8 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
         return FALSE;
     std::vector<POINT> pts{dc->s.pos};
     pts.insert(pts.end(), apt, apt + cpt);
-    Log(*dc, "PolylineTo", Flat(pts.data(), pts.size()));
+    if (Logs(*dc))
+        Log(*dc, "PolylineTo", Flat(pts.data(), pts.size()));
     Painter::Lines(*dc, DevicePoints(*dc, pts.data(), pts.size()), false);
     dc->s.pos = apt[cpt - 1];
     return TRUE;
@@ -184,7 +188,8 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
     DC_OR(FALSE);
     if (!apt || cpt < 2)
         return FALSE;
-    Log(*dc, "Polygon", Flat(apt, cpt));
+    if (Logs(*dc))
+        Log(*dc, "Polygon", Flat(apt, cpt));
     if (InPath(*dc))
         AddPathFigure(*dc, DevicePoints(*dc, apt, cpt));
     else
@@ -243,10 +248,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     DC_OR(CLR_INVALID);
     Log(*dc, "SetPixel", {x, y, (long)color});
     POINT p = ToDevice(*dc, x, y);
-    if (!EffectiveClip(*dc).Contains(p.x, p.y))
-        return CLR_INVALID;
-    Painter::SetPixel(*dc, p, color & 0x00FFFFFF);
-    return color & 0x00FFFFFF;
+    return Painter::SetPixel(*dc, p, color & 0x00FFFFFF) ? color & 0x00FFFFFF : CLR_INVALID;
 }
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }

@@ -121,8 +121,24 @@ Family FamilyOf(const LOGFONTW& lf) {
 
 } // namespace
 
+namespace {
+std::shared_ptr<FontInstance> FindFontInstance(const LOGFONTW& lf, double sy);
+}
+
 std::shared_ptr<FontInstance> FontFor(const DcObject& dc) {
-    const LOGFONTW& lf = dc.s.font->lf;
+    // A font's description never changes, so its instance at one scale is found once.
+    const FontObject& font = *dc.s.font;
+    const double sy = ScaleY(dc);
+    if (!font.instance || font.instanceScale != sy) {
+        font.instance = FindFontInstance(font.lf, sy);
+        font.instanceScale = sy;
+    }
+    return font.instance;
+}
+
+namespace {
+
+std::shared_ptr<FontInstance> FindFontInstance(const LOGFONTW& lf, double sy) {
     bool bold = lf.lfWeight >= FW_SEMIBOLD && LowerFaceName(lf) != L"system", italic = lf.lfItalic != 0;
     const FaceEntry* fe = Face(FamilyOf(lf), bold, italic);
     if (!fe)
@@ -136,7 +152,6 @@ std::shared_ptr<FontInstance> FontFor(const DcObject& dc) {
     double upem = face->units_per_EM;
     double winAsc = os2 ? os2->usWinAscent : face->ascender;
     double winDesc = os2 ? os2->usWinDescent : -face->descender;
-    double sy = ScaleY(dc);
     double ppemD;
     if (lf.lfHeight < 0)
         ppemD = -lf.lfHeight * sy;
@@ -188,6 +203,8 @@ std::shared_ptr<FontInstance> FontFor(const DcObject& dc) {
     (*cache)[key] = fi;
     return fi;
 }
+
+} // namespace
 
 FontMetrics MetricsOf(const FontInstance& f) { return f.metrics; }
 

@@ -109,7 +109,7 @@ std::shared_ptr<DcObject> FindDc(HDC hdc) {
     auto o = FindObject(hdc);
     if (!o || (o->type != OBJ_DC && o->type != OBJ_MEMDC && o->type != OBJ_ENHMETADC))
         return nullptr;
-    return std::static_pointer_cast<DcObject>(o);
+    return std::static_pointer_cast<DcObject>(std::move(o));
 }
 
 bool RemoveObject(HANDLE h) {

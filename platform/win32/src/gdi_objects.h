@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,14 @@ struct BrushObject : GdiObject {
     std::shared_ptr<BitmapObject> pattern;
 };
 
+struct FontInstance;
+
 struct FontObject : GdiObject {
     FontObject() : GdiObject(OBJ_FONT) {}
     LOGFONTW lf{};
+    // The instance last found for this font and the device scale it was found for (see FontFor).
+    mutable std::shared_ptr<FontInstance> instance;
+    mutable double instanceScale = 0;
 };
 
 // A bitmap is a cairo image surface (RGB24 for colour bitmaps, whose memory is a top-down 32-bit DIB).
@@ -216,6 +222,9 @@ double ScaleY(const DcObject& dc);
 int DeviceWidth(const DcObject& dc, int logicalWidth); // for pen widths
 RegionData EffectiveClip(const DcObject& dc);          // device coordinates, what drawing may touch
 RECT TargetBounds(const DcObject& dc);                 // device coordinates
+// The effective clip's box when the clip is one rectangle or empty (then the box is empty), without building the
+// region; false when it may be more complex.
+bool SimpleClip(const DcObject& dc, RECT* box);
 
 // ---- Fonts ----------------------------------------------------------------------------------------------------
 struct FontMetrics {
@@ -247,14 +256,24 @@ void AddPathLine(DcObject& dc, POINT deviceFrom, POINT deviceTo);
 void AddPathMove(DcObject& dc);
 
 // ---- Call log -------------------------------------------------------------------------------------------------
+bool Logs(const DcObject& dc); // whether the DC records its calls
 void Log(DcObject& dc, const char* op, std::vector<long> args, const std::wstring& text = {},
          const BrushObject* brush = nullptr);
+// The same without making the argument list when nothing records.
+inline void Log(DcObject& dc, const char* op, std::initializer_list<long> args, const std::wstring& text = {},
+                const BrushObject* brush = nullptr) {
+    if (Logs(dc))
+        Log(dc, op, std::vector<long>(args), text, brush);
+}
 
 // ---- The painter: every pixel rule ----------------------------------------------------------------------------
 namespace Painter {
 // Cosmetic and wide lines through device points; each segment leaves out its end point (the last point of an
 // open figure); `closed` joins the last point to the first.
-void Lines(DcObject& dc, const std::vector<POINT>& devicePts, bool closed);
+void Lines(DcObject& dc, const POINT* devicePts, size_t count, bool closed);
+inline void Lines(DcObject& dc, const std::vector<POINT>& devicePts, bool closed) {
+    Lines(dc, devicePts.data(), devicePts.size(), closed);
+}
 // Region fill with a brush (FillRgn, FillRect, PatBlt PATCOPY) or a colour.
 void FillRegion(DcObject& dc, const RegionData& rgn, const BrushObject* brush, int rop2 = R2_COPYPEN);
 void InvertRegion(DcObject& dc, const RegionData& rgn);
@@ -267,7 +286,7 @@ std::vector<POINT> RectangleOutline(RECT deviceRect);
 RegionData PathRegion(const std::vector<std::vector<POINT>>& figures, int fillMode);
 void Ellipse(DcObject& dc, RECT deviceRect);
 void RoundRect(DcObject& dc, RECT deviceRect, int w, int h);
-void SetPixel(DcObject& dc, POINT devicePt, COLORREF c);
+bool SetPixel(DcObject& dc, POINT devicePt, COLORREF c); // false outside the clip
 COLORREF GetPixel(DcObject& dc, POINT devicePt);
 // Glyph run at a device reference point (already aligned), with underline/strike-out and optional opaque box.
 void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, double x, double y, int escapement,

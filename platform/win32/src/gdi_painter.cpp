@@ -3,7 +3,9 @@
 // Bresenham's rule and the last point of each line left out; styled cosmetic pens follow fixed on/off patterns
 // (PS_DOT 3 on 3 off, PS_DASH 18/6, PS_DASHDOT 9/6/3/6, PS_DASHDOTDOT 9/3/3/3/3/3, PS_ALTERNATE 1/1) that
 // continue from segment to segment; pens wider than one pixel are stroked solid with round caps and joins.
-// Binary and ternary raster operations other than plain copies are applied per pixel on image surfaces.
+// Binary and ternary raster operations other than plain copies are applied per pixel on image surfaces. On image
+// surfaces solid fills, single pixels, cosmetic lines and unstretched copies are written into the pixels directly,
+// as cairo would set them: a redraw makes thousands of these calls, too many for a cairo context each.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,10 +20,32 @@ void SetColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
-void ClipTo(cairo_t* cr, const RegionData& clip) {
-    for (auto& b : clip.bands)
-        for (auto& s : b.spans)
-            cairo_rectangle(cr, s.first, b.top, s.second - s.first, b.bottom - b.top);
+// The effective clip of a drawing call, kept as its box alone when it is one rectangle (the common case).
+struct DrawClip {
+    explicit DrawClip(const DcObject& dc) {
+        simple = SimpleClip(dc, &box);
+        if (!simple) {
+            region = EffectiveClip(dc);
+            box = region.Box();
+        }
+    }
+    bool Empty() const { return box.left >= box.right || box.top >= box.bottom; }
+    bool Contains(int x, int y) const {
+        return x >= box.left && y >= box.top && x < box.right && y < box.bottom && (simple || region.Contains(x, y));
+    }
+    bool simple = true;
+    RECT box{};
+    RegionData region; // when not simple
+};
+
+void ClipTo(cairo_t* cr, const DrawClip& clip) {
+    if (clip.simple)
+        cairo_rectangle(cr, clip.box.left, clip.box.top, clip.box.right - clip.box.left,
+                        clip.box.bottom - clip.box.top);
+    else
+        for (auto& b : clip.region.bands)
+            for (auto& s : b.spans)
+                cairo_rectangle(cr, s.first, b.top, s.second - s.first, b.bottom - b.top);
     cairo_clip(cr);
 }
 
@@ -75,7 +99,7 @@ cairo_t* Begin(DcObject& dc, cairo_surface_t* target = nullptr) {
     cairo_surface_t* t = target ? target : dc.Target();
     if (!t)
         return nullptr;
-    RegionData clip = EffectiveClip(dc);
+    const DrawClip clip(dc);
     if (clip.Empty())
         return nullptr;
     if (t == dc.Target())
@@ -314,33 +338,90 @@ std::vector<DWORD> CosmeticPattern(const PenObject& pen) {
     }
 }
 
+// Writes straight into an image target's pixels what a cairo fill without anti-aliasing of whole-pixel
+// rectangles sets, without a cairo context for every call: drawn pixels get 0xFF in the fourth byte, as RGB24
+// drawing does, or 0 on a 32-bit DIB section unless a caller holds the fourth bytes (see HoldFourthBytes).
+class PixelWriter {
+public:
+    explicit PixelWriter(DcObject& dc) : dc_(dc), target_(dc.Target()) {
+        dc.Sync(false);
+        cairo_surface_flush(target_);
+        data_ = cairo_image_surface_get_data(target_);
+        stride_ = cairo_image_surface_get_stride(target_);
+        drawnByte_ = IsDibTarget(dc) && dc.fourthByteHolds == 0 ? 0 : 0xFF000000u;
+    }
+    ~PixelWriter() {
+        cairo_surface_mark_dirty(target_);
+        dc_.Sync(true);
+    }
+    PixelWriter(const PixelWriter&) = delete;
+    PixelWriter& operator=(const PixelWriter&) = delete;
+
+    // The pixel at device (x, y), which must lie on the target.
+    uint32_t* Row(int y) const { return (uint32_t*)(data_ + (size_t)(y + dc_.originY) * stride_) + dc_.originX; }
+    uint32_t Drawn(uint32_t rgb) const { return drawnByte_ | (rgb & 0x00FFFFFFu); }
+    // Device pixels [x0, x1) x [y0, y1) under a binary raster operation with the pen or brush colour `p`.
+    void Fill(int x0, int y0, int x1, int y1, uint32_t p, int rop2) const {
+        if (rop2 == R2_COPYPEN && y0 < y1) {
+            // One row, then copies of it: far quicker than filling every row.
+            uint32_t* first = Row(y0) + x0;
+            std::fill(first, first + (x1 - x0), Drawn(p));
+            for (int y = y0 + 1; y < y1; ++y)
+                std::memcpy(Row(y) + x0, first, sizeof(uint32_t) * (size_t)(x1 - x0));
+            return;
+        }
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = Row(y);
+            for (int x = x0; x < x1; ++x)
+                row[x] = Drawn(Rop2Value(rop2, p, row[x]));
+        }
+    }
+
+private:
+    DcObject& dc_;
+    cairo_surface_t* target_;
+    unsigned char* data_ = nullptr;
+    int stride_ = 0;
+    uint32_t drawnByte_ = 0xFF000000u;
+};
+
+// Calls fn(left, top, right, bottom) for the parts of `rgn` inside `clip`, every device rectangle once.
+template <class F> void ForClippedRects(const DrawClip& clip, const RegionData& rgn, F fn) {
+    if (!clip.simple) {
+        RegionData area = RegionData::Combine(clip.region, rgn, RGN_AND);
+        for (auto& b : area.bands)
+            for (auto& s : b.spans)
+                fn(s.first, b.top, s.second, b.bottom);
+        return;
+    }
+    const RECT& c = clip.box;
+    for (auto& b : rgn.bands) {
+        int top = std::max<int>(b.top, c.top), bottom = std::min<int>(b.bottom, c.bottom);
+        if (top >= bottom)
+            continue;
+        for (auto& s : b.spans) {
+            int left = std::max<int>(s.first, c.left), right = std::min<int>(s.second, c.right);
+            if (left < right)
+                fn(left, top, right, bottom);
+        }
+    }
+}
+
 // Sets device pixels of an image target, inside the clip, under a binary raster operation.
 void PlotPixels(DcObject& dc, const std::vector<POINT>& px, COLORREF color, int rop2) {
     if (px.empty() || rop2 == R2_NOP)
         return;
-    cairo_surface_t* t = dc.Target();
-    RegionData clip = EffectiveClip(dc);
+    const DrawClip clip(dc);
     if (clip.Empty())
         return;
-    dc.Sync(false);
-    HoldFourthBytes(dc);
-    cairo_surface_flush(t);
-    unsigned char* data = cairo_image_surface_get_data(t);
-    int stride = cairo_image_surface_get_stride(t);
-    bool simple = clip.Complexity() == SIMPLEREGION;
-    RECT box = clip.Box();
+    PixelWriter out(dc);
     uint32_t p = Pixel(color);
     for (const POINT& q : px) {
-        if (q.x < box.left || q.y < box.top || q.x >= box.right || q.y >= box.bottom)
+        if (!clip.Contains(q.x, q.y))
             continue;
-        if (!simple && !clip.Contains(q.x, q.y))
-            continue;
-        uint32_t& d = ((uint32_t*)(data + (size_t)(q.y + dc.originY) * stride))[q.x + dc.originX];
-        d = rop2 == R2_COPYPEN ? p : 0xFF000000u | (Rop2Value(rop2, p, d) & 0x00FFFFFFu);
+        uint32_t& d = out.Row(q.y)[q.x];
+        d = out.Drawn(rop2 == R2_COPYPEN ? p : Rop2Value(rop2, p, d));
     }
-    cairo_surface_mark_dirty(t);
-    RestoreFourthBytes(dc);
-    dc.Sync(true);
 }
 
 // The pixels of a cosmetic line from a to b, leaving out b: one pixel per step along the major axis, at the
@@ -352,10 +433,18 @@ template <class F> void LinePixels(POINT a, POINT b, F plot) {
     bool xMajor = dx >= dy;
     long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
     int minorStep = xMajor ? sy : sx;
+    // The exact minor offset is i * minor / major; a tie goes to the smaller coordinate. It is the quotient
+    // (2 i minor + bias) / (2 major), kept as quotient and remainder from step to step.
+    const long long bias = minorStep > 0 ? major - 1 : major, divisor = 2 * major;
+    long long offset = major > 0 ? bias / divisor : 0, rest = major > 0 ? bias % divisor : 0;
     for (long long i = 0; i < major; ++i) {
-        // The exact minor offset is i * minor / major; a tie goes to the smaller coordinate.
-        long long twice = 2 * i * minor;
-        long long offset = minorStep > 0 ? (twice + major - 1) / (2 * major) : (twice + major) / (2 * major);
+        if (i > 0) {
+            rest += 2 * minor;
+            if (rest >= divisor) {
+                rest -= divisor;
+                ++offset;
+            }
+        }
         int along = (int)(i * (xMajor ? sx : sy));
         int across = (int)(offset * minorStep);
         if (xMajor)
@@ -369,14 +458,19 @@ template <class F> void LinePixels(POINT a, POINT b, F plot) {
 
 namespace Painter {
 
-void Lines(DcObject& dc, const std::vector<POINT>& pts, bool closed) {
+void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
     const PenObject& pen = *dc.s.pen;
-    if (pen.Style() == PS_NULL || pts.size() < 2)
+    if (pen.Style() == PS_NULL || count < 2)
         return;
     int w = DeviceWidth(dc, pen.width);
     if (w <= 1) {
         std::vector<DWORD> pattern = CosmeticPattern(pen);
-        std::vector<POINT> on, off;
+        // The pixels on and off the pattern, in buffers kept between calls.
+        thread_local std::vector<POINT> onBuffer, offBuffer;
+        std::vector<POINT>& on = onBuffer;
+        std::vector<POINT>& off = offBuffer;
+        on.clear();
+        off.clear();
         size_t idx = 0;
         DWORD left = pattern.empty() ? 0 : pattern[0];
         auto plot = [&](int x, int y) {
@@ -391,10 +485,10 @@ void Lines(DcObject& dc, const std::vector<POINT>& pts, bool closed) {
             (idx % 2 == 0 ? on : off).push_back({x, y});
             --left;
         };
-        for (size_t i = 0; i + 1 < pts.size(); ++i)
+        for (size_t i = 0; i + 1 < count; ++i)
             LinePixels(pts[i], pts[i + 1], plot);
         if (closed)
-            LinePixels(pts.back(), pts.front(), plot);
+            LinePixels(pts[count - 1], pts[0], plot);
         bool gaps = dc.s.bkMode == OPAQUE && !off.empty();
         if (dc.TargetIsImage()) {
             // Straight into the pixels: the common case, and far cheaper than a path of unit squares.
@@ -423,7 +517,7 @@ void Lines(DcObject& dc, const std::vector<POINT>& pts, bool closed) {
                                     : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
                                                             : CAIRO_LINE_JOIN_ROUND);
             cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-            for (size_t i = 1; i < pts.size(); ++i)
+            for (size_t i = 1; i < count; ++i)
                 cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
             if (closed)
                 cairo_close_path(cr);
@@ -435,6 +529,16 @@ void Lines(DcObject& dc, const std::vector<POINT>& pts, bool closed) {
 void FillRegion(DcObject& dc, const RegionData& rgn, const BrushObject* brush, int rop2) {
     if (rgn.Empty() || !brush)
         return;
+    if (brush->style == BS_SOLID && rop2 != R2_NOP && dc.TargetIsImage()) {
+        // A solid brush on an image: straight into the pixels.
+        const DrawClip clip(dc);
+        if (clip.Empty())
+            return;
+        PixelWriter out(dc);
+        const uint32_t p = Pixel(BrushColor(dc, brush));
+        ForClippedRects(clip, rgn, [&](int l, int t, int r, int b) { out.Fill(l, t, r, b, p, rop2); });
+        return;
+    }
     PaintShape(
         dc, [&](cairo_t* cr) { RegionPath(cr, rgn), cairo_fill(cr); }, BrushColor(dc, brush), brush, rop2);
 }
@@ -522,9 +626,17 @@ void RoundShape(DcObject& dc, RECT r, int cw, int ch, bool ellipse) {
 void Ellipse(DcObject& dc, RECT r) { RoundShape(dc, r, 0, 0, true); }
 void RoundRect(DcObject& dc, RECT r, int w, int h) { RoundShape(dc, r, w, h, false); }
 
-void SetPixel(DcObject& dc, POINT p, COLORREF c) {
+bool SetPixel(DcObject& dc, POINT p, COLORREF c) {
+    if (!DrawClip(dc).Contains(p.x, p.y))
+        return false;
+    if (dc.TargetIsImage()) {
+        PixelWriter out(dc);
+        out.Row(p.y)[p.x] = out.Drawn(Pixel(c));
+        return true;
+    }
     PaintShape(
         dc, [&](cairo_t* cr) { cairo_rectangle(cr, p.x, p.y, 1, 1), cairo_fill(cr); }, c, nullptr, R2_COPYPEN);
+    return true;
 }
 
 COLORREF GetPixel(DcObject& dc, POINT p) {
@@ -710,6 +822,46 @@ struct SourceSampler {
     uint32_t At(int x, int y) const { return px[(size_t)y * w + x]; }
 };
 
+// An unstretched copy from an RGB24 image onto another image that is no DIB section: the rows themselves, as
+// cairo's SOURCE paint copies them (all four bytes onto RGB24, with 0xFF in the fourth onto ARGB32). False when
+// the copy needs the general path (the same surface, a source rectangle off the source, other formats).
+bool CopyPixels(DcObject& dst, RECT d, DcObject& src, RECT s) {
+    cairo_surface_t* dt = dst.Target();
+    cairo_surface_t* st = src.Target();
+    if (!dt || !st || dt == st || !dst.TargetIsImage() || !src.TargetIsImage() || IsDibTarget(dst))
+        return false;
+    const cairo_format_t df = cairo_image_surface_get_format(dt);
+    if (cairo_image_surface_get_format(st) != CAIRO_FORMAT_RGB24 ||
+        (df != CAIRO_FORMAT_RGB24 && df != CAIRO_FORMAT_ARGB32))
+        return false;
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    if (w <= 0 || h <= 0 || s.right - s.left != w || s.bottom - s.top != h)
+        return false;
+    const int sx = s.left + src.originX, sy = s.top + src.originY;
+    if (sx < 0 || sy < 0 || sx + w > cairo_image_surface_get_width(st) || sy + h > cairo_image_surface_get_height(st))
+        return false;
+    src.Sync(false);
+    const DrawClip clip(dst);
+    if (clip.Empty())
+        return true;
+    cairo_surface_flush(st);
+    const unsigned char* sdata = cairo_image_surface_get_data(st);
+    const int sstride = cairo_image_surface_get_stride(st);
+    PixelWriter out(dst);
+    const uint32_t opaque = df == CAIRO_FORMAT_ARGB32 ? 0xFF000000u : 0;
+    ForClippedRects(clip, RegionData::FromRect(d.left, d.top, d.right, d.bottom), [&](int l, int t, int r, int b) {
+        for (int y = t; y < b; ++y) {
+            const auto* from = (const uint32_t*)(sdata + (size_t)(y - d.top + sy) * sstride) + (l - d.left + sx);
+            uint32_t* to = out.Row(y) + l;
+            std::memmove(to, from, sizeof(uint32_t) * (size_t)(r - l));
+            if (opaque)
+                for (int x = 0; x < r - l; ++x)
+                    to[x] |= opaque;
+        }
+    });
+    return true;
+}
+
 RECT Normal(RECT r) {
     return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                 std::max(r.top, r.bottom)};
@@ -752,6 +904,8 @@ bool Blt(DcObject& dst, RECT d, DcObject* src, RECT s, DWORD rop) {
     bool convert = usesSource && srcMono != dstMono;
     bool stretched = (d.right - d.left) != (s.right - s.left) || (d.bottom - d.top) != (s.bottom - s.top);
     if (rop == SRCCOPY && (!dst.TargetIsImage() || (!convert && !stretched))) {
+        if (src && CopyPixels(dst, d, *src, s))
+            return true;
         cairo_surface_t* st = src->Target();
         if (!st)
             return false;

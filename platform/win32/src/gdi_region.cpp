@@ -11,7 +11,17 @@ namespace {
 
 using Spans = std::vector<std::pair<int, int>>;
 
+// Whether `a` is already what the sweep below makes of it alone: sorted non-empty spans apart from each other.
+bool Normal(const Spans& a) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].first >= a[i].second || (i > 0 && a[i - 1].second >= a[i].first))
+            return false;
+    return true;
+}
+
 Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
+    if (b.empty() && (mode == RGN_COPY || mode == RGN_OR || mode == RGN_XOR || mode == RGN_DIFF) && Normal(a))
+        return a;
     // Sweep over the sorted end points, tracking whether each input covers the current stretch.
     std::vector<std::pair<int, int>> events; // x, bit change (1 = a, 2 = b)
     for (auto& s : a) {
@@ -75,6 +85,17 @@ void AppendBand(std::vector<Band>& bands, int top, int bottom, Spans spans) {
         return;
     }
     bands.push_back({top, bottom, std::move(spans)});
+}
+
+// The same for spans of a buffer the caller keeps, copied only when they start a band.
+void AppendBandOf(std::vector<Band>& bands, int top, int bottom, const Spans& spans) {
+    if (spans.empty() || top >= bottom)
+        return;
+    if (!bands.empty() && bands.back().bottom == top && bands.back().spans == spans) {
+        bands.back().bottom = bottom;
+        return;
+    }
+    bands.push_back({top, bottom, spans});
 }
 
 // Pixel x is inside [xa, xb) when its centre x + 0.5 is.
@@ -239,15 +260,18 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
     // A pixel belongs to the polygon when its grid point (its top-left corner) lies inside, the left and top
     // edges included, the right and bottom ones not.
     int top = (int)std::ceil(minY), bottom = (int)std::ceil(maxY);
-    std::vector<Spans> rows;
+    // Row by row into bands, as FromRows makes them.
+    RegionData out;
+    std::vector<std::pair<double, int>> xs;
+    Spans row;
     for (int y = top; y < bottom; ++y) {
         double yc = y;
-        std::vector<std::pair<double, int>> xs;
+        xs.clear();
+        row.clear();
         for (auto& e : edges)
             if (yc >= e.y0 && yc < e.y1)
                 xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
         std::sort(xs.begin(), xs.end());
-        Spans row;
         int winding = 0;
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             winding += xs[i].second;
@@ -258,9 +282,12 @@ RegionData PolygonRegion(const std::vector<std::pair<double, double>>& pts, cons
                     row.push_back(s);
             }
         }
-        rows.push_back(CombineSpans(row, {}, RGN_OR));
+        if (Normal(row))
+            AppendBandOf(out.bands, y, y + 1, row);
+        else
+            AppendBand(out.bands, y, y + 1, CombineSpans(row, {}, RGN_OR));
     }
-    return RegionData::FromRows(top, rows);
+    return out;
 }
 
 } // namespace Win32Gdi

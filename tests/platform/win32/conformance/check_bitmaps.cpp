@@ -157,6 +157,43 @@ void RopChecks() {
     Report("blt.overlap_right", "%s", row.c_str());
 }
 
+// A plain copy between screen-compatible bitmaps through a clip of two rectangles, and one whose source
+// rectangle reaches past the source.
+void ClippedCopyChecks() {
+    HDC screen = GetDC(nullptr);
+    HDC sdc = CreateCompatibleDC(screen), ddc = CreateCompatibleDC(screen);
+    HBITMAP sb = CreateCompatibleBitmap(screen, 6, 3), db = CreateCompatibleBitmap(screen, 8, 4);
+    HGDIOBJ oldS = SelectObject(sdc, sb), oldD = SelectObject(ddc, db);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            SetPixel(sdc, x, y, RGB(x * 40, y * 80, 0x33));
+    RECT all{0, 0, 8, 4};
+    FillRect(ddc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HRGN clip = CreateRectRgn(0, 0, 3, 2);
+    HRGN second = CreateRectRgn(4, 1, 8, 4);
+    CombineRgn(clip, clip, second, RGN_OR);
+    SelectClipRgn(ddc, clip);
+    BitBlt(ddc, 1, 0, 6, 3, sdc, 0, 0, SRCCOPY);
+    SelectClipRgn(ddc, nullptr);
+    SelectObject(ddc, oldD);
+    Report("blt.clipped_copy", "%s", Pixels(db, 8, 4).c_str());
+    SelectObject(ddc, db);
+    FillRect(ddc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    BitBlt(ddc, 0, 0, 4, 2, sdc, 4, 2, SRCCOPY);
+    Report("blt.copy_past_source", "%s %s %s %s", ColorText(GetPixel(ddc, 0, 0)).c_str(),
+           ColorText(GetPixel(ddc, 1, 0)).c_str(), ColorText(GetPixel(ddc, 2, 0)).c_str(),
+           ColorText(GetPixel(ddc, 0, 1)).c_str());
+    SelectObject(ddc, oldD);
+    SelectObject(sdc, oldS);
+    DeleteDC(sdc);
+    DeleteDC(ddc);
+    DeleteObject(sb);
+    DeleteObject(db);
+    DeleteObject(clip);
+    DeleteObject(second);
+    ReleaseDC(nullptr, screen);
+}
+
 void StretchChecks() {
     // Rows: W B W B and W W B B, shrunk to half width.
     Dib src(4, 2);
@@ -205,6 +242,7 @@ int main() {
     MonochromeChecks();
     DibChecks();
     RopChecks();
+    ClippedCopyChecks();
     StretchChecks();
     return 0;
 }

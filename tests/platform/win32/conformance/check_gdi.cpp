@@ -294,6 +294,38 @@ void ClipChecks() {
     DeleteObject(got);
 }
 
+// Fills under a raster operation and single pixels through a clip of two rectangles.
+void ClippedDrawingChecks() {
+    const COLORREF background = RGB(0x30, 0x60, 0x90), brushColour = RGB(0xF0, 0x0F, 0x55);
+    Dib d(10, 4, background);
+    HRGN clip = CreateRectRgn(1, 0, 4, 3);
+    HRGN second = CreateRectRgn(6, 1, 9, 4);
+    CombineRgn(clip, clip, second, RGN_OR);
+    SelectClipRgn(d.dc, clip);
+    HBRUSH br = CreateSolidBrush(brushColour);
+    HGDIOBJ oldBrush = SelectObject(d.dc, br);
+    HGDIOBJ oldPen = SelectObject(d.dc, GetStockObject(NULL_PEN));
+    SetROP2(d.dc, R2_XORPEN);
+    Rectangle(d.dc, 0, 0, 11, 5); // without a pen: the interior, all of the bitmap
+    const COLORREF xored = RGB(0x30 ^ 0xF0, 0x60 ^ 0x0F, 0x90 ^ 0x55);
+    Report("clip.rop_fill", "%s|%s|%s|%s", d.Row(0, 0, 10, xored, background).c_str(),
+           d.Row(1, 0, 10, xored, background).c_str(), d.Row(2, 0, 10, xored, background).c_str(),
+           d.Row(3, 0, 10, xored, background).c_str());
+    SetROP2(d.dc, R2_NOTCOPYPEN);
+    Rectangle(d.dc, 0, 0, 11, 5);
+    Report("clip.rop_fill.notcopy", "%s %s", ColorText(d.At(2, 1)).c_str(), ColorText(d.At(5, 1)).c_str());
+    SetROP2(d.dc, R2_COPYPEN);
+    SelectObject(d.dc, oldPen);
+    SelectObject(d.dc, oldBrush);
+    DeleteObject(br);
+    const COLORREF inside = SetPixel(d.dc, 7, 3, RGB(1, 2, 3)), outside = SetPixel(d.dc, 5, 1, RGB(1, 2, 3));
+    Report("clip.setpixel", "%s %s", ColorText(inside).c_str(), ColorText(outside).c_str());
+    Report("clip.setpixel.drawn", "%s %s", ColorText(d.At(7, 3)).c_str(), ColorText(d.At(5, 1)).c_str());
+    SelectClipRgn(d.dc, nullptr);
+    DeleteObject(clip);
+    DeleteObject(second);
+}
+
 } // namespace
 
 int main() {
@@ -305,5 +337,6 @@ int main() {
     SelectionChecks();
     MappingChecks();
     ClipChecks();
+    ClippedDrawingChecks();
     return 0;
 }
