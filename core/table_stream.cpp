@@ -52,7 +52,10 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
     const unsigned rows = in.IsGood() ? in.ReadUInt32() : 0;
     if (!in.IsGood())
         return E_FAIL;
-    // The counts come from the file: they must describe records that the rest of the stream can hold.
+    // The counts come from the file: they must describe records that the rest of the stream can hold. Columns
+    // without rows hold nothing to read, so their count alone would drive the loop: the module never stores them.
+    if (columns != 0 && rows == 0)
+        ThrowXQor(QOR_E_CORRUPT_DATA);
     in.RequireBytesLeft((unsigned long long)columns * rows * MinimumRecordBytes(version) + 4);
 
     for (unsigned c = 0; c < columns && in.IsGood(); ++c) {

@@ -386,3 +386,19 @@ TEST_F(TableModel, DamagedTableStreamsAreRefused) {
         EXPECT_EQ(matrix->GetCell(0, 0)->text.wstr(), L"kept") << "the cells read so far stay";
     }
 }
+
+TEST_F(TableModel, ColumnsWithoutRowsAreRefusedBeforeAnyIsBuilt) {
+    // Columns without rows cost no bytes: their count alone must not make the load build them one by one.
+    MemoryOut m;
+    m.out.WriteUInt32(0);
+    m.out.WriteUInt32(0x3FE00000);
+    m.out.WriteUInt32(0);
+    m.out.WriteUInt32(123456);
+    MemoryIn in(m.Bytes());
+    try {
+        data->LoadTableData(in.in, false, 4, false);
+        ADD_FAILURE() << "a billion empty columns load";
+    } catch (const XQor& e) {
+        EXPECT_EQ(e.GetHResult(), QOR_E_CORRUPT_DATA);
+    }
+}
