@@ -63,12 +63,13 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
         for (unsigned r = 0; r < rows && in.IsGood(); ++r) {
             TableViewElem cell;
             cell.Read(in, version);
+            if (cell.hasResponse && !(cell.result == 0.0))
+                cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
+            // After the text is final: a dose is always the number its cell shows.
             if (c == 1 && r >= TableViewMatrix::kFirstDataRow && !(cell.attribute & TCA_Placeholder)) {
                 double dose = 0.0;
                 cell.value = ParseLocaleDouble(cell.text, dose) ? dose : 0.0;
             }
-            if (cell.hasResponse && !(cell.result == 0.0))
-                cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
             column.Append(reduced && IsReducedCell(r, c) ? TableViewElem() : cell);
         }
         matrix_->columns.Append(column);

@@ -402,3 +402,27 @@ TEST_F(TableModel, ColumnsWithoutRowsAreRefusedBeforeAnyIsBuilt) {
         EXPECT_EQ(e.GetHResult(), QOR_E_CORRUPT_DATA);
     }
 }
+
+TEST_F(TableModel, ADoseCellWithAResponseTakesItsValueFromTheTextItShows) {
+    // A damaged dose cell that claims a response is shown with that result: its dose must be the number shown,
+    // or every save and load would change it again.
+    MemoryOut m;
+    m.out.WriteUInt32(4);
+    m.out.WriteUInt32(2);
+    m.out.WriteUInt32(5);
+    for (int r = 0; r < 5; ++r)
+        WriteRecord(m.out, 4, L"", 0x20, false, 0.0);
+    for (int r = 0; r < 5; ++r)
+        WriteRecord(m.out, 4, L"7", r == 4 ? 0x805 : 0x10, r == 4, 2.5);
+    m.out.WriteUInt32(123456);
+    MemoryIn in(m.Bytes());
+    ASSERT_EQ(data->LoadTableData(in.in, false, 4, false), S_OK);
+    EXPECT_EQ(matrix->GetCell(4, 1)->text.wstr(), L"2.5");
+    EXPECT_EQ(matrix->GetCell(4, 1)->value, 2.5);
+
+    MemoryOut again;
+    ASSERT_EQ(data->SaveTableData(again.out, false), S_OK);
+    MemoryIn reread(again.Bytes());
+    ASSERT_EQ(data->LoadTableData(reread.in, false, 4, false), S_OK);
+    EXPECT_EQ(matrix->GetCell(4, 1)->value, 2.5);
+}
