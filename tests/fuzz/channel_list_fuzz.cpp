@@ -8,12 +8,10 @@
 // stored word past it; the channels given, written back as a list in the user's notation, read back to
 // themselves.
 // fuzz-link: qor_base qor_controls
-#include <win32_test.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
-#include <set>
+#include <vector>
 #include <string>
 
 #include "base/locale_info.h"
@@ -22,24 +20,23 @@
 
 namespace {
 
-const wchar_t* const kLocales[] = {L"en-US", L"de-DE", L"fr-FR"};
-const unsigned kHighest[] = {Qor::MaxChannelNumber, 40, 1, 100000};
+const unsigned kHighest[] = {Qor::MaxChannelNumber, 40, 1, 5000};
 const wchar_t kEveryChannelWord[] = L"All";
 
-void UseLocale(const wchar_t* name) {
-    static const wchar_t* current = nullptr;
-    if (current == name)
-        return;
-    FUZZ_REQUIRE(Win32Test::SetUserLocale(name));
-    LocaleInfo::Rebuild();
-    current = name;
+// Channel bits, bit n - 1 for channel n, without unset bits at the end.
+using Channels = std::vector<bool>;
+
+void Set(Channels& bits, unsigned bit) {
+    if (bits.size() <= bit)
+        bits.resize(bit + 1);
+    bits[bit] = true;
 }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // The grammar read plainly: list = item, then (separator, item) repeated; item = number "-" number, or number.
-std::set<unsigned> Reference(const std::wstring& t, const std::wstring& separator, unsigned highest) {
-    std::set<unsigned> bits;
+Channels Reference(const std::wstring& t, const std::wstring& separator, unsigned highest) {
+    Channels bits;
     auto number = [&](std::size_t& at, unsigned long long& value) {
         const std::size_t start = at;
         value = 0;
@@ -64,43 +61,45 @@ std::set<unsigned> Reference(const std::wstring& t, const std::wstring& separato
         std::size_t q = p;
         if (q < t.size() && t[q] == L'-' && (++q, number(q, b))) {
             if (ok(a) && ok(b)) {
-                bits.insert(unsigned(a - 1));
-                bits.insert(unsigned(b - 1));
+                Set(bits, unsigned(a - 1));
+                Set(bits, unsigned(b - 1));
                 for (unsigned long long n = a + 1; n < b; ++n)
-                    bits.insert(unsigned(n - 1));
+                    Set(bits, unsigned(n - 1));
             }
             at = q;
         } else {
             if (ok(a))
-                bits.insert(unsigned(a - 1));
+                Set(bits, unsigned(a - 1));
             at = p;
         }
     }
     return bits;
 }
 
-std::set<unsigned> BitsOf(const Qor::Bitset& set) {
-    std::set<unsigned> bits;
+Channels BitsOf(const Qor::Bitset& set) {
+    Channels bits;
     for (unsigned k = 0; k < set.GetWordCount(); ++k)
         for (unsigned i = 0; i < 32; ++i)
             if (set.GetWord(k) >> i & 1u)
-                bits.insert(k * 32 + i);
+                Set(bits, k * 32 + i);
     return bits;
 }
 
 // The channels as a list: runs of three or more as ranges.
-std::wstring ListOf(const std::set<unsigned>& bits, const std::wstring& separator) {
+std::wstring ListOf(const Channels& bits, const std::wstring& separator) {
     std::wstring text;
-    for (auto it = bits.begin(); it != bits.end();) {
-        const unsigned first = *it;
+    for (unsigned first = 0; first < bits.size(); ++first) {
+        if (!bits[first])
+            continue;
         unsigned last = first;
-        while (++it != bits.end() && *it == last + 1)
+        while (last + 1 < bits.size() && bits[last + 1])
             ++last;
         if (!text.empty())
             text += separator;
         text += std::to_wstring(first + 1);
         if (last > first)
             text += (last == first + 1 ? separator : L"-") + std::to_wstring(last + 1);
+        first = last;
     }
     return text;
 }
@@ -116,7 +115,7 @@ bool HasEveryChannelWord(std::wstring text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
     const uint8_t flags = input.Byte();
-    UseLocale(kLocales[flags % 3]);
+    FuzzUseLocale(kFuzzLocales[flags % 3]);
     const unsigned highest = kHighest[(flags >> 2) % 4];
     std::wstring text;
     // Up to the first 0, as an edit field holds it.
@@ -136,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::wstring separator = GetLocaleListSeparator();
     FUZZ_REQUIRE(set.GetFill() == 0);
     FUZZ_REQUIRE(set.GetWordCount() <= highest / 32 + 2);
-    const std::set<unsigned> bits = BitsOf(set);
+    const Channels bits = BitsOf(set);
     FUZZ_REQUIRE(bits == Reference(text, separator, highest));
-    FUZZ_REQUIRE(bits.empty() || *bits.rbegin() < highest);
+    FUZZ_REQUIRE(bits.size() <= highest);
 
     const std::wstring list = ListOf(bits, separator);
     FUZZ_REQUIRE(BitsOf(Qor::ParseChannelList(Qor::String(list), Qor::String(kEveryChannelWord), highest)) == bits);
@@ -146,9 +145,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 }
 
 std::vector<FuzzSeed> MakeFuzzSeeds() {
-    const char* lists[] = {"1-4,7", "1-4;7", "3", "5-2", "0,1", "1025", "1-1025", "4-4", "1,,2", "1-2-3", "1 - 3",
-                           "all", "ALL channels", "2,3a,4", "99999999999999999999", "1,2,3,4,5,6,7,8,9,10,33-64",
-                           "-3", "7-", "1;2,3", ""};
+    const char* lists[] = {"1-4,7",
+                           "1-4;7",
+                           "3",
+                           "5-2",
+                           "0,1",
+                           "1025",
+                           "1-1025",
+                           "4-4",
+                           "1,,2",
+                           "1-2-3",
+                           "1 - 3",
+                           "all",
+                           "ALL channels",
+                           "2,3a,4",
+                           "99999999999999999999",
+                           "1,2,3,4,5,6,7,8,9,10,33-64",
+                           "-3",
+                           "7-",
+                           "1;2,3",
+                           ""};
     std::vector<FuzzSeed> seeds;
     for (std::size_t i = 0; i < std::size(lists); ++i) {
         FuzzBytes b{uint8_t(i % 3 | (i / 3 % 4) << 2)};

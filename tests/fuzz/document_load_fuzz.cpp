@@ -5,7 +5,7 @@
 // Properties: Load answers S_OK, 0xA0048203 or 0xA0048205, or E_FAIL for a stream of version 1 (whose table the
 // document makes anew, after telling the user); it never throws; a refused load leaves the document saving
 // byte-identical to its save before the attempt; a successful load saves again to bytes that load back to an
-// identical save; loads keep no memory of the documents they replaced.
+// identical save; the host keeps one table of the document, not every table a load replaced.
 // fuzz-link: fuzz_document qor_base tirova_core tirova_tableview velmora tirova_resources
 #include "fuzz/fuzz_document.h"
 
@@ -25,9 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const FuzzBytes before = FuzzDocument::Save(document);
     FUZZ_REQUIRE(before == Baseline());
 
+    const unsigned tables = FuzzDocument::ChildDataCount(open);
     const FuzzBytes stream(data, data + size);
     const HRESULT hr = FuzzDocument::Load(document, stream);
     FuzzDocument::ClearLogs(open);
+    // The host keeps the document's one table, whatever the load did with it.
+    FUZZ_REQUIRE(FuzzDocument::ChildDataCount(open) == tables);
     if (hr == E_FAIL) {
         // Only the first version's stream: the document holds a new table, which saves and loads like any other.
         FUZZ_REQUIRE(FuzzDocument::StreamVersion(stream) == 1);

@@ -6,9 +6,6 @@
 // the same dose and label, and so does the comment it writes for what the bracket split gives; the bracket split
 // of the module's own comment gives back what it was written with.
 // fuzz-link: qor_base tirova_core velmora tirova_resources
-#include <win32_test.h>
-
-#include "base/locale_info.h"
 #include "base/number_text.h"
 #include "core/analysis_window.h"
 #include "core/document.h"
@@ -19,17 +16,6 @@
 using Tirova::Document;
 
 namespace {
-
-const wchar_t* const kLocales[] = {L"en-US", L"de-DE", L"fr-FR"};
-
-void UseLocale(const wchar_t* name) {
-    static const wchar_t* current = nullptr;
-    if (current == name)
-        return;
-    FUZZ_REQUIRE(Win32Test::SetUserLocale(name));
-    LocaleInfo::Rebuild();
-    current = name;
-}
 
 std::wstring TextOf(const FuzzBytes& bytes) {
     std::wstring text;
@@ -56,7 +42,7 @@ void CheckWrittenComment(const Qor::String& dose, const Qor::String& label) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
-    UseLocale(kLocales[input.Byte() % 3]);
+    FuzzUseLocale(kFuzzLocales[input.Byte() % 3]);
     const Qor::String text(TextOf(input.Rest()));
 
     Qor::String dose(L"unset"), label(L"unset");
@@ -91,7 +77,7 @@ std::vector<FuzzSeed> MakeFuzzSeeds() {
     };
     // The module's own comments, in each locale.
     for (uint8_t l = 0; l < 3; ++l) {
-        UseLocale(kLocales[l]);
+        FuzzUseLocale(kFuzzLocales[l]);
         add("written_" + std::to_string(l) + "_plain", l, Document::DoseCommentText(L"0.5", L"Agonist").wstr());
         add("written_" + std::to_string(l) + "_shown", l,
             Document::DoseCommentText(Qor::String(DoubleToWString(1.25e-7, 4, false)), L"Run 1 \u00b5").wstr());
@@ -99,10 +85,21 @@ std::vector<FuzzSeed> MakeFuzzSeeds() {
             Document::DoseCommentText(Qor::String(DoubleToWString(3e-9, 4, true)), L"A_b;c").wstr());
     }
     // By hand: what users and other programs leave in comments.
-    const wchar_t* typed[] = {L"QZ: <A> <0.5>",   L"QZ: <2> <0.5>",    L"<Run 1>",       L"qz: <0,5> <B>",
-                              L"QZ: <1,000> <x>", L"QZ: <-1> <x> <3>", L"QZ:  <0.5>  <>", L"QZ: <0.5",
-                              L"QZ: >0.5< <x>",   L"<<>>",             L"QZ: <e> <1e5e2>", L"QZ: <qz> <0.1>",
-                              L"QZ: <1\u202F234,5> <y>", L"_;<>",      L"QZ: <0.5> <A> trailing <B>"};
+    const wchar_t* typed[] = {L"QZ: <A> <0.5>",
+                              L"QZ: <2> <0.5>",
+                              L"<Run 1>",
+                              L"qz: <0,5> <B>",
+                              L"QZ: <1,000> <x>",
+                              L"QZ: <-1> <x> <3>",
+                              L"QZ:  <0.5>  <>",
+                              L"QZ: <0.5",
+                              L"QZ: >0.5< <x>",
+                              L"<<>>",
+                              L"QZ: <e> <1e5e2>",
+                              L"QZ: <qz> <0.1>",
+                              L"QZ: <1\u202F234,5> <y>",
+                              L"_;<>",
+                              L"QZ: <0.5> <A> trailing <B>"};
     for (std::size_t h = 0; h < std::size(typed); ++h)
         add("hand_" + std::to_string(h), uint8_t(h % 3), typed[h]);
     return seeds;

@@ -116,6 +116,18 @@ uint32_t StreamVersion(const FuzzBytes& b) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
+unsigned ChildDataCount(const Open& open) {
+    ITrazelDataObject* object = nullptr;
+    FUZZ_REQUIRE(open.recording->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object) == S_OK);
+    ITrazelChildDataList* list = nullptr;
+    FUZZ_REQUIRE(object->GetChildDataList(&list) == S_OK && list);
+    DWORD count = 0;
+    list->GetCount(&count);
+    list->Release();
+    object->Release();
+    return unsigned(count);
+}
+
 void ClearLogs(const Open& open) {
     Win32Test::ClearPromptLog();
     open.recording->ClearObserved();

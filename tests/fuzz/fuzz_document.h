@@ -27,6 +27,9 @@ HRESULT Load(IUnknown* document, const FuzzBytes& bytes);
 // The stream's version word (behind the header, when there is one); 0 when the bytes end before it.
 uint32_t StreamVersion(const FuzzBytes& bytes);
 
+// How many child data objects (the document's tables) the host keeps for the recording.
+unsigned ChildDataCount(const Open& open);
+
 // What a fuzz iteration must not let grow: the prompts the version-1 message leaves and the recording's log.
 void ClearLogs(const Open& open);
 

@@ -29,9 +29,7 @@ struct LoadOptions {
     bool scientific = false;
 };
 
-LoadOptions OptionsOf(uint8_t flags) {
-    return {(flags & 1) != 0, 1 + (flags >> 2) % 10, (flags & 2) != 0};
-}
+LoadOptions OptionsOf(uint8_t flags) { return {(flags & 1) != 0, 1 + (flags >> 2) % 10, (flags & 2) != 0}; }
 
 uint8_t FlagsOf(const LoadOptions& o) {
     return uint8_t((o.reduced ? 1 : 0) | (o.scientific ? 2 : 0) | (o.significantFigures - 1) << 2);
@@ -47,7 +45,8 @@ HRESULT Load(TableViewMatrix& matrix, const FuzzBytes& bytes, const LoadOptions&
     Qor::BinIStream in(&buf);
     TableViewData data(&matrix);
     HRESULT hr = E_UNEXPECTED;
-    const HRESULT refusal = RefusalOf([&] { hr = data.LoadTableData(in, o.reduced, o.significantFigures, o.scientific); });
+    const HRESULT refusal =
+        RefusalOf([&] { hr = data.LoadTableData(in, o.reduced, o.significantFigures, o.scientific); });
     return refusal != S_OK ? refusal : hr;
 }
 

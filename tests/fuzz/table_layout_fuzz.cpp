@@ -59,9 +59,7 @@ struct Manager {
     TVF_TableViewMgr m;
 };
 
-Layout ResetLayout(bool withData) {
-    return withData ? Layout{{0, 1, 2}, {100, 100, 100}} : Layout{};
-}
+Layout ResetLayout(bool withData) { return withData ? Layout{{0, 1, 2}, {100, 100, 100}} : Layout{}; }
 
 } // namespace
 
