@@ -42,7 +42,7 @@ protected:
 private:
     void LoadControls();
 
-    Document* Doc;
+    [[maybe_unused]] Document* Doc; // the document the dialog was opened for
     DocSettings* Settings; // the record written on OK
     DocSettings Copy;
     TypedComboBox<ECalcType>* MethodList;
