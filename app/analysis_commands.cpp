@@ -17,61 +17,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr int kCopyParametersButton = 201;
-
-// The view, opened through the menu when the recording shows none.
-HWND OpenedView(Session& s, const wchar_t* title, const char* menuText, std::string& error) {
-    if (!s.RequireDocument(error))
-        return nullptr;
-    if (HWND view = ViewWindow(s, title))
-        return view;
-    if (!RunMenuCommand(s, menuText, error))
-        return nullptr;
-    HWND view = ViewWindow(s, title);
-    if (!view)
-        error = std::string("the menu opened no ") + Utf8(title);
-    return view;
-}
-
-// ---- Text as a table ----------------------------------------------------------------------------------------------
-
-// Tab-separated lines as columns padded to their widths.
-void PrintColumns(std::ostream& out, const std::wstring& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::wistringstream lines(text);
-    for (std::wstring line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == L'\r')
-            line.pop_back();
-        std::vector<std::string> cells;
-        size_t at = 0;
-        for (;;) {
-            const size_t tab = line.find(L'\t', at);
-            cells.push_back(Utf8(line.substr(at, tab == std::wstring::npos ? std::wstring::npos : tab - at)));
-            if (tab == std::wstring::npos)
-                break;
-            at = tab + 1;
-        }
-        rows.push_back(cells);
-    }
-    auto width = [](const std::string& s) {
-        return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-    };
-    std::vector<size_t> widths;
-    for (const auto& cells : rows)
-        for (size_t c = 0; c < cells.size(); ++c) {
-            widths.resize(std::max(widths.size(), cells.size()));
-            widths[c] = std::max(widths[c], width(cells[c]));
-        }
-    for (const auto& cells : rows) {
-        std::string line;
-        for (size_t c = 0; c < cells.size(); ++c)
-            line += cells[c] + (c + 1 < cells.size() ? std::string(widths[c] - width(cells[c]) + 2, ' ') : "");
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out << line << "\n";
-    }
-}
-
 // The text of an exported text file: UTF-16LE behind a byte-order mark, else one byte a character.
 std::wstring DecodeTextFile(const std::string& bytes) {
     std::wstring text;
@@ -120,22 +65,9 @@ bool PrintTable(Session& s, std::string& error) {
 }
 
 bool PrintFits(Session& s, std::string& error) {
-    HWND view = OpenedView(s, L"Tirova Results View", "Results View", error);
-    if (!view || !ClickButton(view, kCopyParametersButton, "Copy Fitted Parameters", error))
-        return false;
     std::wstring text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = chars;
-                GlobalUnlock(data);
-            }
-        CloseClipboard();
-    }
-    if (text.empty()) {
-        error = "the Results View copied no fitted parameters";
+    if (!CopyResultsViewParameters(s, text, error))
         return false;
-    }
     PrintColumns(s.Out(), text);
     return true;
 }
@@ -147,8 +79,8 @@ std::vector<ScriptCommand> Commands() {
                  "responses).",
                  [](Session& s, const Args& a, std::string& e) { return Arity(a, 0, 0, e) && PrintTable(s, e); }});
     c.push_back({"fits", "",
-                 "Print the fitted parameters of every curve, as the Results View copies them (it is opened when "
-                 "none is).",
+                 "Print the fitted parameters of every run the Results View shows, as its Copy copies them (it is "
+                 "opened when none is).",
                  [](Session& s, const Args& a, std::string& e) { return Arity(a, 0, 0, e) && PrintFits(s, e); }});
     c.push_back({"export-text", "PATH", "Export the table as text to PATH (menu \"Export to Text\").",
                  [](Session& s, const Args& a, std::string& e) {

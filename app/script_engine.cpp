@@ -8,8 +8,8 @@
 const std::vector<ScriptCommand>& ScriptCommands() {
     static const std::vector<ScriptCommand> commands = [] {
         std::vector<ScriptCommand> all;
-        for (auto group :
-             {&SessionScriptCommands, &TableViewScriptCommands, &AnalysisScriptCommands, &DialogScriptCommands})
+        for (auto group : {&SessionScriptCommands, &TableViewScriptCommands, &AnalysisScriptCommands,
+                           &DialogScriptCommands, &ResultsViewScriptCommands, &AnalysisViewScriptCommands})
             for (ScriptCommand& c : group())
                 all.push_back(std::move(c));
         return all;

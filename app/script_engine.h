@@ -23,10 +23,12 @@ struct ScriptCommand {
 // The commands a script can use. Each group of commands is a function that lists its entries; a new group is
 // added to ScriptCommands() in script_engine.cpp.
 const std::vector<ScriptCommand>& ScriptCommands();
-std::vector<ScriptCommand> SessionScriptCommands();  // recordings, selection, keys, menu, prompts, document file
-std::vector<ScriptCommand> TableViewScriptCommands(); // the Table View: cells, typing, buttons, deletion, copy, print
-std::vector<ScriptCommand> AnalysisScriptCommands();  // table, fitted parameters, exports
-std::vector<ScriptCommand> DialogScriptCommands();    // the answers of the menu commands' dialogs
+std::vector<ScriptCommand> SessionScriptCommands();      // recordings, selection, keys, menu, prompts, document file
+std::vector<ScriptCommand> TableViewScriptCommands();    // the Table View: cells, typing, buttons, deletion, copy, print
+std::vector<ScriptCommand> AnalysisScriptCommands();     // table, fitted parameters, exports
+std::vector<ScriptCommand> DialogScriptCommands();       // the answers of the menu commands' dialogs
+std::vector<ScriptCommand> ResultsViewScriptCommands();  // the Results View: runs, options, clicks, copy, print
+std::vector<ScriptCommand> AnalysisViewScriptCommands(); // the Analysis View: a cell, cursor drags, picture, print
 
 // Splits a line into words; false with a message for an unterminated quote.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);

@@ -1,9 +1,12 @@
 // Helpers of the script commands.
 #include "app/script_helpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
+#include "velmora_test.h"
 #include "win32_test.h"
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -104,4 +107,106 @@ bool ClickButton(HWND view, int id, const std::string& name, std::string& error)
     Win32Test::Click(button, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
     Win32Test::PumpUntilIdle();
     return true;
+}
+
+bool RouteHostMessage(Session& s, DWORD id, std::string& e) {
+    Win32Test::PumpUntilIdle();
+    IVynClassRegistry* registry = nullptr;
+    IVynMessageService* service = nullptr;
+    if (FAILED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(),
+                                (void**)&registry)) ||
+        !registry) {
+        e = "the host's framework is not running";
+        return false;
+    }
+    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
+    registry->Release();
+    IMessage* message = nullptr;
+    if (!service || FAILED(service->CreateMessage(id, 0, nullptr, FALSE, 0, nullptr, &message)) || !message) {
+        if (service)
+            service->Release();
+        e = "the host could not make the message";
+        return false;
+    }
+    service->Release();
+    s.Current()->RootHandler()->Handle(message);
+    message->Release();
+    Win32Test::PumpUntilIdle();
+    return true;
+}
+
+bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& e) {
+    VelmoraTest::SetPrintOutput(path);
+    const size_t before = VelmoraTest::PrintRequests().size();
+    const bool ran = print();
+    VelmoraTest::SetPrintOutput(std::string());
+    if (!ran)
+        return false;
+    const auto requests = VelmoraTest::PrintRequests();
+    if (requests.size() == before || requests.back().output.empty()) {
+        e = "nothing was printed (is a default printer set?)";
+        return false;
+    }
+    return true;
+}
+
+bool SaveWindowPicture(HWND window, const std::string& path, std::string& e) {
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (!Win32Test::SaveWindowPng(window, path)) {
+        e = "the picture could not be written to " + path;
+        return false;
+    }
+    return true;
+}
+
+std::wstring ClipboardUnicodeText() {
+    std::wstring text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text = chars;
+                GlobalUnlock(data);
+            }
+        CloseClipboard();
+    }
+    return text;
+}
+
+void PrintColumns(std::ostream& out, const std::wstring& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::wistringstream lines(text);
+    for (std::wstring line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        std::vector<std::string> cells;
+        size_t at = 0;
+        for (;;) {
+            const size_t tab = line.find(L'\t', at);
+            cells.push_back(Utf8(line.substr(at, tab == std::wstring::npos ? std::wstring::npos : tab - at)));
+            if (tab == std::wstring::npos)
+                break;
+            at = tab + 1;
+        }
+        rows.push_back(cells);
+    }
+    auto width = [](const std::string& s) {
+        return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::vector<size_t> widths;
+    for (const auto& cells : rows)
+        for (size_t c = 0; c < cells.size(); ++c) {
+            widths.resize(std::max(widths.size(), cells.size()));
+            widths[c] = std::max(widths[c], width(cells[c]));
+        }
+    for (const auto& cells : rows) {
+        std::string line;
+        for (size_t c = 0; c < cells.size(); ++c)
+            line += cells[c] + (c + 1 < cells.size() ? std::string(widths[c] - width(cells[c]) + 2, ' ') : "");
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out << line << "\n";
+    }
 }

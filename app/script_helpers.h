@@ -1,6 +1,8 @@
 // What the groups of script commands share: reading their arguments and running a command of the document's menu.
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ HWND ViewWindow(Session& s, const wchar_t* title);
 // Clicks a view's button with the mouse; fails when the view has no such button or it is disabled.
 bool ClickButton(HWND view, int id, const std::string& name, std::string& error);
 
+// The host's message (Copy, Print, Print Preview) made by its message service and handed to the recording's frame,
+// which passes it to the view that holds the focus, as the host does for the active view.
+bool RouteHostMessage(Session& s, DWORD id, std::string& error);
+// Runs `print`, which has the host print a view, with the print service writing the PDF file at `path`; fails when
+// nothing was printed.
+bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& error);
+// A PNG picture of a window as it shows now (its children composited), the folder made when it is missing.
+bool SaveWindowPicture(HWND window, const std::string& path, std::string& error);
+
 // Runs a step and fails it when it asked something the script did not answer.
 template <class F> bool Answered(const std::string& what, F step, std::string& error) {
     const size_t unexpected = Win32Test::UnexpectedPromptCount();
@@ -39,3 +50,11 @@ template <class F> bool Answered(const std::string& what, F step, std::string& e
         error += ": \"" + Utf8(log.back().title) + "\" " + Utf8(log.back().text);
     return false;
 }
+
+// The clipboard's Unicode text (empty when it holds none).
+std::wstring ClipboardUnicodeText();
+// Tab-separated lines as columns padded to their widths.
+void PrintColumns(std::ostream& out, const std::wstring& text);
+// The Results View's fitted parameters as its Copy puts them on the clipboard, the Copy Results View dialog
+// answered with the parameters (the view is opened when the recording shows none).
+bool CopyResultsViewParameters(Session& s, std::wstring& text, std::string& error);

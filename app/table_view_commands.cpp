@@ -337,41 +337,11 @@ bool HostCommand(Session& s, DWORD id, std::string& e) {
     HWND focus = GetFocus();
     if (!focus || (focus != view && !IsChild(view, focus)))
         SetFocus(grid.cells);
-    Win32Test::PumpUntilIdle();
-    IVynClassRegistry* registry = nullptr;
-    IVynMessageService* service = nullptr;
-    if (FAILED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(),
-                                (void**)&registry)) ||
-        !registry) {
-        e = "the host's framework is not running";
-        return false;
-    }
-    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
-    registry->Release();
-    IMessage* message = nullptr;
-    if (!service || FAILED(service->CreateMessage(id, 0, nullptr, FALSE, 0, nullptr, &message)) || !message) {
-        if (service)
-            service->Release();
-        e = "the host could not make the message";
-        return false;
-    }
-    service->Release();
-    s.Current()->RootHandler()->Handle(message);
-    message->Release();
-    Win32Test::PumpUntilIdle();
-    return true;
+    return RouteHostMessage(s, id, e);
 }
 
 bool PrintClipboardText(Session& s, std::string& e) {
-    std::wstring text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = chars;
-                GlobalUnlock(data);
-            }
-        CloseClipboard();
-    }
+    std::wstring text = ClipboardUnicodeText();
     if (text.empty()) {
         e = "nothing was copied (select cells first)";
         return false;
@@ -391,32 +361,11 @@ bool PrintClipboardText(Session& s, std::string& e) {
 
 bool SaveView(Session& s, const std::string& path, std::string& e) {
     HWND view = RequireTableView(s, e);
-    if (!view)
-        return false;
-    std::error_code ec;
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    if (!Win32Test::SaveWindowPng(view, path)) {
-        e = "the picture could not be written to " + path;
-        return false;
-    }
-    return true;
+    return view && SaveWindowPicture(view, path, e);
 }
 
 bool PrintView(Session& s, const std::string& path, std::string& e) {
-    VelmoraTest::SetPrintOutput(path);
-    const size_t before = VelmoraTest::PrintRequests().size();
-    const bool ran = HostCommand(s, VYN_MSG_PRINT, e);
-    VelmoraTest::SetPrintOutput(std::string());
-    if (!ran)
-        return false;
-    const auto requests = VelmoraTest::PrintRequests();
-    if (requests.size() == before || requests.back().output.empty()) {
-        e = "nothing was printed (is a default printer set?)";
-        return false;
-    }
-    return true;
+    return PrintToPdf(path, [&] { return HostCommand(s, VYN_MSG_PRINT, e); }, e);
 }
 
 std::vector<ScriptCommand> Commands() {
@@ -426,7 +375,8 @@ std::vector<ScriptCommand> Commands() {
                  "or title, label, repeat or channel (the run's header rows); COLUMN its letters (A the doses, B "
                  "the first run).",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 2, 2, e) && Answered("cell", [&] { return ClickCell(s, a, 0, false, e); }, e);
+                     return Arity(a, 2, 2, e) && Answered(
+                                                     "cell", [&] { return ClickCell(s, a, 0, false, e); }, e);
                  }});
     c.push_back({"cells", "ROW COLUMN ROW COLUMN",
                  "Select the cells from the first to the second in the Table View's grid (a click, then a click "
@@ -438,7 +388,8 @@ std::vector<ScriptCommand> Commands() {
                  "Type TEXT into the Table View's current cell and press Enter: a dose, a run label or a response; "
                  "in the channel row the run's channel number from 1, chosen from the cell's list.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 1, 1, e) && Answered("enter", [&] { return EnterText(s, a[0], e); }, e);
+                     return Arity(a, 1, 1, e) && Answered(
+                                                     "enter", [&] { return EnterText(s, a[0], e); }, e);
                  }});
     c.push_back({"mark-dose", "",
                  "Press the Table View's Mark Dose button: the dose comment goes into the recording at the selection "
@@ -461,13 +412,13 @@ std::vector<ScriptCommand> Commands() {
                  "Press Delete in the Table View's grid: the selected cells are cleared. Each ANSWER (yes, no, ok) "
                  "answers one of the questions it asks, in turn.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return QueueAnswers(a, 0, e) &&
-                            Answered("Delete", [&] { return PressInGrid(s, VK_DELETE, e); }, e);
+                     return QueueAnswers(a, 0, e) && Answered(
+                                                         "Delete", [&] { return PressInGrid(s, VK_DELETE, e); }, e);
                  }});
     c.push_back({"backspace", "[ANSWER...]", "Press Backspace in the Table View's grid, as delete does.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return QueueAnswers(a, 0, e) &&
-                            Answered("Backspace", [&] { return PressInGrid(s, VK_BACK, e); }, e);
+                     return QueueAnswers(a, 0, e) && Answered(
+                                                         "Backspace", [&] { return PressInGrid(s, VK_BACK, e); }, e);
                  }});
     c.push_back({"delete-button", "[ANSWER...]",
                  "Press the Table View's Delete button (the current cell, or the selected cells), answering its "
@@ -475,7 +426,8 @@ std::vector<ScriptCommand> Commands() {
                  [](Session& s, const Args& a, std::string& e) {
                      HWND view = RequireTableView(s, e);
                      return view && QueueAnswers(a, 0, e) &&
-                            Answered("Delete", [&] { return ClickButton(view, kDeleteButton, "Delete", e); }, e);
+                            Answered(
+                                "Delete", [&] { return ClickButton(view, kDeleteButton, "Delete", e); }, e);
                  }});
     c.push_back({"recalculate", "yes|no",
                  "Press the Table View's Recalculate button and answer its question: yes recalculates every "
@@ -484,8 +436,8 @@ std::vector<ScriptCommand> Commands() {
                      HWND view = Arity(a, 1, 1, e) ? RequireTableView(s, e) : nullptr;
                      return view && QueueAnswers(a, 0, e) &&
                             Answered(
-                                "Recalculate",
-                                [&] { return ClickButton(view, kRecalculateButton, "Recalculate", e); }, e);
+                                "Recalculate", [&] { return ClickButton(view, kRecalculateButton, "Recalculate", e); },
+                                e);
                  }});
     c.push_back({"table-settings", "",
                  "Press the Table View's Settings... button (queue the dialog's answers before, as settings does).",
@@ -495,10 +447,11 @@ std::vector<ScriptCommand> Commands() {
                             Answered(
                                 "Settings", [&] { return ClickButton(view, kSettingsButton, "Settings", e); }, e);
                  }});
-    c.push_back({"table-help", "", "Press the Table View's help button.", [](Session& s, const Args& a, std::string& e) {
-                     HWND view = Arity(a, 0, 0, e) ? RequireTableView(s, e) : nullptr;
-                     return view && ClickButton(view, kHelpButton, "help", e);
-                 }});
+    c.push_back(
+        {"table-help", "", "Press the Table View's help button.", [](Session& s, const Args& a, std::string& e) {
+             HWND view = Arity(a, 0, 0, e) ? RequireTableView(s, e) : nullptr;
+             return view && ClickButton(view, kHelpButton, "help", e);
+         }});
     c.push_back({"row-menu", "ROW insert|delete [ANSWER...]",
                  "Right-click a row's label in the Table View and choose Insert Row or Delete Row (ROW a dose row "
                  "from 1), answering its questions in turn.",
@@ -508,7 +461,8 @@ std::vector<ScriptCommand> Commands() {
                          return false;
                      }
                      return QueueAnswers(a, 2, e) &&
-                            Answered("the row's list", [&] { return TitleMenu(s, false, a[0], a[1], e); }, e);
+                            Answered(
+                                "the row's list", [&] { return TitleMenu(s, false, a[0], a[1], e); }, e);
                  }});
     c.push_back({"column-menu", "COLUMN insert|delete [ANSWER...]",
                  "Right-click a column's title in the Table View and choose Insert Column or Delete Column, answering "
@@ -519,7 +473,8 @@ std::vector<ScriptCommand> Commands() {
                          return false;
                      }
                      return QueueAnswers(a, 2, e) &&
-                            Answered("the column's list", [&] { return TitleMenu(s, true, a[0], a[1], e); }, e);
+                            Answered(
+                                "the column's list", [&] { return TitleMenu(s, true, a[0], a[1], e); }, e);
                  }});
     c.push_back({"copy", "",
                  "Copy the Table View's selected cells (the host's Copy with the Table View active) and print the "
@@ -532,7 +487,8 @@ std::vector<ScriptCommand> Commands() {
     c.push_back({"print-view", "PATH",
                  "Print the Table View (the host's Print with the Table View active) to the PDF file PATH.",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 1, 1, e) && Answered("Print", [&] { return PrintView(s, a[0], e); }, e);
+                     return Arity(a, 1, 1, e) && Answered(
+                                                     "Print", [&] { return PrintView(s, a[0], e); }, e);
                  }});
     return c;
 }

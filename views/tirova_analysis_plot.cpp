@@ -284,6 +284,14 @@ void TirovaAnalysisPlot::PlaceAxes(double startTime, double stopTime, bool basel
         return;
     const DocSettings* settings = document->Settings();
     const bool setRanges = rangeReset && !(settings && settings->AxisRangesLocked());
+    const bool wasPlacing = placingAxes_;
+    placingAxes_ = true;
+    PlaceAxesNow(startTime, stopTime, baselineShown, setRanges);
+    placingAxes_ = wasPlacing;
+}
+
+void TirovaAnalysisPlot::PlaceAxesNow(double startTime, double stopTime, bool baselineShown, bool setRanges) {
+    MGraph1::Graph2DDrawer* drawer = GetDrawer();
     const double lo = std::min(startTime, 0.0), hi = std::max(stopTime, 0.0);
     const double xMargin = 0.1 * SpanOf(lo, hi);
     const double xLow = lo - xMargin, xHigh = hi + xMargin;
@@ -319,9 +327,20 @@ void TirovaAnalysisPlot::PlaceAxes(double startTime, double stopTime, bool basel
 bool TirovaAnalysisPlot::Receive(MessSys::Message& message) {
     MGraph1::Graph2DDrawer* drawer = GetDrawer();
     DocSettings* settings = document ? document->Settings() : nullptr;
+    double before[4] = {};
+    if (settings)
+        std::copy(settings->axisRanges + 4, settings->axisRanges + 8, before);
     if (StoreAxisChange(message, drawer, settings ? &settings->AnalysisXRange().minimum : nullptr,
-                        settings ? &settings->AnalysisYRange().minimum : nullptr))
+                        settings ? &settings->AnalysisYRange().minimum : nullptr)) {
+        // A range the user chose is kept with the document, so the document has changed; the ranges a refresh
+        // fits to the cell are made again from the data and change nothing worth saving.
+        if (settings && !placingAxes_ && !std::equal(before, before + 4, settings->axisRanges + 4)) {
+            if (document->settings)
+                document->settings->dirty = true;
+            document->MarkStreamDirty();
+        }
         return true;
+    }
     if (auto* moved = dynamic_cast<MGraph1::MessageQueenChanged*>(&message)) {
         // The baseline's place before the drag: its ends' release places follow from it.
         if (moved->queenId == baseline.id && !baselineDragFrom_)

@@ -69,12 +69,15 @@ private:
     void AddPlotters(MGraph1::Graph2DDrawer& drawer);
     // The time range and its padded value range that a refresh shows.
     void PlaceAxes(double startTime, double stopTime, bool baselineShown);
+    void PlaceAxesNow(double startTime, double stopTime, bool baselineShown, bool setRanges);
 
     MGraph1::Graph2DWindow* graphWindow_ = nullptr; // child window, owned
     std::vector<MGraph1::GlyphArea> areas_;         // at most one
     std::wstring caption_;
     // Where the Baseline line was when the user began to drag it.
     std::optional<double> baselineDragFrom_;
+    // Set while a refresh places the axes itself.
+    bool placingAxes_ = false;
 
     DECLARE_RESPONSE_TABLE(TirovaAnalysisPlot);
 };

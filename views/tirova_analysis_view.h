@@ -1,6 +1,11 @@
-// Tirova::TirovaAnalysisView: the Analysis View window (the current cell's channel data and its cursors). This
-// window stands in for the Analysis View until its plot comes: it shows the analysed cell's window and response.
+// Tirova::TirovaAnalysisView: the document view that shows the analysed cell in detail. The Analysis Plot fills
+// the window above a one-line status bar that tells the cell's dose comment and its baseline. The view sits in the
+// document's Analysis View slot, refreshes when the document refreshes its views, and draws the plot for copying
+// and printing.
 #pragma once
+
+#include <owl/gadget.h>
+#include <owl/gadgetwi.h>
 
 #include "resources/resource.h"
 #include "views/tirova_view_base.h"
@@ -11,30 +16,51 @@ class TirovaAnalysisPlot;
 
 class TirovaAnalysisView : public TirovaViewBase, public AnalysisViewFace {
 public:
+    static constexpr int kStatusHeight = 20;
+
     TirovaAnalysisView(owl::TWindow* parent, IUnknown* viewClass, IDocView2* docView, IUnknown* document,
                        owl::TModule* module, IDocView2* titleView);
+    ~TirovaAnalysisView() override;
 
-    // AnalysisViewFace: no plot yet.
-    AnalysisPlotFace* AnalysisPlot() override { return nullptr; }
+    // AnalysisViewFace
+    AnalysisPlotFace* AnalysisPlot() override;
 
     // The view bases
-    void Refresh() override { Invalidate(); }
-    void GetCopyTitle(Qor::String& title) override { title = LoadText(IDS_COPY_ANALYSIS_VIEW); }
-    void GetPrintTitle(Qor::String& title) override { title = LoadText(IDS_PRINT_ANALYSIS_VIEW); }
-    void GetQualifiedTitle(Qor::String& title) override { title = QualifiedTitle(IDS_ANALYSIS_VIEW_TITLE); }
-    // The analysed cell's line as the window shows it.
+    void Refresh() override;
+    void GetCopyTitle(Qor::String& title) override;
+    void GetPrintTitle(Qor::String& title) override;
+    void GetQualifiedTitle(Qor::String& title) override;
+    // The plot's drawing of itself.
     void DrawImage(HDC dc, HDC attributeDC, const RECT& rect) override;
 
-    TirovaAnalysisPlot* plot = nullptr; // null until the plot exists
+    TirovaAnalysisPlot* Plot() const { return plot; }
+    owl::TGadgetWindow* StatusWindow() const { return statusWindow; }
+    // What the status bar says.
+    std::wstring StatusText() const { return statusText ? statusText->GetText() : std::wstring(); }
+
+    // The host's display settings changed: the plot takes them again.
+    void OnHostDisplaySettingsChanged();
+
+    VYN_DECLARE_EVENT_TABLE(TirovaAnalysisView, TirovaViewBase)
 
 protected:
     void SetupWindow() override;
     void CleanupWindow() override;
-    void Paint(owl::TDC& dc, bool erase, owl::TRect& rect) override;
+    void EvSize(UINT sizeType, const owl::TSize& size);
+    bool EvEraseBkgnd(HDC) { return true; }
 
 private:
-    // The view's title and the analysed cell's window and response, from (x, y) on.
-    void DrawContents(owl::TDC& dc, int x, int y);
+    // The plot above the status bar, which takes the bottom 20 pixels; nothing for an empty client area.
+    void Layout();
+    // The status bar's text from the analysed cell.
+    void UpdateStatus();
+    void MakePlot();
+
+    TirovaAnalysisPlot* plot = nullptr;         // owned
+    owl::TGadgetWindow* statusWindow = nullptr; // owned
+    owl::TTextGadget* statusText = nullptr;     // owned by the status window
+
+    DECLARE_RESPONSE_TABLE(TirovaAnalysisView);
 };
 
 } // namespace Tirova

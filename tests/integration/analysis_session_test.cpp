@@ -229,6 +229,92 @@ TEST_F(AnalysisSessions, AutoAnalyzeFillsACellForEveryDoseComment) {
     EXPECT_EQ(table[2][column["B"]], "Tension 2");
 }
 
+// The mean of channel 1 over the samples [from, to), less a level.
+double MeanOfSamples(LONG from, LONG to, double level = 0.0) {
+    double sum = 0;
+    for (LONG i = from; i < to; ++i)
+        sum += double(Sample(0, int(i))) - level;
+    return sum / double(to - from);
+}
+
+// User journey 4 through the host program's commands: the cell opened in the Analysis View, its Start and Stop
+// dragged by the mouse to times read off the axis, the baseline's handles to a level (the second with Shift), and
+// each time the cell holds the mean of the window the Trazel View shows for it.
+TEST_F(AnalysisSessions, TheAnalysisViewsCursorsDraggedByTheMouse) {
+    Run("open-text " + Quoted(RecordingFile("dragged", {})) + "\n" + kMarkedRun + "analysis-view 1 B\n");
+    TrazelPosition from{}, to{};
+    auto window = [&] {
+        session->Current()->GetSelection(from, to);
+        return std::pair<LONG, LONG>{from.sample, to.sample};
+    };
+    Run("drag-start 2\n");
+    auto [start, end] = window();
+    EXPECT_NEAR(start, 500 + 200, 2) << "2 s after the dose at 5 s";
+    EXPECT_EQ(end, 900);
+    ExpectShown(Table()[3][1], MeanOfSamples(start, end), "after Start");
+    Run("drag-stop 3.5\n");
+    std::tie(start, end) = window();
+    EXPECT_NEAR(end, 500 + 350, 2);
+    ExpectShown(Table()[3][1], MeanOfSamples(start, end), "after Stop");
+    // Start let go right of Stop stops at Stop.
+    Run("drag-start 3.9\n");
+    EXPECT_EQ(window().first, end - 1);
+    Run("drag-start 1\n");
+    std::tie(start, end) = window();
+
+    // A flat baseline at 7 mN: Stop's handle there, then Start's with Shift.
+    Run("settings baseline on\nanalysis-view 1 B\ndrag-baseline stop 7\ndrag-baseline start 7 shift\n");
+    const double level = MeanOfSamples(start, end) - std::stod(Table()[3][1]);
+    EXPECT_NEAR(level, 7.0, 0.05) << "the level where the handles were let go";
+
+    const std::filesystem::path picture = WorkDir() / "analysis_view.png", pdf = WorkDir() / "analysis_view.pdf";
+    Run("save-analysis-view " + Quoted(picture) + "\nprint-analysis-view " + Quoted(pdf) + "\n");
+    EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+    std::ifstream printed(pdf, std::ios::binary);
+    std::string head(5, ' ');
+    printed.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+
+    // A time off the axis is refused with what the axis shows.
+    std::ostringstream errors;
+    std::istringstream script("drag-stop 100\n");
+    EXPECT_EQ(RunScript(*session, script, "test.script", errors), 1);
+    EXPECT_NE(errors.str().find("outside what the Analysis View shows"), std::string::npos) << errors.str();
+}
+
+// User journey 9: the settings chosen in their dialog by the script's typed and clicked answers, and the whole
+// table computed again with the new method and shown with the new figures.
+TEST_F(AnalysisSessions, ANewMethodInTheSettingsRecalculatesTheWholeTable) {
+    Run("open-text " + Quoted(RecordingFile("methods", {})) + "\n" + kMarkedRun);
+    // The windows as the Trazel View shows them for each cell.
+    std::vector<std::pair<LONG, LONG>> windows;
+    for (const char* row : {"1", "2"}) {
+        Run(std::string("cell ") + row + " B\n");
+        TrazelPosition from{}, to{};
+        session->Current()->GetSelection(from, to);
+        windows.push_back({from.sample, to.sample});
+    }
+    auto extreme = [](std::pair<LONG, LONG> w, bool largest) {
+        double v = double(Sample(0, int(w.first)));
+        for (LONG i = w.first; i < w.second; ++i)
+            v = largest ? std::max(v, double(Sample(0, int(i)))) : std::min(v, double(Sample(0, int(i))));
+        return v;
+    };
+    Run("settings method maximum\n");
+    auto table = Table();
+    ExpectShown(table[3][1], extreme(windows[0], true), "maximum, dose 1");
+    ExpectShown(table[4][1], extreme(windows[1], true), "maximum, dose 10");
+    Run("settings method max-min\n");
+    table = Table();
+    ExpectShown(table[3][1], extreme(windows[0], true) - extreme(windows[0], false), "max-min, dose 1");
+    ExpectShown(table[4][1], extreme(windows[1], true) - extreme(windows[1], false), "max-min, dose 10");
+    Run("settings method average figures 2 scientific on\n");
+    table = Table();
+    const double mean = MeanOfSamples(windows[1].first, windows[1].second);
+    EXPECT_EQ(table[4][1].find('e'), 3u) << "two figures in scientific notation: " << table[4][1];
+    EXPECT_NEAR(std::stod(table[4][1]), mean, 0.05 * std::fabs(mean)) << table[4][1];
+}
+
 TEST_F(AnalysisSessions, ConvertCommentsMakesDoseCommentsOfFreeOnes) {
     Run("open-text " +
         Quoted(RecordingFile("free", {{3, 1, "agonist 10 nM"}, {12, 1, "agonist 30 nM"}, {20, 1, "washout"}})) +
@@ -306,7 +392,7 @@ TEST_F(AnalysisSessions, TheDemoLeavesItsFilesAndTheirTableOpensAgain) {
     std::ifstream in(output);
     const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << demo;
-    for (const char* name : {"table.txt", "table.xml", "sample.vlm"})
+    for (const char* name : {"table.txt", "table.xml", "sample.vlm", "table_view.png", "analysis_view.png"})
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     EXPECT_NE(demo.find("are in " + folder.string()), std::string::npos) << "it says where they are";
     EXPECT_NE(demo.find("Analyzed                  9                         9                         9"),
@@ -316,8 +402,86 @@ TEST_F(AnalysisSessions, TheDemoLeavesItsFilesAndTheirTableOpensAgain) {
 
     // The table the demo printed first, and the one a second session prints from its document file.
     const size_t start = demo.find("-- Table\n") + 9;
-    const std::string printed = demo.substr(start, demo.find("-- Table of the document file") - start);
+    const std::string printed = demo.substr(start, demo.find("\n-- ", start) + 1 - start);
     ASSERT_NE(printed.find("Tension 3"), std::string::npos) << demo;
     Run("open-document " + Quoted(folder / "sample.vlm") + "\ntable\n");
     EXPECT_EQ(out.str(), printed);
+}
+
+namespace {
+
+// The sample experiment's three preparations on channels 1 to 3, nine doses marked with F2 60 s apart from 30 s,
+// the responses from 20 s to 55 s after each dose (the demo's table).
+std::string SampleTable() {
+    const char* doses[] = {"1e-9", "3e-9", "1e-8", "3e-8", "1e-7", "3e-7", "1e-6", "3e-6", "1e-5"};
+    std::ostringstream s;
+    s << "open-sample\nmenu \"Table View\"\n";
+    for (int j = 0; j < 3; ++j)
+        s << "cell label " << char('B' + j) << "\nenter \"Prep " << j + 1 << "\"\ncell channel " << char('B' + j)
+          << "\nenter " << j + 1 << "\n";
+    for (int k = 0; k < 9; ++k)
+        s << "cell " << k + 1 << " A\nenter " << doses[k] << "\n";
+    for (int k = 0; k < 9; ++k)
+        for (int j = 0; j < 3; ++j)
+            s << "point " << 30 + 60 * k << "\ncell " << k + 1 << " " << char('B' + j) << "\nkey F2\n";
+    s << "select 0 570\nauto-analyze all 20 55\n";
+    return s.str();
+}
+
+} // namespace
+
+TEST_F(AnalysisSessions, TheResultsViewCommandsWorkItAsAUserDoes) {
+    Run(SampleTable());
+    const auto table = Table();
+    ASSERT_GE(table.size(), 9u);
+    // Only the first run is shown at first: the parameters hold one curve.
+    Run("results-view\nfits\n");
+    EXPECT_NE(out.str().find("Prep 1"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Prep 2"), std::string::npos) << out.str();
+    Run("results-run 2\nresults-run 3\nfits\n");
+    EXPECT_NE(out.str().find("Analyzed                  9                         9                         9"),
+              std::string::npos)
+        << out.str();
+
+    // A point of the second run (its fifth dose) makes its cell the Table View's current cell.
+    const std::string response = table[7][2]; // rows: labels, repeats, channels, then the doses
+    Run("results-click -7 " + response + "\ncopy\n");
+    EXPECT_EQ(out.str(), response + "\n");
+    // The Trazel View shows the cell's response window: 20 s to 55 s after the dose at 270 s.
+    TrazelPosition start{}, end{};
+    session->Current()->GetSelection(start, end);
+    const double dt = session->Current()->SampleInterval(start.record);
+    EXPECT_NEAR(start.sample * dt, 290.0, 2 * dt);
+    EXPECT_NEAR(end.sample * dt, 325.0, 2 * dt);
+    // The legend's first row is the first run, shown at its first dose.
+    Run("results-legend 1\ncopy\n");
+    EXPECT_EQ(out.str(), table[3][1] + "\n");
+
+    // A fixed Hill slope fits every run with a slope of 1.
+    Run("results-option fix-hill-slope on\nresults-copy parameters\n");
+    EXPECT_NE(out.str().find("Hill Slope                1                         1                         1"),
+              std::string::npos)
+        << out.str();
+    Run("results-option normalize on\nresults-option normalize on\nresults-option fix-hill-slope off\n");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    Run("results-copy image\n");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_NE(GetClipboardData(CF_ENHMETAFILE), nullptr) << "the graphs as a picture";
+    CloseClipboard();
+
+    const std::filesystem::path png = WorkDir() / "results_view.png", pdf = WorkDir() / "results_view.pdf";
+    std::filesystem::remove(png);
+    std::filesystem::remove(pdf);
+    Run("results-save " + Quoted(png) + "\nresults-print " + Quoted(pdf) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+
+    // What a script gets wrong is said.
+    std::ostringstream errors;
+    std::istringstream bad("results-run 9\n");
+    EXPECT_EQ(RunScript(*session, bad, "bad.script", errors), 1);
+    EXPECT_NE(errors.str().find("a run is a number from 1 to 8"), std::string::npos) << errors.str();
 }

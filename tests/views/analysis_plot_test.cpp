@@ -2,73 +2,18 @@
 // ranges of a first refresh (also for a flat trace and an empty window), the user's drags of Start, Stop, the
 // baseline and its handles recomputing the cell from where they were let go, the user's axis changes, and the
 // pictures of the plot and its printout.
-#include "plot_fixture.h"
+#include "analysis_fixture.h"
 
 #include <owl/color.h>
 
-#include "core/response_plugins.h"
-
 using namespace Tirova;
+using namespace PlotTest;
 
 namespace {
 
-constexpr double kInterval = 0.01;
-constexpr LONG kDoseSample = 500;
-constexpr LONG kWindowStart = 600;
-constexpr LONG kWindowEnd = 1100;
-
-// A contraction after the dose at 5 s on a baseline near 1 mN, with a fixed ripple.
-float Trace(size_t i) {
-    double v = 1.0 + 0.02 * std::sin(double(i) * 0.7);
-    if (i >= size_t(kDoseSample))
-        v += 2.0 * (1 - std::exp(-double(i - kDoseSample) / 100.0));
-    return float(v);
-}
-
-class AnalysisPlots : public PlotTest::PlotFixture {
+class AnalysisPlots : public PlotTest::AnalysisCellFixture {
 protected:
-    void OpenRecording(float (*sample)(size_t) = &Trace) {
-        Open(CoreTest::MakeRecording(1, {{kInterval, 2000}}, [sample](int, int, size_t i) { return sample(i); }));
-        samples = rec->Samples(0, 0);
-    }
-    // A cell dosed at sample 500 with the response window [start, end), made the analysed cell.
-    void MakeCell(int method, bool perDose, LONG start = kWindowStart, LONG end = kWindowEnd) {
-        doc->settings->record.method = method;
-        doc->settings->record.perDoseBaseline = perDose;
-        doc->SetCellText(1, 2, L"A");
-        doc->SetCellText(3, 2, L"0");
-        doc->SetCellText(4, 1, L"0.5");
-        Select({kDoseSample, 0}, {kDoseSample, 0});
-        ASSERT_TRUE(doc->MarkDose(L"0.5", L"A", 0, 4, 2, false, false));
-        Select({start, 0}, {end, 0});
-        doc->AddResponse(4, 2, 0, L"0.5");
-        ASSERT_TRUE(Cell(4, 2).hasResponse);
-        doc->cellAnalysis->Select(4, 2);
-    }
-    // The mean of the samples of [start, end) less a baseline line (level at the dose, slope per second).
-    double WindowMean(LONG start, LONG end, double level = 0.0, double slope = 0.0) const {
-        double sum = 0;
-        for (LONG i = start; i < end; ++i)
-            sum += double(samples[size_t(i)]) - (level + (i - kDoseSample) * (kInterval * slope));
-        return sum / double(end - start);
-    }
-    double TimeOf(LONG sample) const { return (sample - kDoseSample) * kInterval; }
-    double XScale() { return analysisPlot->GetGraphWindow()->GetXAxisTransform().scale; }
-    double YScale() { return analysisPlot->GetGraphWindow()->GetYAxisTransform().scale; }
-    POINT At(const MGraph1::Queen& q) { return PixelOf(analysisPlot, q.anchorX, q.anchorY); }
-    // A point on a vertical cursor, halfway down the plot.
-    POINT OnLine(const MGraph1::Queen& q) {
-        MGraph1::Graph2DWindow* w = analysisPlot->GetGraphWindow();
-        const RECT p = w->GetPlotRect(w->GetRect());
-        return POINT{At(q).x, (p.top + p.bottom) / 2};
-    }
-    void Drag(POINT from, POINT to) {
-        Press(analysisPlot, from);
-        MoveTo(analysisPlot, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
-        Release(analysisPlot, to);
-    }
-
-    std::vector<float> samples;
+    TirovaAnalysisPlot* Plot() override { return analysisPlot; }
 };
 
 } // namespace
@@ -269,11 +214,7 @@ TEST_F(AnalysisPlots, AHandleLetGoWithShiftGivesAFlatBaselineAndWithoutItASloped
 
     // Box A 25 pixels down with Shift held: flat, at A's level.
     const POINT a = At(plot->boxA);
-    Press(plot, a);
-    MoveTo(plot, POINT{a.x, a.y + 25});
-    Win32Test::KeyDown(VK_SHIFT);
-    Release(plot, POINT{a.x, a.y + 25});
-    Win32Test::KeyUp(VK_SHIFT);
+    Drag(a, POINT{a.x, a.y + 25}, true);
     const BaselineLine flat = Cell(4, 2).explicitBaseline;
     EXPECT_EQ(flat.slope, 0.0);
     EXPECT_NEAR(flat.level, sloped.level + sloped.slope * xA + 25 / YScale(), 1e-9);

@@ -103,6 +103,7 @@ TEST_F(AutoAnalyzeDialog, AStopNotAfterTheStartRefusesAnalyze) {
     ASSERT_TRUE(Run([&](HWND d) {
         TypeInto(d, IDC_AA_START, L"5");
         EXPECT_EQ(Shows(StopMarker(d)), kStopBeforeStart);
+        Snapshot(d, "auto_analyze_stop_not_after_start");
         EXPECT_TRUE(PressOkExpectingWarning(d)) << "refused through the Settings Warning dialog";
         EXPECT_TRUE(IsOpen(d));
         EXPECT_EQ(Record().autoAnalyzeStart, 1.0) << "nothing stored";
@@ -128,6 +129,7 @@ TEST_F(AutoAnalyzeDialog, AChannelWithoutDoseCommentsRefusesAnalyzeAndKeepsTheTi
         EXPECT_EQ(Shows(CountMarker(d)),
                   L"No Dose Comments Found: No dose comments were found in the current selection.");
         EXPECT_EQ(Shows(StartMarker(d)), kStartOutOfRange) << "a channel change leaves the time markers";
+        Snapshot(d, "auto_analyze_no_dose_comments");
         TypeInto(d, IDC_AA_START, L"1");
         EXPECT_TRUE(PressOkExpectingWarning(d));
         EXPECT_TRUE(IsOpen(d));
