@@ -52,9 +52,10 @@ fuzz: fuzz-build
 	cd $(FUZZ_BUILD) && TIROVA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -L fuzz --output-on-failure -j $(FUZZ_JOBS) \
 	      --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
-# Rewrites the seeds each target makes with the module's own writes (tests/fuzz/corpus/<name>/).
-fuzz-seeds: fuzz-build
-	cmake --build $(FUZZ_BUILD) --target fuzz_seeds
+# Rewrites the seeds each target makes with the module's own writes (tests/fuzz/corpus/<name>/), the demo
+# document's among them.
+fuzz-seeds: fuzz-build demo
+	TIROVA_FUZZ_DEMO_DOCUMENT=$(CURDIR)/$(BUILD)/demo/sample.vlm cmake --build $(FUZZ_BUILD) --target fuzz_seeds
 
 test: test-plain test-asan test-clang test-fuzz
 

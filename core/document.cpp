@@ -276,6 +276,10 @@ void Document::InstallTableModels(TableModels& models) {
     if (ITrazelDataObject* object = DataObject()) {
         ITrazelChildDataList* list = nullptr;
         if (SUCCEEDED(object->GetChildDataList(&list)) && list) {
+            // The table replaced goes from the host's list: it would keep every loaded table alive, each still
+            // pointing at this document.
+            if (matrix)
+                list->Remove(matrix);
             list->Add(0, models.matrix);
             list->Release();
         }

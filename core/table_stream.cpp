@@ -52,7 +52,10 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
     const unsigned rows = in.IsGood() ? in.ReadUInt32() : 0;
     if (!in.IsGood())
         return E_FAIL;
-    // The counts come from the file: they must describe records that the rest of the stream can hold.
+    // The counts come from the file: they must describe records that the rest of the stream can hold. Columns
+    // without rows hold nothing to read, so their count alone would drive the loop: the module never stores them.
+    if (columns != 0 && rows == 0)
+        ThrowXQor(QOR_E_CORRUPT_DATA);
     in.RequireBytesLeft((unsigned long long)columns * rows * MinimumRecordBytes(version) + 4);
 
     for (unsigned c = 0; c < columns && in.IsGood(); ++c) {
@@ -60,12 +63,13 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
         for (unsigned r = 0; r < rows && in.IsGood(); ++r) {
             TableViewElem cell;
             cell.Read(in, version);
+            if (cell.hasResponse && !(cell.result == 0.0))
+                cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
+            // After the text is final: a dose is always the number its cell shows.
             if (c == 1 && r >= TableViewMatrix::kFirstDataRow && !(cell.attribute & TCA_Placeholder)) {
                 double dose = 0.0;
                 cell.value = ParseLocaleDouble(cell.text, dose) ? dose : 0.0;
             }
-            if (cell.hasResponse && !(cell.result == 0.0))
-                cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
             column.Append(reduced && IsReducedCell(r, c) ? TableViewElem() : cell);
         }
         matrix_->columns.Append(column);

@@ -42,7 +42,8 @@ public:
     // Empties the matrix and reads it back: S_OK when the end marker follows the cells, E_FAIL otherwise (the
     // cells read so far stay). Responses are shown again with the given number format; with `reduced` the data
     // cells of the response columns become reset cells. A newer version throws XQor 0xA0048205; counts whose
-    // cells cannot fit the rest of the stream throw XQor 0xA0048203 before anything is allocated for them.
+    // cells cannot fit the rest of the stream, or columns without rows, throw XQor 0xA0048203 before anything is
+    // allocated for them.
     HRESULT LoadTableData(Qor::BinIStream& in, bool reduced, int significantFigures, bool scientific);
 
     unsigned GetRowCount() const { return matrix_ ? matrix_->GetRowCount() : 0; }

@@ -343,3 +343,24 @@ TEST_F(Persistence, SettingsRecordsCompareTheirTimesWithinATolerance) {
     a.axisRanges[0] = std::nan("");
     EXPECT_NE(a, b) << "NaN never equals";
 }
+
+TEST_F(Persistence, EachLoadReplacesTheTableInTheHostsChildDataList) {
+    // The host keeps the document's table as child data: a load must not leave the table it replaced there.
+    auto childCount = [&] {
+        ITrazelDataObject* object = nullptr;
+        EXPECT_EQ(rec->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object), S_OK);
+        ITrazelChildDataList* list = nullptr;
+        EXPECT_EQ(object->GetChildDataList(&list), S_OK);
+        DWORD count = 0;
+        list->GetCount(&count);
+        list->Release();
+        object->Release();
+        return count;
+    };
+    const DWORD before = childCount();
+    const std::vector<BYTE> saved = Save();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Load(saved), S_OK);
+    EXPECT_EQ(childCount(), before);
+    EXPECT_EQ(Save(), saved);
+}

@@ -2,6 +2,7 @@
 // Table View stream with its older versions.
 #include "core_fixture.h"
 
+#include <functional>
 #include <sstream>
 
 #include "base/bin_stream.h"
@@ -230,6 +231,16 @@ struct MemoryIn {
     Qor::BinIStream in{&buffer};
 };
 
+// The code a load of the table stream is refused with, or S_OK when it is not.
+HRESULT LoadRefusal(TableViewData& data, Qor::BinIStream& in) {
+    try {
+        data.LoadTableData(in, false, 4, false);
+    } catch (const XQor& e) {
+        return e.GetHResult();
+    }
+    return S_OK;
+}
+
 // One cell record of a table version, written field by field in the stored order.
 void WriteRecord(Qor::BinOStream& out, unsigned version, const wchar_t* text, DWORD attribute, bool response,
                  double result) {
@@ -255,6 +266,21 @@ void WriteRecord(Qor::BinOStream& out, unsigned version, const wchar_t* text, DW
             out.WriteDouble(set);
         }
     }
+}
+
+// A stored table (version 4) of a row-label column and a dose column of `rows` cells each; dose(out, row) writes
+// the dose cells.
+std::string LabelsAndDoses(int rows, const std::function<void(Qor::BinOStream&, int)>& dose) {
+    MemoryOut m;
+    m.out.WriteUInt32(4);
+    m.out.WriteUInt32(2);
+    m.out.WriteUInt32(unsigned(rows));
+    for (int r = 0; r < rows; ++r)
+        WriteRecord(m.out, 4, L"", 0x20, false, 0.0);
+    for (int r = 0; r < rows; ++r)
+        dose(m.out, r);
+    m.out.WriteUInt32(123456);
+    return m.Bytes();
 }
 
 } // namespace
@@ -330,16 +356,9 @@ TEST_F(TableModel, OlderTableVersionsLoadWithTheirOwnRecords) {
 TEST_F(TableModel, StoredDosesAreReadInTheUsersNotationAndPlaceholdersKeepTheirValue) {
     ASSERT_TRUE(Win32Test::SetUserLocale(L"de-DE"));
     LocaleInfo::Rebuild();
-    MemoryOut m;
-    m.out.WriteUInt32(4);
-    m.out.WriteUInt32(2);
-    m.out.WriteUInt32(6);
-    for (int r = 0; r < 6; ++r)
-        WriteRecord(m.out, 4, L"", 0x20, false, 0.0);
-    for (int r = 0; r < 6; ++r)
-        WriteRecord(m.out, 4, r == 4 ? L"2,5" : L"3,5", r == 4 ? 0x805 : 0x83, false, 0.0);
-    m.out.WriteUInt32(123456);
-    MemoryIn in(m.Bytes());
+    MemoryIn in(LabelsAndDoses(6, [](Qor::BinOStream& out, int r) {
+        WriteRecord(out, 4, r == 4 ? L"2,5" : L"3,5", r == 4 ? 0x805 : 0x83, false, 0.0);
+    }));
     EXPECT_EQ(data->LoadTableData(in.in, false, 4, false), S_OK);
     EXPECT_EQ(matrix->GetCell(4, 1)->value, 2.5);
     EXPECT_EQ(matrix->GetCell(5, 1)->value, 7.0) << "a placeholder dose keeps its stored value";
@@ -352,12 +371,7 @@ TEST_F(TableModel, DamagedTableStreamsAreRefused) {
         MemoryOut m;
         m.out.WriteUInt32(5);
         MemoryIn in(m.Bytes());
-        try {
-            data->LoadTableData(in.in, false, 4, false);
-            ADD_FAILURE() << "a newer version loads";
-        } catch (const XQor& e) {
-            EXPECT_EQ(e.GetHResult(), QOR_E_NEWER_VERSION);
-        }
+        EXPECT_EQ(LoadRefusal(*data, in.in), QOR_E_NEWER_VERSION) << "a newer version loads";
     }
     {
         // Counts that promise far more records than the stream holds are refused before anything is built.
@@ -367,12 +381,7 @@ TEST_F(TableModel, DamagedTableStreamsAreRefused) {
         m.out.WriteUInt32(60000);
         WriteRecord(m.out, 4, L"", 1, false, 0.0);
         MemoryIn in(m.Bytes());
-        try {
-            data->LoadTableData(in.in, false, 4, false);
-            ADD_FAILURE() << "hostile counts load";
-        } catch (const XQor& e) {
-            EXPECT_EQ(e.GetHResult(), QOR_E_CORRUPT_DATA);
-        }
+        EXPECT_EQ(LoadRefusal(*data, in.in), QOR_E_CORRUPT_DATA) << "hostile counts load";
     }
     {
         MemoryOut m;
@@ -385,4 +394,31 @@ TEST_F(TableModel, DamagedTableStreamsAreRefused) {
         EXPECT_EQ(data->LoadTableData(in.in, false, 4, false), E_FAIL) << "a wrong end marker";
         EXPECT_EQ(matrix->GetCell(0, 0)->text.wstr(), L"kept") << "the cells read so far stay";
     }
+}
+
+TEST_F(TableModel, ColumnsWithoutRowsAreRefusedBeforeAnyIsBuilt) {
+    // Columns without rows cost no bytes: their count alone must not make the load build them one by one.
+    MemoryOut m;
+    m.out.WriteUInt32(0);
+    m.out.WriteUInt32(0x3FE00000);
+    m.out.WriteUInt32(0);
+    m.out.WriteUInt32(123456);
+    MemoryIn in(m.Bytes());
+    EXPECT_EQ(LoadRefusal(*data, in.in), QOR_E_CORRUPT_DATA) << "a billion empty columns load";
+}
+
+TEST_F(TableModel, ADoseCellWithAResponseTakesItsValueFromTheTextItShows) {
+    // A damaged dose cell that claims a response is shown with that result: its dose must be the number shown,
+    // or every save and load would change it again.
+    MemoryIn in(LabelsAndDoses(
+        5, [](Qor::BinOStream& out, int r) { WriteRecord(out, 4, L"7", r == 4 ? 0x805 : 0x10, r == 4, 2.5); }));
+    ASSERT_EQ(data->LoadTableData(in.in, false, 4, false), S_OK);
+    EXPECT_EQ(matrix->GetCell(4, 1)->text.wstr(), L"2.5");
+    EXPECT_EQ(matrix->GetCell(4, 1)->value, 2.5);
+
+    MemoryOut again;
+    ASSERT_EQ(data->SaveTableData(again.out, false), S_OK);
+    MemoryIn reread(again.Bytes());
+    ASSERT_EQ(data->LoadTableData(reread.in, false, 4, false), S_OK);
+    EXPECT_EQ(matrix->GetCell(4, 1)->value, 2.5);
 }

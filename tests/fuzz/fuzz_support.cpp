@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <win32_test.h>
+
+#include "base/locale_info.h"
 #include "base/xqor.h"
 
 void FuzzPropertyFailed(const char* property, const char* file, int line) {
@@ -27,6 +30,17 @@ HRESULT RefusalOf(const std::function<void()>& f) {
         FuzzPropertyFailed("stored data is refused only with XQor", __FILE__, __LINE__);
     }
     return S_OK;
+}
+
+const wchar_t* const kFuzzLocales[3] = {L"en-US", L"de-DE", L"fr-FR"};
+
+void FuzzUseLocale(const wchar_t* name) {
+    static const wchar_t* current = nullptr;
+    if (current == name)
+        return;
+    FUZZ_REQUIRE(Win32Test::SetUserLocale(name));
+    LocaleInfo::Rebuild();
+    current = name;
 }
 
 uint32_t FuzzInput::LE32() {

@@ -41,6 +41,11 @@ bool IsDocumentedRefusal(HRESULT hr);
 // failure (stored data must be refused with the module's own codes).
 HRESULT RefusalOf(const std::function<void()>& f);
 
+// The built-in user locales, and a switch to one of them that rebuilds the module's view of the locale (nothing
+// when it is the current one already).
+extern const wchar_t* const kFuzzLocales[3];
+void FuzzUseLocale(const wchar_t* name);
+
 // Reads the fuzzer's bytes front to back; past the end every value is 0.
 class FuzzInput {
 public:

@@ -5,28 +5,14 @@
 // locale reads the text alike (the last separator is the decimal point whatever the user's); an accepted value
 // written back with DoubleToWString (17 digits, general and scientific) reads back to itself with
 // ParseLocaleDouble and LocaleWtof in that locale.
-#include <win32_test.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "base/locale_info.h"
 #include "base/number_text.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
-
-const wchar_t* const kLocales[] = {L"en-US", L"de-DE", L"fr-FR"};
-
-void UseLocale(const wchar_t* name) {
-    static const wchar_t* current = nullptr;
-    if (current == name)
-        return;
-    FUZZ_REQUIRE(Win32Test::SetUserLocale(name));
-    LocaleInfo::Rebuild();
-    current = name;
-}
 
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -53,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::wstring text = TextOf(data, size);
     bool firstAccepted = false;
     double firstValue = 0;
-    for (const wchar_t* locale : kLocales) {
-        UseLocale(locale);
+    for (const wchar_t* locale : kFuzzLocales) {
+        FuzzUseLocale(locale);
         double value = 12345;
         const bool accepted = ParseLocaleDouble(text.c_str(), value);
-        if (locale == kLocales[0]) {
+        if (locale == kFuzzLocales[0]) {
             firstAccepted = accepted;
             firstValue = value;
         }
@@ -79,8 +65,8 @@ std::vector<FuzzSeed> MakeFuzzSeeds() {
     // The module's own number texts in each locale.
     const double values[] = {1234.5678, -0.0, 0.5, 12345.5, 1e-300, 5e-324, 1.7976931348623157e308, -2.5e-7, 100};
     int n = 0;
-    for (const wchar_t* locale : kLocales) {
-        UseLocale(locale);
+    for (const wchar_t* locale : kFuzzLocales) {
+        FuzzUseLocale(locale);
         for (double v : values) {
             for (int precision : {4, 17}) {
                 const std::wstring shown = DoubleToWString(v, precision, n % 2 == 1);

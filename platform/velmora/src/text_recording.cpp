@@ -4,6 +4,7 @@
 #include "host_state.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -137,7 +138,8 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
             if (!out.records.empty() && out.records.back().samples[0].empty())
                 return fail("the previous record has no samples");
             RecordDesc record;
-            if (!Number(rest, record.sampleInterval) || !(record.sampleInterval > 0))
+            if (!Number(rest, record.sampleInterval) || !std::isfinite(record.sampleInterval) ||
+                !(record.sampleInterval > 0))
                 return fail("the sampling interval must be a positive number of seconds");
             record.samples.resize(out.channels.size());
             out.records.push_back(std::move(record));
@@ -151,7 +153,7 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
             std::string commentText;
             std::getline(fields, commentText);
             PendingComment c{lineNumber, 0, 0, WideFromUtf8(Trim(commentText))};
-            if (!Number(time, c.time) || c.time < 0)
+            if (!Number(time, c.time) || !(c.time >= 0))
                 return fail("a comment needs its time in seconds from the record's start");
             if (Lower(channel) == "all") {
                 c.channel = TRAZEL_ALL_CHANNELS;
@@ -184,12 +186,13 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
         if (count == 0)
             return fail("record " + std::to_string(r + 1) + " has no samples");
         for (const PendingComment& c : comments[r]) {
-            LONG sample = LONG(c.time / record.sampleInterval + 0.5);
-            if (sample >= count) {
+            // Judged before it becomes a sample index: a far time does not fit one.
+            const double nearest = std::floor(c.time / record.sampleInterval + 0.5);
+            if (!(nearest < double(count))) {
                 lineNumber = c.line;
                 return fail("the comment lies past the end of its record");
             }
-            out.comments.push_back({LONG(r), sample, c.channel, c.text});
+            out.comments.push_back({LONG(r), LONG(nearest), c.channel, c.text});
         }
     }
     desc = std::move(out);
@@ -216,7 +219,9 @@ std::string FormatTextRecording(const RecordingDesc& desc) {
         out << "title: " << ToUtf8(desc.title) << "\n";
     for (const auto& c : desc.channels) {
         out << "channel: " << ToUtf8(c.title);
-        if (!c.units.empty())
+        // A title that ends in brackets of its own needs the (empty) units after it, or they would be read as its
+        // units.
+        if (!c.units.empty() || (!c.title.empty() && c.title.back() == L']'))
             out << " [" << ToUtf8(c.units) << "]";
         out << "\n";
     }

@@ -62,6 +62,8 @@ TEST(TextRecordings, ErrorsNameTheirLine) {
         {"channel:\n", "line 1: a channel needs a title"},
         {"title: nothing\n", "the recording has no record"},
         {"channel: A\nrecord: 0.1\n", "record 1 has no samples"},
+        {"channel: A\nrecord: inf\n1\n", "line 2: the sampling interval must be a positive number of seconds"},
+        {"channel: A\nrecord: 0.1\n1\ncomment: nan all x\n", "line 4: a comment needs its time in seconds"},
     };
     for (const Case& c : cases) {
         VelmoraTest::RecordingDesc d;
@@ -91,6 +93,30 @@ TEST(TextRecordings, WrittenTextReadsBackTheSame) {
     ASSERT_EQ(back.comments.size(), 2u);
     EXPECT_EQ(back.comments[1].sample, sample.comments[1].sample);
     EXPECT_EQ(back.comments[1].text, sample.comments[1].text);
+}
+
+TEST(TextRecordings, CommentsFarPastTheirRecordAreRefusedWithoutOverflow) {
+    // Times whose sample index fits no integer: judged before they become one.
+    for (const char* time : {"1e300", "inf", "3e9"}) {
+        const std::string text = std::string("channel: A\nrecord: 0.1\n1\ncomment: ") + time + " all far\n";
+        VelmoraTest::RecordingDesc d;
+        std::wstring error;
+        EXPECT_FALSE(VelmoraTest::ParseTextRecording(text, d, error)) << time;
+        EXPECT_EQ(Narrow(error).rfind("line 4: the comment lies past the end", 0), 0u) << Narrow(error);
+    }
+}
+
+TEST(TextRecordings, ATitleEndingInBracketsKeepsThemWhenWrittenBack) {
+    VelmoraTest::RecordingDesc d;
+    std::wstring error;
+    ASSERT_TRUE(VelmoraTest::ParseTextRecording("channel: Flow [ml] []\nrecord: 1\n1\n", d, error)) << Narrow(error);
+    ASSERT_EQ(d.channels.size(), 1u);
+    EXPECT_EQ(d.channels[0].title, L"Flow [ml]");
+    EXPECT_EQ(d.channels[0].units, L"");
+    VelmoraTest::RecordingDesc back;
+    ASSERT_TRUE(VelmoraTest::ParseTextRecording(VelmoraTest::FormatTextRecording(d), back, error)) << Narrow(error);
+    EXPECT_EQ(back.channels[0].title, L"Flow [ml]");
+    EXPECT_EQ(back.channels[0].units, L"");
 }
 
 TEST(TextRecordings, HelpDescribesEveryStatement) {
