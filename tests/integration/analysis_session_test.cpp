@@ -16,6 +16,7 @@
 
 #include "app/script_engine.h"
 #include "app/session.h"
+#include "session_fixture.h"
 #include "win32_test.h"
 #include "work_dir.h"
 
@@ -88,19 +89,8 @@ std::vector<std::vector<std::string>> ReadTable(const std::filesystem::path& fil
     return rows;
 }
 
-class AnalysisSessions : public ::testing::Test {
+class AnalysisSessions : public SessionTest {
 protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-        Win32Test::ResetUser();
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-        session = std::make_unique<Session>(out);
-    }
-    void TearDown() override {
-        session.reset();
-        Win32Test::ResetUser();
-    }
     // Runs a script in the test's session; its output from here on is kept in `out`.
     void Run(const std::string& script) {
         out.str("");
@@ -126,9 +116,6 @@ protected:
         ADD_FAILURE() << "no such comment";
         return 0;
     }
-
-    std::ostringstream out;
-    std::unique_ptr<Session> session;
 };
 
 // A run A on channel 1 with doses 1 and 10, marked at 5 s and 25 s, responses from 1 s to 4 s after each.

@@ -9,6 +9,7 @@
 
 #include "app/script_engine.h"
 #include "app/session.h"
+#include "session_fixture.h"
 #include "win32_test.h"
 #include "work_dir.h"
 
@@ -32,19 +33,8 @@ std::string Recording(const std::string& name, const std::vector<std::string>& c
     return "open-text \"" + file.string() + "\"\n";
 }
 
-class DialogSessions : public ::testing::Test {
+class DialogSessions : public SessionTest {
 protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-        Win32Test::ResetUser();
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-        session = std::make_unique<Session>(out);
-    }
-    void TearDown() override {
-        session.reset();
-        Win32Test::ResetUser();
-    }
     // Runs the script; the errors it reported ("" when every step succeeded).
     std::string Errors(const std::string& script) {
         std::ostringstream errors;
@@ -59,9 +49,6 @@ protected:
             texts.push_back(c.text + L"/" + std::to_wstring(c.channel));
         return texts;
     }
-
-    std::ostringstream out;
-    std::unique_ptr<Session> session;
 };
 
 TEST_F(DialogSessions, ARefusedSettingsDialogFailsTheStepAndLeavesNoAnswerBehind) {
