@@ -406,6 +406,18 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     if (src) {
         POINT o = ToDevice(*src, x1, y1);
         s = RECT{o.x, o.y, o.x + (d.right - d.left), o.y + (d.bottom - d.top)};
+        // Only the part of the source inside a memory DC's bitmap is copied: the destination beyond it stays as it
+        // was.
+        const bool usesSource = (((rop >> 2) ^ rop) & 0x00330000) != 0;
+        if (usesSource && src->kind == DcKind::Memory && src->s.bitmap && d.left <= d.right && d.top <= d.bottom) {
+            const int w = src->s.bitmap->width, h = src->s.bitmap->height;
+            const LONG cutLeft = std::max<LONG>(0, -s.left), cutTop = std::max<LONG>(0, -s.top);
+            const LONG cutRight = std::max<LONG>(0, s.right - w), cutBottom = std::max<LONG>(0, s.bottom - h);
+            s = RECT{s.left + cutLeft, s.top + cutTop, s.right - cutRight, s.bottom - cutBottom};
+            d = RECT{d.left + cutLeft, d.top + cutTop, d.right - cutRight, d.bottom - cutBottom};
+            if (s.left >= s.right || s.top >= s.bottom)
+                return TRUE;
+        }
     }
     return Painter::Blt(*dc, d, src.get(), s, rop) ? TRUE : FALSE;
 }
