@@ -144,8 +144,12 @@ HRESULT PersistStreamSettings::Load(IStream* stream) {
         if (version >= 4) {
             r.convertOutputChannel = ReadInt(in);
             if (version >= 7) {
-                if (r.shownRuns.Read(in) != S_OK)
+                // Into a new set: a read keeps the words past the stored ones, which would carry on runs shown in
+                // the settings loaded before.
+                Qor::Bitset runs;
+                if (runs.Read(in) != S_OK)
                     Corrupt();
+                r.shownRuns = runs;
             } else {
                 Qor::Bitset runs;
                 runs.WordRef(0) = in.ReadUInt32();

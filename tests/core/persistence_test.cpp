@@ -364,3 +364,16 @@ TEST_F(Persistence, EachLoadReplacesTheTableInTheHostsChildDataList) {
     EXPECT_EQ(childCount(), before);
     EXPECT_EQ(Save(), saved);
 }
+
+TEST_F(Persistence, ALoadShowsOnlyTheRunsItsSettingsStored) {
+    // Runs shown in the settings loaded before must not stay shown behind the stored set's words.
+    const std::vector<BYTE> fewRuns = Save();
+    doc->settings->record.shownRuns.Set(3);
+    doc->settings->record.shownRuns.Set(700);
+    const std::vector<BYTE> manyRuns = Save();
+    ASSERT_EQ(Load(manyRuns), S_OK);
+    ASSERT_EQ(Load(fewRuns), S_OK);
+    EXPECT_FALSE(doc->settings->record.shownRuns.Test(700));
+    EXPECT_FALSE(doc->settings->record.shownRuns.Test(3));
+    EXPECT_EQ(Save(), fewRuns);
+}
