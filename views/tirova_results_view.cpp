@@ -8,8 +8,7 @@
 #include "core/text_helpers.h"
 #include "host/msg_id.h"
 #include "resources/resource.h"
-#include "tableview/table_view.h"
-#include "tableview/table_view_mgr.h"
+#include "views/grid_owner.h"
 #include "velmora_ids.h"
 #include "views/results_view_copy.h"
 
@@ -119,22 +118,12 @@ TirovaResultsView::~TirovaResultsView() {
 }
 
 HRESULT TirovaResultsView::QueryInterface(REFIID iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<ITableUserActionHandler>())
-        return E_NOINTERFACE;
-    *out = static_cast<ITableUserActionHandler*>(this);
-    AddRef();
-    return S_OK;
+    return QueryGridActionHandler(static_cast<ITableUserActionHandler*>(this), iid, out);
 }
 
 ITableViewManager* TirovaResultsView::Manager() const { return doc ? doc->resultsManager : nullptr; }
 
-HWND TirovaResultsView::GridWindow() const {
-    auto* manager = dynamic_cast<TVF_TableViewMgr*>(Manager());
-    return manager && manager->view ? manager->view->GetHandle() : nullptr;
-}
+HWND TirovaResultsView::GridWindow() const { return ManagedGridWindow(Manager()); }
 
 owl::TCheckBox* TirovaResultsView::CheckBox(int id) const {
     switch (id) {

@@ -9,8 +9,7 @@
 #include "core/text_helpers.h"
 #include "host/msg_id.h"
 #include "resources/resource.h"
-#include "tableview/table_view.h"
-#include "tableview/table_view_mgr.h"
+#include "views/grid_owner.h"
 
 namespace Tirova {
 
@@ -95,8 +94,8 @@ TirovaTableView::TirovaTableView(owl::TWindow* parent, IUnknown*, IDocView2* doc
                      Qor::String(module ? module->GetHandle() : nullptr, IDS_TABLE_VIEW_TITLE, true), module) {
     Attr.Style |= WS_CLIPCHILDREN;
     for (int i = 0; i < 7; ++i) {
-        buttons[i] = new owl::TButton(this, kButtons[i].id, LoadText(kButtons[i].textId).c_str(), 0, 0, 1, 1, false,
-                                      module);
+        buttons[i] =
+            new owl::TButton(this, kButtons[i].id, LoadText(kButtons[i].textId).c_str(), 0, 0, 1, 1, false, module);
         buttons[i]->Attr.Style |= kButtonStyle;
     }
     helpButton = new QorControls::TBmpTxtButton(this, Qor::String(), false, module);
@@ -105,14 +104,7 @@ TirovaTableView::TirovaTableView(owl::TWindow* parent, IUnknown*, IDocView2* doc
 TirovaTableView::~TirovaTableView() = default;
 
 HRESULT TirovaTableView::QueryInterface(REFIID iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<ITableUserActionHandler>())
-        return E_NOINTERFACE;
-    *out = static_cast<ITableUserActionHandler*>(this);
-    AddRef();
-    return S_OK;
+    return QueryGridActionHandler(static_cast<ITableUserActionHandler*>(this), iid, out);
 }
 
 ITableViewManager* TirovaTableView::Manager() const { return doc ? doc->tableManager : nullptr; }
@@ -121,10 +113,7 @@ ITableDataManager* TirovaTableView::Data() const {
     return doc && doc->tableData ? static_cast<ITableDataManager*>(doc->tableData) : nullptr;
 }
 
-HWND TirovaTableView::GridWindow() const {
-    auto* manager = dynamic_cast<TVF_TableViewMgr*>(Manager());
-    return manager && manager->view ? manager->view->GetHandle() : nullptr;
-}
+HWND TirovaTableView::GridWindow() const { return ManagedGridWindow(Manager()); }
 
 owl::TButton* TirovaTableView::Button(int id) const {
     for (int i = 0; i < 7; ++i)
