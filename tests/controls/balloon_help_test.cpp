@@ -455,6 +455,39 @@ TEST_F(BalloonTest, ThemeFailuresCarryTheBalloonsCodeAndText) {
     Win32Test::PumpUntilIdle();
 }
 
+// Where the window's shape comes nearest its anchor: the distance from the tip to the closest pixel of the shape
+// in the row of the tip and the two rows towards the body.
+int TipMiss(HWND balloon, const BalloonGeometry& g) {
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetWindowRgn(balloon, shape);
+    const POINT tip = g.Tail[1];
+    const int towardsBody = tip.y < g.Height / 2 ? 1 : -1;
+    int miss = g.Width;
+    for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < g.Width; ++x)
+            if (::PtInRegion(shape, x, tip.y + row * towardsBody))
+                miss = std::min(miss, std::abs(x - int(tip.x)));
+    ::DeleteObject(shape);
+    return miss;
+}
+
+TEST_F(BalloonTest, TheTailPointsAtTheAnchorThemedOrClassic) {
+    const POINT anchors[] = {{300, 300}, {1100, 300}, {300, 900}, {1100, 900}}; // the four quadrants of the screen
+    for (Win32Test::ThemeMode mode : {Win32Test::ThemeMode::Themed, Win32Test::ThemeMode::Classic}) {
+        Win32Test::SetThemeMode(mode);
+        for (POINT anchor : anchors) {
+            SCOPED_TRACE(testing::Message() << (mode == Win32Test::ThemeMode::Themed ? "themed " : "classic ")
+                                            << anchor.x << "," << anchor.y);
+            auto* balloon = new CBalloonHelp;
+            ASSERT_TRUE(balloon->Create(owner, L"Tail", L"Points at its anchor", &anchor, WTL::BalloonDeleteOnClose,
+                                        nullptr, 0, 0x2111));
+            EXPECT_LE(TipMiss(*balloon, balloon->GetGeometry()), 1);
+            balloon->Hide();
+            Win32Test::PumpUntilIdle();
+        }
+    }
+}
+
 TEST_F(BalloonTest, ASystemIconBecomesASixteenPixelImage) {
     CBalloonHelp balloon;
     balloon.SetIcon(32516);
