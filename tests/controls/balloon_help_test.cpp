@@ -488,6 +488,30 @@ TEST_F(BalloonTest, TheTailPointsAtTheAnchorThemedOrClassic) {
     }
 }
 
+TEST_F(BalloonTest, AWindowAnchorsTheTailAtItsCentre) {
+    HWND target = MakeTopWindow(500, 400, 201, 101);
+    RECT r{};
+    ::GetWindowRect(target, &r);
+    const POINT centre{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+    auto* balloon = new CBalloonHelp;
+    balloon->SetAnchorFromWindow(target);
+    balloon->SetAnchorFromWindow(reinterpret_cast<HWND>(0x7777)); // no window: the anchor stays
+    ASSERT_TRUE(balloon->Create(owner, L"Here", L"At the window's centre", nullptr, WTL::BalloonDeleteOnClose, nullptr,
+                                0, 0x2111));
+    const BalloonGeometry& g = balloon->GetGeometry();
+    RECT placed{};
+    ::GetWindowRect(*balloon, &placed);
+    EXPECT_EQ(placed.left + g.Tail[1].x, centre.x);
+    EXPECT_EQ(placed.top + g.Tail[1].y, centre.y);
+    EXPECT_LE(TipMiss(*balloon, g), 1) << "the tail's tip is on the balloon's shape";
+    // The anchor is a point, not the window: moving the window leaves the balloon where it is.
+    ::MoveWindow(target, 50, 50, 201, 101, TRUE);
+    EXPECT_EQ(balloon->GetAnchor().x, centre.x);
+    EXPECT_EQ(balloon->GetAnchor().y, centre.y);
+    balloon->Hide();
+    Win32Test::PumpUntilIdle();
+}
+
 TEST_F(BalloonTest, ASystemIconBecomesASixteenPixelImage) {
     CBalloonHelp balloon;
     balloon.SetIcon(32516);
@@ -524,14 +548,20 @@ TEST_F(BalloonTest, PrintingDrawsFrameAndContentsAndTheInnerShadowInItsColours) 
     auto shade = [](int t, int b) { return (t / 3 + 2 * (b / 3)) % 256; };
     const COLORREF shadow = RGB(shade(GetRValue(text), GetRValue(bg)), shade(GetGValue(text), GetGValue(bg)),
                                 shade(GetBValue(text), GetBValue(bg)));
-    int shadowPixels = 0, textPixels = 0;
+    auto light = [](int b) { return (b / 3 + 170) % 256; };
+    const COLORREF highlight = RGB(light(GetRValue(bg)), light(GetGValue(bg)), light(GetBValue(bg)));
+    ASSERT_NE(highlight, bg);
+    ASSERT_NE(highlight, RGB(255, 255, 255));
+    int shadowPixels = 0, lightPixels = 0, textPixels = 0;
     for (int y = 0; y < g.Height; ++y)
         for (int x = 0; x < g.Width; ++x) {
             COLORREF c = ::GetPixel(dc, x, y);
             shadowPixels += c == shadow;
+            lightPixels += c == highlight;
             textPixels += c == text && x > 8 && x < g.Width - 8 && y > 30 && y < g.Height - 8;
         }
     EXPECT_GT(shadowPixels, 20);
+    EXPECT_GT(lightPixels, 20) << "the light frame, shifted the other way";
     EXPECT_GT(textPixels, 0); // the content text, in the client area moved to its place
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
