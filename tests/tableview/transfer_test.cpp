@@ -15,7 +15,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 std::filesystem::path Golden(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+    return std::filesystem::path(TIROVA_TABLEVIEW_GOLDEN_DIR) / name;
 }
 
 class Transfers : public TableViewFixture {
