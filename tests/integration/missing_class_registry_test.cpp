@@ -29,6 +29,8 @@ public:
 
 TEST(MissingClassRegistry, RegistrationFailsWithClassNotRegistered) {
     static BareFramework framework;
+    // The host has COM running before it registers its framework.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     DWORD cookie = 0;
     ASSERT_EQ(CoRegisterClassObject(CLSID_VynFrameWork, &framework, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
               S_OK);
@@ -40,6 +42,7 @@ TEST(MissingClassRegistry, RegistrationFailsWithClassNotRegistered) {
     EXPECT_EQ(registerClassObjects(nullptr), REGDB_E_CLASSNOTREG);
     EXPECT_TRUE(Win32Test::PromptLog().empty()) << "the framework is there: nothing to tell the user";
     CoRevokeClassObject(cookie);
+    OleUninitialize();
 }
 
 } // namespace
