@@ -214,6 +214,7 @@ TEST_F(Persistence, DamagedStreamsAreRefusedAndLeaveTheDocumentAsItWas) {
         {"string check word", with(40, 0x12345678), QOR_E_CORRUPT_DATA},
         {"string beyond the stream", withCount(36, 0x100000), QOR_E_CORRUPT_DATA},
         {"run set count beyond the stream", withCount(126, 0x4000000), QOR_E_CORRUPT_DATA},
+        {"first method past Integral", with(62, 5), QOR_E_CORRUPT_DATA},
         {"unknown method", with(62, 7), QOR_E_CORRUPT_DATA},
         {"negative method", with(62, 0xFFFFFFFF), QOR_E_CORRUPT_DATA},
         {"no significant figures", with(106, 0), QOR_E_CORRUPT_DATA},
@@ -236,6 +237,9 @@ TEST_F(Persistence, DamagedStreamsAreRefusedAndLeaveTheDocumentAsItWas) {
     }
     EXPECT_GT(CoreTest::Managers().size(), managers)
         << "the refused loads read their layouts into managers of their own";
+    // The last method, Integral, is a setting like any other.
+    ASSERT_EQ(Load(with(62, 4)), S_OK);
+    EXPECT_EQ(doc->settings->record.method, 4);
 }
 
 TEST_F(Persistence, AFailedWriteIsNeverReportedAsSaved) {

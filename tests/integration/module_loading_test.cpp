@@ -173,6 +173,22 @@ TEST_F(ModuleLoading, RegistersDocumentViewsMessagesAndSelfTestsInOrder) {
     EXPECT_EQ(announced, 3);
 }
 
+// The host's registries hold the only reference to what the module registered, so that they free it at unload.
+TEST_F(ModuleLoading, EachRegisteredObjectHoldsOnlyTheRegistrysReference) {
+    auto count = [](IUnknown* object) {
+        const ULONG withOurs = object->AddRef();
+        object->Release();
+        return withOurs - 1;
+    };
+    const auto objects = VelmoraTest::RegisteredClassObjects();
+    ASSERT_EQ(objects.size(), 4u);
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(count(objects[i]), 1u) << "class object " << i;
+    const auto tests = VelmoraTest::RegisteredUnitTests();
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(count(tests[0]), 1u) << "the self-test object";
+}
+
 TEST_F(ModuleLoading, MenuOfAnEmptyDocument) {
     VelmoraTest::Recording* rec = VelmoraTest::OpenRecording(SmallRecording());
     IUnknown* document = rec->OpenDocument(DocumentClass());

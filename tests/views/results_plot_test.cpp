@@ -284,6 +284,29 @@ TEST_F(ResultsPlots, NormalisingEqualResponsesPutsCurveAndPointsAtZero) {
         EXPECT_TRUE(std::all_of(ys->begin(), ys->end(), [](double v) { return v == 0.0; }));
 }
 
+TEST_F(ResultsPlots, NormalisingMapsTheSmallestResponseToZeroAndTheLargestToAHundred) {
+    auto draw = [&](bool normalize) {
+        OpenRecording();
+        FillTable({L"A"}, {L"1e-8", L"1e-7", L"1e-6", L"1e-5", L"1e-4"}, {{L"10", L"30", L"50", L"70", L"90"}});
+        ShowColumns({2});
+        doc->settings->record.normalize = normalize;
+        MakeResultsPlot();
+        auto series = std::make_pair(doc->resultsData->dataSeries.at(0).y, doc->resultsData->curveSeries.at(0).y);
+        TearDown();
+        SetUp();
+        return series;
+    };
+    const auto [rawCurve, rawPoints] = draw(false);
+    const auto [curve, points] = draw(true);
+    ASSERT_GT(rawCurve.size(), 100u);
+    ASSERT_EQ(curve.size(), rawCurve.size());
+    for (size_t i = 0; i < curve.size(); ++i)
+        ASSERT_NEAR(curve[i], (rawCurve[i] - 10.0) * 100.0 / (90.0 - 10.0), 1e-3) << "curve sample " << i;
+    ASSERT_EQ(points.size(), rawPoints.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(points[i], (rawPoints[i] - 10.0) * 100.0 / (90.0 - 10.0), 1e-4) << "point " << i;
+}
+
 TEST_F(ResultsPlots, EqualDosesGiveOneCurveSampleAndDefaultAxes) {
     OpenRecording();
     FillTable({L"A"}, {L"1e-7", L"1e-7", L"1e-7", L"1e-7"}, {{L"10", L"20", L"30", L"40"}});

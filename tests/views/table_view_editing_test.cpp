@@ -274,6 +274,22 @@ TEST_F(TableViewEditing, RangeDeletionAsksOnlyWhereCommentsOrHeadersAreAtStake) 
     }
 }
 
+TEST_F(TableViewEditing, ARangeInARowMarkedInAnotherRunAsksAndNoKeepsItsCells) {
+    Open();
+    TwoRuns();
+    MarkDoseAt(4, 2, 1.0);
+    Commit(4, 3, L"1.5");
+    Commit(5, 3, L"2.5");
+    SelectCells(4, 3, 5, 3);
+    Win32Test::ClearPromptLog();
+    Win32Test::QueueMessageBoxAnswer(IDNO, L"This will delete everything within the selection.\n");
+    ClearSelected(Clear::DeleteKey);
+    EXPECT_EQ(MessageBoxes().size(), 1u) << "row 4 holds run A's mark";
+    EXPECT_EQ(Text(4, 3), L"1.5");
+    EXPECT_EQ(Text(5, 3), L"2.5");
+    EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
+}
+
 TEST_F(TableViewEditing, DeletingWholeRowsOrColumnsRemovesThem) {
     Open();
     TwoRuns();

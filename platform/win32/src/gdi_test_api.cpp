@@ -156,14 +156,26 @@ bool RenderPrintedPagePng(int pageIndex, const std::string& path, double scale) 
     const PrinterSetup& p = Settings().printer;
     int w = std::max(1, (int)std::lround(p.physicalWidth * scale)),
         h = std::max(1, (int)std::lround(p.physicalHeight * scale));
+    // The page is drawn at its own device resolution first and then shrunk by averaging, as a preview window
+    // shows it: a one-pixel line stays visible (lighter) instead of falling between the preview's pixels.
+    const int pw = std::max(1, p.physicalWidth), ph = std::max(1, p.physicalHeight);
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+    cairo_t* pc = cairo_create(page);
+    cairo_set_source_rgb(pc, 1, 1, 1);
+    cairo_paint(pc);
+    cairo_set_source_surface(pc, job->pages[pageIndex], 0, 0);
+    cairo_paint(pc);
+    cairo_destroy(pc);
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(img);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, job->pages[pageIndex], 0, 0);
+    cairo_scale(cr, double(w) / pw, double(h) / ph);
+    cairo_set_source_surface(cr, page, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_destroy(cr);
+    cairo_surface_destroy(page);
     bool ok = WriteSurfacePng(img, path);
     cairo_surface_destroy(img);
     return ok;
