@@ -376,6 +376,8 @@ TEST_F(TableViewJourney, RecalculateAsksAndOnlyYesRecomputes) {
         Win32Test::QueueMessageBoxAnswer(answer, L"recalculate the entire Table View");
         ClickButton(kRecalculate);
         EXPECT_EQ(Text(4, 2), answer == IDYES ? response : L"99");
+        // It asks a question: Yes and No with the question icon.
+        EXPECT_EQ(MessageBoxes().back().flags & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONQUESTION));
     }
     EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
 }
