@@ -280,6 +280,14 @@ bool EnterText(Session& s, const std::string& text, std::string& e) {
         Win32Test::ChooseComboItem(combo, int(n - 1));
     } else {
         Win32Test::TypeText(FromUtf8(text));
+        // Typing opens the grid's editor on a cell that it edits; elsewhere the keys do nothing, and Enter would
+        // only move on.
+        HWND now = GetFocus();
+        if (!text.empty() && (!now || now == grid.cells || !IsChild(grid.cells, now))) {
+            e = "the grid opened no editor for the text: the current cell is not one that is typed into (row "
+                "numbers, column titles and repeat labels are not), or no single cell is selected";
+            return false;
+        }
     }
     Win32Test::PressKey(VK_RETURN);
     Win32Test::PumpUntilIdle();

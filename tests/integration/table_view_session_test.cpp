@@ -235,4 +235,26 @@ TEST_F(TableViewSession, LastRowOfAReopenedTenThousandDoseTable) {
     EXPECT_EQ(out.str(), "5000\n5001\n1\n");
 }
 
+// ---- Typing into cells ----------------------------------------------------------------------------------------------
+
+TEST_F(TableViewSession, AResponseIsTypedIntoItsCell) {
+    ASSERT_EQ(Run("open-sample\nmenu \"Table View\"\ncell 1 A\nenter 1\nenter 2\ncell 1 B\nenter 0.6\ncell 2 B\n"
+                  "enter 1.25\ncells 1 A 2 B\ncopy\n"),
+              0)
+        << errors.str();
+    EXPECT_EQ(out.str(), "1|0.6\n2|1.25\n");
+}
+
+// Text for a cell that the grid does not edit fails the step, naming its line, and changes nothing.
+TEST_F(TableViewSession, TextForACellTheGridDoesNotEditFails) {
+    ASSERT_EQ(Run("open-sample\nmenu \"Table View\"\ncell 1 A\nenter 1\n"), 0) << errors.str();
+    for (const char* cell : {"cell repeat B", "cell title B"}) {
+        EXPECT_EQ(Run(std::string(cell) + "\nenter x\n"), 1) << cell;
+        EXPECT_NE(errors.str().find("test.script:2: enter: the grid opened no editor"), std::string::npos)
+            << cell << ": " << errors.str();
+    }
+    ASSERT_EQ(Run("table\n"), 0) << errors.str();
+    EXPECT_EQ(out.str().find('x'), std::string::npos) << out.str();
+}
+
 } // namespace
