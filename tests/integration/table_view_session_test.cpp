@@ -257,4 +257,15 @@ TEST_F(TableViewSession, TextForACellTheGridDoesNotEditFails) {
     EXPECT_EQ(out.str().find('x'), std::string::npos) << out.str();
 }
 
+// A dose that is not wholly a number is refused with a box that says so; the cell keeps its dose.
+TEST_F(TableViewSession, ADoseThatIsNotWhollyANumberIsRefused) {
+    ASSERT_EQ(Run("open-sample\nmenu \"Table View\"\ncell 1 A\nenter 2\ncell 1 A\n"
+                  "answer-message ok \"A dose must be a number\"\nenter 1,5\ncells 1 A 1 A\ncopy\n"),
+              0)
+        << errors.str();
+    EXPECT_EQ(out.str(), "2\n");
+    // Without an answer for its box the step fails.
+    EXPECT_EQ(Run("cell 1 A\nenter 1,5\n"), 1);
+}
+
 } // namespace

@@ -40,8 +40,7 @@ TEST_F(TableViewJourney, TypedLabelsChannelsAndDosesBuildTheTable) {
     const Dose doses[] = {
         {L"0.50", L"0.5", false},    {L"2.50", L"2.5", false},
         {L"1e-7", L"1e-007", false}, {L"1234567", L"1.23457e+006", false},
-        {L" 3 ", L"3", false},       {L"abc", L"0", true},
-        {L"-2", L"-2", true},
+        {L" 3 ", L"3", false},       {L"-2", L"-2", true},
     };
     std::vector<std::wstring> typed;
     for (const Dose& d : doses) {
