@@ -12,6 +12,8 @@
 
 #include "core/fitted_params_data.h"
 #include "tableview/event_grid_control.h"
+#include "tableview/grid_column.h"
+#include "tableview/grid_pane.h"
 #include "tableview/table_view.h"
 #include "tableview/table_view_mgr.h"
 #include "views/results_view_copy_dlg.h"
@@ -468,6 +470,48 @@ TEST_F(ResultsViewTest, CopyingParametersPutsEveryShownCurveOnTheClipboard) {
     EXPECT_EQ(view->OnListItemChosen(0x8, 2, 3, 1, 0), S_OK);
     EXPECT_EQ(ClipboardText(), expected);
     EXPECT_EQ(view->OnListItemChosen(0x8, 1, 3, 1, 0), E_NOTIMPL);
+}
+
+// A right click on the fitted parameters offers "Copy Fitted Parameters", which copies every fitted curve; the
+// table itself still answers that it has no lists.
+TEST_F(ResultsViewTest, TheGridsContextListCopiesTheFittedParameters) {
+    OpenRecording();
+    FillDemo({L"A", L"B"}, 5);
+    TirovaResultsView* view = MakeView();
+    ClickRun(1);
+    Win32Test::PumpUntilIdle();
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    ASSERT_EQ(view->OnListItemChosen(0x8, 2, 3, 1, 0), S_OK);
+    const std::wstring expected = ClipboardText();
+    ASSERT_NE(expected.find(L"BOTTOM"), std::wstring::npos);
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+
+    auto* manager = dynamic_cast<TVF_TableViewMgr*>(doc->resultsManager);
+    ASSERT_TRUE(manager && manager->view);
+    TVF_Grid::GridPane* pane = manager->view->MainGrid()->pane;
+    const TVF_Grid::GridColumn* column = pane->Column(0);
+    ASSERT_NE(column, nullptr);
+    Win32Test::ClearPromptLog();
+    Win32Test::QueueMenuChoice(1);
+    Win32Test::Click(pane->GetHandle(), column->x + column->width / 2 - pane->hOffset, 2 * pane->rowHeight + 4,
+                     Win32Test::Button::Right);
+    Win32Test::PumpUntilIdle();
+    std::vector<std::wstring> offered;
+    for (const auto& prompt : Win32Test::PromptLog())
+        if (prompt.kind == Win32Test::PromptKind::PopupMenu)
+            for (const auto& item : prompt.items)
+                offered.push_back(item.text);
+    EXPECT_EQ(offered, std::vector<std::wstring>{L"Copy Fitted Parameters"});
+    EXPECT_EQ(ClipboardText(), expected);
+    EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
+
+    ULONG count = 0;
+    EXPECT_EQ(static_cast<IListGenerator*>(doc->fittedParams)->GetListKind(0, 3, 1, &count), E_FAIL);
+    EXPECT_EQ(count, 1u);
 }
 
 TEST_F(ResultsViewTest, CopyingThePictureGivesTheGraphsAsAMetafile) {
