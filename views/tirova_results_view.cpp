@@ -432,9 +432,14 @@ LRESULT TirovaResultsView::EvCommand(UINT id, HWND control, UINT notifyCode) {
     }
     switch (command) {
     case IDC_BOTTOM_TO_ZERO:
+        // The user's new scale is not that of any range the document restored.
+        if (plot)
+            plot->ReleaseRestoredRange();
         ApplyBottomToZero();
         return 0;
     case IDC_NORMALIZE:
+        if (plot)
+            plot->ReleaseRestoredRange();
         ApplyNormalize();
         return 0;
     case IDC_FIX_HILL_SLOPE:

@@ -432,6 +432,78 @@ TEST_F(ResultsViewTest, ALegendRowShowsTheRunDrawnInIt) {
     EXPECT_EQ(Grid(kLabel), L"Prep 2");
 }
 
+// A response range restored from the document holds until the user changes the response scale: normalising (or
+// leaving it) then rescales the plot as in a new document, while the restored dose domain stays.
+TEST_F(ResultsViewTest, ARestoredRangeGivesWayWhenTheUserChangesTheScale) {
+    struct Range {
+        double low, high;
+    };
+    auto rangeOf = [](TirovaResultsView* view) {
+        Range r{};
+        view->Plot()->GetDrawer()->GetRange(&r.low, &r.high);
+        return r;
+    };
+    auto settle = [] {
+        for (int tick = 0; tick < 4; ++tick) {
+            Win32Test::AdvanceTime(25);
+            Win32Test::PumpUntilIdle();
+        }
+    };
+    // What a new document shows before and after each click of "Normalize graphs".
+    std::vector<Range> fresh;
+    {
+        OpenRecording();
+        FillDemo();
+        TirovaResultsView* view = MakeView();
+        settle();
+        for (int click = 0; click < 2; ++click) {
+            ClickBox(TirovaResultsView::IDC_NORMALIZE);
+            settle();
+            fresh.push_back(rangeOf(view));
+        }
+        TearDown();
+        SetUp();
+    }
+    ASSERT_LT(fresh[0].low, 0.0);
+    ASSERT_GT(fresh[0].high, 100.0);
+
+    for (int box : {TirovaResultsView::IDC_NORMALIZE, TirovaResultsView::IDC_BOTTOM_TO_ZERO}) {
+        SCOPED_TRACE(box == TirovaResultsView::IDC_NORMALIZE ? "normalize" : "bottom to zero");
+        OpenRecording();
+        FillDemo();
+        doc->settings->record.axisRangesLoaded = true; // as a document of the current version loads them
+        doc->settings->record.axisRanges[0] = -12.0;
+        doc->settings->record.axisRanges[1] = -2.0;
+        doc->settings->record.axisRanges[2] = 0.25;
+        doc->settings->record.axisRanges[3] = 3.25;
+        TirovaResultsView* view = MakeView();
+        settle();
+        EXPECT_EQ(rangeOf(view).low, 0.25);
+        EXPECT_EQ(rangeOf(view).high, 3.25);
+        for (int click = 0; click < 2; ++click) {
+            // "Set bottom to zero" is kept hidden; its command still applies.
+            if (box == TirovaResultsView::IDC_NORMALIZE)
+                ClickBox(box);
+            else
+                ::SendMessageW(view->CheckBox(box)->GetHandle(), BM_CLICK, 0, 0);
+            settle();
+            const Range now = rangeOf(view);
+            EXPECT_FALSE(now.low == 0.25 && now.high == 3.25) << "click " << click;
+            if (box == TirovaResultsView::IDC_NORMALIZE) {
+                EXPECT_NEAR(now.low, fresh[size_t(click)].low, 1e-9) << "click " << click;
+                EXPECT_NEAR(now.high, fresh[size_t(click)].high, 1e-9) << "click " << click;
+            }
+        }
+        double low, high;
+        view->Plot()->GetDrawer()->GetDomain(&low, &high);
+        EXPECT_EQ(low, -12.0);
+        EXPECT_EQ(high, -2.0);
+        EXPECT_TRUE(doc->Settings()->AxisRangesLocked()) << "the Analysis Plot keeps its restored ranges";
+        TearDown();
+        SetUp();
+    }
+}
+
 // ---- Copy, print, select all
 // ------------------------------------------------------------------------------------------
 
