@@ -168,7 +168,9 @@ void TirovaResultsPlot::Refresh() {
 }
 
 void TirovaResultsPlot::ReleaseRestoredRange() {
-    if (restoredRangeReleased_)
+    // Only a restored range gives way; one the user set in this session stays.
+    const DocSettings* settings = document_ ? document_->Settings() : nullptr;
+    if (restoredRangeReleased_ || !settings || !settings->axisRangesLoaded)
         return;
     restoredRangeReleased_ = true;
     // The range takes the data's extents at the next update, as at the first one.
