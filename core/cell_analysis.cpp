@@ -166,13 +166,22 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
         *count = int(samples.size());
     if (samples.empty())
         return;
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     if (data)
         *data = samples.data();
-    if (maximum)
-        *maximum = *high;
-    if (minimum)
-        *minimum = *low;
+    // The plot's range comes from the samples it can place: an infinite or missing sample would leave no range.
+    bool any = false;
+    float low = 0.0f, high = 0.0f;
+    for (float v : samples) {
+        if (!std::isfinite(v))
+            continue;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    if (any && maximum)
+        *maximum = high;
+    if (any && minimum)
+        *minimum = low;
     if (firstTime)
         *firstTime = (first - origin.sample) * dt;
 }

@@ -245,6 +245,23 @@ TEST_F(ResultsPlots, ZeroAndNegativeDosesStayInTheTableButNotInTheFitOrTheLogAxi
     EXPECT_NEAR(high, -5 + 0.3, 1e-6);
 }
 
+// A response beyond the plot's numbers ("1e39" is past the largest float) is no point the range can hold: the
+// axes keep to the other points.
+TEST_F(ResultsPlots, TheRangeComesFromThePointsThatCanBePlaced) {
+    OpenRecording();
+    FillTable({L"A"}, {L"1e-8", L"1e-7", L"1e-6", L"1e-5", L"1e-4"}, {{L"12", L"1e39", L"50", L"80", L"90"}});
+    ShowColumns({2});
+    TirovaResultsPlot* plot = MakeResultsPlot();
+    Redraw(plot);
+    double low, high;
+    plot->GetDrawer()->GetRange(&low, &high);
+    EXPECT_NEAR(low, 12 - 7.8, 1e-4) << "responses 12 to 90 padded by a tenth";
+    EXPECT_NEAR(high, 90 + 7.8, 1e-4);
+    plot->GetDrawer()->GetDomain(&low, &high);
+    EXPECT_NEAR(low, -8 - 0.4, 1e-6);
+    EXPECT_NEAR(high, -4 + 0.4, 1e-6);
+}
+
 TEST_F(ResultsPlots, RepeatsJoinTheirRunAndAFailedFitShowsOnlyItsPoints) {
     OpenRecording();
     // Column 3 repeats run "A" (the document writes its repeat text); "B" has three points and a free slope.

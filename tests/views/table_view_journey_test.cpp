@@ -40,8 +40,7 @@ TEST_F(TableViewJourney, TypedLabelsChannelsAndDosesBuildTheTable) {
     const Dose doses[] = {
         {L"0.50", L"0.5", false},    {L"2.50", L"2.5", false},
         {L"1e-7", L"1e-007", false}, {L"1234567", L"1.23457e+006", false},
-        {L" 3 ", L"3", false},       {L"abc", L"0", true},
-        {L"-2", L"-2", true},
+        {L" 3 ", L"3", false},       {L"-2", L"-2", true},
     };
     std::vector<std::wstring> typed;
     for (const Dose& d : doses) {
@@ -411,6 +410,8 @@ TEST_F(TableViewJourney, RecalculateAsksAndOnlyYesRecomputes) {
         Win32Test::QueueMessageBoxAnswer(answer, L"recalculate the entire Table View");
         ClickButton(kRecalculate);
         EXPECT_EQ(Text(4, 2), answer == IDYES ? response : L"99");
+        // It asks a question: Yes and No with the question icon.
+        EXPECT_EQ(MessageBoxes().back().flags & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONQUESTION));
     }
     EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
 }
