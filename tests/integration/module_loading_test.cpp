@@ -27,6 +27,7 @@ struct LoadedModule {
     RegisterProc registerClassObjects = nullptr;
     bool firstLoad = false; // DllMain ran here (no other test of this process loaded the module before)
     std::vector<std::wstring> versionReports;
+    std::vector<std::string> loaderLockViolations; // what the statics and DllMain asked for under the loader lock
 };
 const LoadedModule& Module() {
     static const LoadedModule loaded = [] {
@@ -38,7 +39,9 @@ const LoadedModule& Module() {
         m.firstLoad = already == nullptr;
         if (already)
             dlclose(already);
+        Win32Test::ClearLoaderLockViolations();
         m.module = LoadLibraryW(L"" TIROVA_MODULE_PATH);
+        m.loaderLockViolations = Win32Test::LoaderLockViolations();
         if (m.module)
             m.registerClassObjects = reinterpret_cast<RegisterProc>(
                 reinterpret_cast<void*>(GetProcAddress(m.module, "DllRegisterClassObjects")));
@@ -94,6 +97,8 @@ TEST_F(ModuleLoading, OnlyTheEntryPointsAreExported) {
     EXPECT_EQ(GetProcAddress(Module().module, "_Z22RegisterMessageClassesv"), nullptr) << "hidden, not just mangled";
     if (Module().firstLoad) {
         EXPECT_TRUE(Module().versionReports.empty()) << "a release build (version 1.3) reports nothing";
+        EXPECT_EQ(Module().loaderLockViolations, std::vector<std::string>{})
+            << "the statics and DllMain reach neither the host nor COM, user32 or gdi32";
     }
 }
 
