@@ -21,13 +21,13 @@ constexpr GUID kTableViewGuid = MakeGuid("{42D75261-FEB2-4EBF-9EBD-D542C4E27B8C}
 constexpr GUID kResultsViewGuid = MakeGuid("{083DB1CA-67BF-4E84-B348-816D8DEBE80F}");
 constexpr GUID kAnalysisViewGuid = MakeGuid("{5D261E67-C6BB-494A-B929-02E2BF9B7389}");
 
-// The module, loaded once for the process as the host loads it; what DllMain reported on the way.
+// The module, loaded once for the process as the host loads it; what its loading asked for under the loader lock.
 struct LoadedModule {
     HMODULE module = nullptr;
     RegisterProc registerClassObjects = nullptr;
     bool firstLoad = false; // DllMain ran here (no other test of this process loaded the module before)
-    std::vector<std::wstring> versionReports;
     std::vector<std::string> loaderLockViolations; // what the statics and DllMain asked for under the loader lock
+    std::vector<std::wstring> versionReports;      // what the first registration reported
 };
 const LoadedModule& Module() {
     static const LoadedModule loaded = [] {
@@ -45,6 +45,9 @@ const LoadedModule& Module() {
         if (m.module)
             m.registerClassObjects = reinterpret_cast<RegisterProc>(
                 reinterpret_cast<void*>(GetProcAddress(m.module, "DllRegisterClassObjects")));
+        // The module's start-up (its version report among it) comes with the host's first call.
+        if (m.registerClassObjects && m.firstLoad)
+            m.registerClassObjects(nullptr);
         m.versionReports = VelmoraTest::VersionTexts();
         return m;
     }();
