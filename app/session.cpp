@@ -26,18 +26,10 @@ std::wstring FromUtf8(const std::string& text) {
 
 namespace {
 
-typedef HRESULT (*RegisterClassObjectsProc)(void*);
-
 std::wstring BstrText(BSTR b) {
     std::wstring text = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
     SysFreeString(b);
     return text;
-}
-
-std::string HresultText(HRESULT hr) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", unsigned(hr));
-    return buf;
 }
 
 } // namespace
@@ -57,22 +49,10 @@ bool Session::LoadModule(std::string& error) {
         return true;
     const char* configured = std::getenv("VELMORA_MODULE");
     std::string path = configured && *configured ? configured : VELMORA_DEFAULT_MODULE;
-    HMODULE module = LoadLibraryW(FromUtf8(path).c_str());
+    std::wstring reason;
+    HMODULE module = VelmoraTest::LoadExtensionModule(FromUtf8(path), reason);
     if (!module) {
-        error = "cannot load the module " + path;
-        return false;
-    }
-    auto registerProc = reinterpret_cast<RegisterClassObjectsProc>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterClassObjects")));
-    if (!registerProc) {
-        FreeLibrary(module);
-        error = path + " has no DllRegisterClassObjects";
-        return false;
-    }
-    HRESULT hr = registerProc(nullptr);
-    if (FAILED(hr)) {
-        FreeLibrary(module);
-        error = "the module's registration failed (" + HresultText(hr) + ")";
+        error = Utf8(reason);
         return false;
     }
     module_ = module;

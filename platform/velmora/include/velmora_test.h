@@ -19,6 +19,16 @@ bool FrameworkStarted();
 // Clears the state of every service: logs, registered objects, switches, settings. Ids keep their indexes.
 void Reset();
 
+// ---- Extension modules ---------------------------------------------------------------------------------------
+
+// Whether a library's version resource names it an extension module: "ExtensionType" "Module" and the keys
+// "ExtensionCLSID", "ExtVersion", "InternalID" and "InternalVersion", each with a text. False with the reason
+// (naming the first key missing) otherwise.
+bool CheckExtensionVersionInfo(const std::wstring& path, std::wstring& error);
+// Loads a module as the host does: checks its version resource, loads it and calls its DllRegisterClassObjects.
+// Null with the reason when any step fails (the library is not left loaded).
+HMODULE LoadExtensionModule(const std::wstring& path, std::wstring& error);
+
 // ---- Id registry --------------------------------------------------------------------------------------------
 
 // The index that the registry gives a GUID (assigning one when it has none).

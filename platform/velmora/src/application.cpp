@@ -294,6 +294,8 @@ void StartFramework() {
     if (g_started)
         return;
     State().ResetState();
+    // The host's thread is an OLE thread before anything registers or asks for a class object.
+    OleInitialize(nullptr);
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_VynFrameWork, FrameworkClassObject(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                           &cookie);

@@ -188,11 +188,10 @@ bool ReadComments(Reader& r, VelmoraTest::RecordingDesc& desc) {
 
 // The persist stream that a module document hands out for the host's file (null when it has none).
 Ref<IPersistStream> PersistStreamOf(ICustomDocument2* document) {
-    Ref<IUnknown> object;
     Ref<IPersistStream> persist;
     DWORD other = 0;
-    if (document->GetPersistObject(0, 2, object.put(), &other) == S_OK && object)
-        object->QueryInterface(uuidof<IPersistStream>(), (void**)persist.put());
+    if (document->GetPersistObject(0, 2, &other, persist.put()) != S_OK)
+        persist = Ref<IPersistStream>();
     return persist;
 }
 

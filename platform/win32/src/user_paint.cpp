@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "gdi_internal.h"
+#include "loader_lock.h"
 #include "user_internal.h"
 #include "wide_utf8.h"
 
@@ -553,6 +554,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDC(HWND hwnd) {
+    if (Win32Impl::RefusedUnderLoaderLock("GetDC"))
+        return nullptr;
     if (!hwnd) {
         MONITORINFO mi{};
         mi.cbSize = sizeof mi;

@@ -50,7 +50,7 @@ public:
     HRESULT Op4(void**) override { return E_NOTIMPL; }
     HRESULT GetFlags(DWORD*) override { return E_NOTIMPL; }
     HRESULT GetHostExtension(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT GetPersistObject(DWORD kind, DWORD flags, IUnknown** persist, DWORD* other) override {
+    HRESULT GetPersistObject(DWORD kind, DWORD flags, DWORD* other, IPersistStream** persist) override {
         *other = 0;
         if (kind != 0 || flags != 2) {
             *persist = nullptr;
