@@ -62,11 +62,9 @@ protected:
 std::string SaveModuleStream(IUnknown* document) {
     ICustomDocument2* custom = nullptr;
     EXPECT_EQ(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom), S_OK);
-    IUnknown* object = nullptr;
-    DWORD other = 0;
-    EXPECT_EQ(custom->GetPersistObject(0, 2, &object, &other), S_OK);
     IPersistStream* persist = nullptr;
-    EXPECT_EQ(object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist), S_OK);
+    DWORD other = 0;
+    EXPECT_EQ(custom->GetPersistObject(0, 2, &other, &persist), S_OK);
     IStream* stream = nullptr;
     EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
     EXPECT_EQ(persist->Save(stream, TRUE), S_OK);
@@ -79,7 +77,6 @@ std::string SaveModuleStream(IUnknown* document) {
     stream->Read(bytes.data(), ULONG(bytes.size()), &read);
     stream->Release();
     persist->Release();
-    object->Release();
     custom->Release();
     return bytes;
 }
@@ -87,11 +84,9 @@ std::string SaveModuleStream(IUnknown* document) {
 void LoadModuleStream(IUnknown* document, const std::string& bytes) {
     ICustomDocument2* custom = nullptr;
     ASSERT_EQ(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom), S_OK);
-    IUnknown* object = nullptr;
-    DWORD other = 0;
-    ASSERT_EQ(custom->GetPersistObject(0, 2, &object, &other), S_OK);
     IPersistStream* persist = nullptr;
-    ASSERT_EQ(object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist), S_OK);
+    DWORD other = 0;
+    ASSERT_EQ(custom->GetPersistObject(0, 2, &other, &persist), S_OK);
     IStream* stream = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
     ULONG written = 0;
@@ -101,7 +96,6 @@ void LoadModuleStream(IUnknown* document, const std::string& bytes) {
     EXPECT_EQ(persist->Load(stream), S_OK);
     stream->Release();
     persist->Release();
-    object->Release();
     custom->Release();
 }
 
