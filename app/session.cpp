@@ -125,6 +125,12 @@ bool Session::OpenRecording(const VelmoraTest::RecordingDesc& desc, std::string&
     return Adopt(VelmoraTest::OpenRecording(desc), error);
 }
 
+bool Session::OpenRecording(VelmoraTest::RecordingDesc&& desc, std::string& error) {
+    if (!LoadModule(error))
+        return false;
+    return Adopt(VelmoraTest::OpenRecording(std::move(desc)), error);
+}
+
 bool Session::OpenDocumentFile(const std::string& path, std::string& error) {
     if (!LoadModule(error))
         return false;
