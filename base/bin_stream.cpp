@@ -146,6 +146,23 @@ bool BinIStream::ReadGrowing(unsigned long long count, std::vector<unsigned char
 
 void BinIStream::ReadUtf16Text(String& target, unsigned n) {
     RequireBytesLeft(2ull * n);
+    // Short texts (nearly every stored one) are decoded on the stack: only the string itself is allocated.
+    constexpr unsigned kShortUnits = 256;
+    if (n <= kShortUnits) {
+        unsigned char shortBytes[2 * kShortUnits];
+        if (n && GetBytes(shortBytes, 2 * n) < 2 * n) {
+            target = String();
+            return;
+        }
+        char16_t shortUnits[kShortUnits];
+        for (unsigned i = 0; i < n; ++i)
+            shortUnits[i] = Utf16LEUnit(shortBytes, i);
+        const std::size_t shortTextUnits = (n > 0 && shortUnits[n - 1] == 0) ? n - 1 : n;
+        wchar_t shortText[kShortUnits];
+        const std::size_t length = FromUtf16(shortUnits, shortTextUnits, shortText);
+        target = String(shortText, int(length));
+        return;
+    }
     std::vector<unsigned char> bytes;
     if (!ReadGrowing(2ull * n, bytes)) {
         target = String();

@@ -124,6 +124,16 @@ public:
     void F64(double v) { Bytes(&v, 8); }
     void Bytes(const void* p, size_t n) {
         const char* bytes = static_cast<const char*>(p);
+        if (n >= kBufferSize / 2 && ok_) {
+            // A large block goes to the file as it is, not through the buffer.
+            Flush();
+            if (inChunk_)
+                crc_ = Crc32(crc_, bytes, n);
+            if (std::fwrite(bytes, 1, n, file_) != n)
+                ok_ = false;
+            written_ += n;
+            return;
+        }
         while (n > 0 && ok_) {
             if (buffer_.size() == kBufferSize)
                 Flush();
@@ -178,7 +188,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBufferSize = 1 << 20;
+    static constexpr size_t kBufferSize = 1 << 18;
     void CrcPending() {
         if (inChunk_ && buffer_.size() > crcFrom_)
             crc_ = Crc32(crc_, buffer_.data() + crcFrom_, buffer_.size() - crcFrom_);
@@ -397,8 +407,17 @@ bool SaveDocumentStream(IUnknown* document, Ref<IStream>& saved, std::wstring& e
     return true;
 }
 
-// Copies a saved stream's bytes into the file through the writer's buffer.
+// Copies a saved stream's bytes into the file: straight from its memory block when it has one.
 bool WriteStreamBytes(FileWriter& w, IStream* stream, uint64_t size) {
+    HGLOBAL global = nullptr;
+    if (SUCCEEDED(GetHGlobalFromStream(stream, &global)) && global && GlobalSize(global) >= size) {
+        const void* bytes = GlobalLock(global);
+        if (bytes) {
+            w.Bytes(bytes, size_t(size));
+            GlobalUnlock(global);
+            return true;
+        }
+    }
     LARGE_INTEGER start{};
     if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)))
         return false;
