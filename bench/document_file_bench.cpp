@@ -3,6 +3,8 @@
 // Targets: the open within 10 x the plain read ("ratio" of BM_OpenDocument), the save within 5 x the plain copy
 // ("ratio" of BM_SaveDocument), and the peak memory of each at most 2 x the file's size ("peak_over_file"), at
 // every size (linear). Peak memory is the peak resident growth of one open or save in a child process.
+// "module_load_ms" and "module_save_ms" are the module's own Load and Save over a memory stream, for where the
+// time goes.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
@@ -177,6 +179,33 @@ void BM_OpenDocument(benchmark::State& state) {
         std::wstring error;
         benchmark::DoNotOptimize(VelmoraTest::OpenDocumentFile(saved.Path(), error));
     });
+    // Where the time goes: the module's own Load from a memory stream holding its bytes, alone.
+    {
+        std::wstring error;
+        VelmoraTest::Recording* recording = VelmoraTest::OpenDocumentFile(saved.Path(), error);
+        IUnknown* document = recording->OpenDocuments().front().document;
+        ICustomDocument2* custom = nullptr;
+        IUnknown* object = nullptr;
+        IPersistStream* persist = nullptr;
+        DWORD other = 0;
+        document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom);
+        custom->GetPersistObject(0, 2, &object, &other);
+        object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist);
+        IStream* stream = nullptr;
+        CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+        persist->Save(stream, FALSE);
+        const double moduleLoad = Timed([&] {
+            LARGE_INTEGER start{};
+            stream->Seek(start, STREAM_SEEK_SET, nullptr);
+            persist->Load(stream);
+        });
+        stream->Release();
+        persist->Release();
+        object->Release();
+        custom->Release();
+        VelmoraTest::CloseRecording(recording);
+        state.counters["module_load_ms"] = 1000.0 * moduleLoad;
+    }
     state.counters["ratio"] = openTime / readTime;
     state.counters["read_ms"] = 1000.0 * readTime / double(state.iterations());
     state.counters["file_MB"] = double(saved.Size()) / 1e6;
@@ -222,6 +251,25 @@ void BM_SaveDocument(benchmark::State& state) {
         std::wstring why;
         VelmoraTest::SaveDocumentFile(recording, target, why);
     });
+    // Where the time goes: the module's own Save into a memory stream, alone.
+    IUnknown* document = recording->OpenDocuments().front().document;
+    ICustomDocument2* custom = nullptr;
+    IUnknown* object = nullptr;
+    IPersistStream* persist = nullptr;
+    DWORD other = 0;
+    document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom);
+    custom->GetPersistObject(0, 2, &object, &other);
+    object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist);
+    const double moduleSave = Timed([&] {
+        IStream* stream = nullptr;
+        CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+        persist->Save(stream, FALSE);
+        stream->Release();
+    });
+    persist->Release();
+    object->Release();
+    custom->Release();
+    state.counters["module_save_ms"] = 1000.0 * moduleSave;
     VelmoraTest::CloseRecording(recording);
     std::remove(target.c_str());
     std::remove(copy.c_str());
