@@ -125,13 +125,19 @@ public:
     void Bytes(const void* p, size_t n) {
         const char* bytes = static_cast<const char*>(p);
         if (n >= kBufferSize / 2 && ok_) {
-            // A large block goes to the file as it is, not through the buffer.
+            // A large block goes to the file as it is, not through the buffer, a slice at a time so that each
+            // slice is checked and written while it is in the cache.
             Flush();
-            if (inChunk_)
-                crc_ = Crc32(crc_, bytes, n);
-            if (std::fwrite(bytes, 1, n, file_) != n)
-                ok_ = false;
-            written_ += n;
+            while (n > 0 && ok_) {
+                const size_t slice = std::min(n, kBufferSize);
+                if (inChunk_)
+                    crc_ = Crc32(crc_, bytes, slice);
+                if (std::fwrite(bytes, 1, slice, file_) != slice)
+                    ok_ = false;
+                written_ += slice;
+                bytes += slice;
+                n -= slice;
+            }
             return;
         }
         while (n > 0 && ok_) {
