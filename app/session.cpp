@@ -105,15 +105,24 @@ bool Session::OpenRecording(const VelmoraTest::RecordingDesc& desc, std::string&
     return Adopt(VelmoraTest::OpenRecording(desc), error);
 }
 
+bool Session::OpenRecording(VelmoraTest::RecordingDesc&& desc, std::string& error) {
+    if (!LoadModule(error))
+        return false;
+    return Adopt(VelmoraTest::OpenRecording(std::move(desc)), error);
+}
+
 bool Session::OpenDocumentFile(const std::string& path, std::string& error) {
     if (!LoadModule(error))
         return false;
     std::wstring why;
-    VelmoraTest::Recording* recording = VelmoraTest::OpenDocumentFile(path, why);
+    std::vector<std::wstring> warnings;
+    VelmoraTest::Recording* recording = VelmoraTest::OpenDocumentFile(path, why, &warnings);
     if (!recording) {
         error = Utf8(why);
         return false;
     }
+    for (const std::wstring& warning : warnings)
+        out_ << "warning: " << Utf8(warning) << "\n";
     return Adopt(recording, error);
 }
 

@@ -279,6 +279,11 @@ public:
     virtual std::vector<OpenDocumentInfo> OpenDocuments() const = 0;
     // The recording as it stands now (its comments and edits included).
     virtual RecordingDesc Description() const = 0;
+    // The same without the samples (each record's vectors empty): what a writer needs beside Samples().
+    virtual RecordingDesc DescriptionWithoutSamples() const = 0;
+    // Module chunks of a document file that no loaded module claimed, as read: the next save writes them back.
+    virtual void KeepModuleChunk(std::string chunk) = 0;
+    virtual const std::vector<std::string>& KeptModuleChunks() const = 0;
     // The frame window that holds the recording's views.
     virtual HWND FrameWindow() = 0;
 
@@ -293,6 +298,7 @@ public:
 };
 
 Recording* OpenRecording(const RecordingDesc& desc);
+Recording* OpenRecording(RecordingDesc&& desc); // takes the samples over instead of copying them
 void CloseRecording(Recording* recording);
 
 // The id of a recording notification of class A (document) or B (recording).
@@ -326,8 +332,11 @@ std::wstring PlainMenuText(const std::wstring& text);
 // was). False with a message on failure.
 bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstring& error);
 // Opens a document file: the recording, then each module document of a registered class with its stream loaded.
-// Null with a message when the file cannot be read or is not a document file.
-Recording* OpenDocumentFile(const std::string& path, std::wstring& error);
+// Null with a message naming the file (and the chunk) when the file cannot be read, is not a document file, is
+// damaged or a module refuses its data. A module chunk that no loaded module claims is kept for the next save, with
+// a warning naming its class.
+Recording* OpenDocumentFile(const std::string& path, std::wstring& error,
+                            std::vector<std::wstring>* warnings = nullptr);
 
 // ---- Text recordings ----------------------------------------------------------------------------------------------
 
