@@ -185,12 +185,10 @@ void BM_OpenDocument(benchmark::State& state) {
         VelmoraTest::Recording* recording = VelmoraTest::OpenDocumentFile(saved.Path(), error);
         IUnknown* document = recording->OpenDocuments().front().document;
         ICustomDocument2* custom = nullptr;
-        IUnknown* object = nullptr;
         IPersistStream* persist = nullptr;
         DWORD other = 0;
         document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom);
-        custom->GetPersistObject(0, 2, &object, &other);
-        object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist);
+        custom->GetPersistObject(0, 2, &other, &persist);
         IStream* stream = nullptr;
         CreateStreamOnHGlobal(nullptr, TRUE, &stream);
         persist->Save(stream, FALSE);
@@ -201,7 +199,6 @@ void BM_OpenDocument(benchmark::State& state) {
         });
         stream->Release();
         persist->Release();
-        object->Release();
         custom->Release();
         VelmoraTest::CloseRecording(recording);
         state.counters["module_load_ms"] = 1000.0 * moduleLoad;
@@ -254,12 +251,10 @@ void BM_SaveDocument(benchmark::State& state) {
     // Where the time goes: the module's own Save into a memory stream, alone.
     IUnknown* document = recording->OpenDocuments().front().document;
     ICustomDocument2* custom = nullptr;
-    IUnknown* object = nullptr;
     IPersistStream* persist = nullptr;
     DWORD other = 0;
     document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom);
-    custom->GetPersistObject(0, 2, &object, &other);
-    object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist);
+    custom->GetPersistObject(0, 2, &other, &persist);
     const double moduleSave = Timed([&] {
         IStream* stream = nullptr;
         CreateStreamOnHGlobal(nullptr, TRUE, &stream);
@@ -267,7 +262,6 @@ void BM_SaveDocument(benchmark::State& state) {
         stream->Release();
     });
     persist->Release();
-    object->Release();
     custom->Release();
     state.counters["module_save_ms"] = 1000.0 * moduleSave;
     VelmoraTest::CloseRecording(recording);
