@@ -143,10 +143,17 @@ bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std
     if (!ran)
         return false;
     const auto requests = VelmoraTest::PrintRequests();
-    if (requests.size() == before || requests.back().output.empty()) {
-        e = "nothing was printed (is a default printer set?)";
+    if (requests.size() == before) {
+        wchar_t device[256] = {};
+        GetProfileStringW(L"windows", L"device", L"", device, 256);
+        e = device[0] ? "nothing was printed to " + path : "nothing was printed: no default printer is set";
         return false;
     }
+    for (size_t i = before; i < requests.size(); ++i)
+        if (!requests[i].preview && requests[i].output.empty()) {
+            e = "the print failed: " + (requests[i].failure.empty() ? path : requests[i].failure);
+            return false;
+        }
     return true;
 }
 

@@ -74,6 +74,8 @@ int GetPrintedPageCount();
 bool RenderPrintedPagePng(int pageIndex, const std::string& path, double scale = 0.25);
 std::vector<GdiCall> GetPrintedPageCallLog(int pageIndex);
 std::string GetLastPdfPath();
+// Why the last EndDoc wrote no PDF, as "PATH: reason" (the system's text of the error); empty after one that did.
+std::string GetLastPrintFailure();
 
 // ---- Device capabilities and failure injection ------------------------------------------------------------------
 void SetScreenDpi(int dpi);                  // LOGPIXELSX/Y of display DCs (default 96)

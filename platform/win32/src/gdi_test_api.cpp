@@ -177,6 +177,7 @@ std::vector<GdiCall> GetPrintedPageCallLog(int pageIndex) {
 }
 
 std::string GetLastPdfPath() { return Settings().lastPdfPath; }
+std::string GetLastPrintFailure() { return Settings().lastPrintFailure; }
 
 void SetScreenDpi(int dpi) { Settings().screenDpi = dpi > 0 ? dpi : 96; }
 void SetAlphaBlendAvailable(bool available) { Settings().alphaBlendAvailable = available; }
@@ -193,6 +194,7 @@ void ResetGdi() {
     s.printer = PrinterSetup{};
     s.createDcLog.clear();
     s.lastPdfPath.clear();
+    s.lastPrintFailure.clear();
     LastPrintJob() = nullptr;
     ResetThemeState();
 }
