@@ -589,7 +589,7 @@ BOOL PrintWindow(HWND hwnd, HDC hdcBlt, UINT flags) {
     Window* w = FromHandle(hwnd);
     if (!w || !hdcBlt)
         return FALSE;
-    LPARAM what = PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND;
+    LPARAM what = PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND | PRF_OWNED;
     POINT org{};
     GetViewportOrgEx(hdcBlt, &org);
     if (flags & PW_CLIENTONLY)
