@@ -150,9 +150,10 @@ TEST_F(ResultsCopy, PlayedBackPictureHasTheScreensGridLinesAndCurves) {
     ASSERT_TRUE(view);
 
     // The view as the screen shows it.
-    HBITMAP shown = PrintedWindow(view);
+    const std::string screenPng = (WorkDir() / "results_view_screen.png").string();
+    ASSERT_TRUE(Win32Test::SaveWindowPng(view, screenPng));
+    HBITMAP shown = Win32Test::LoadPngAsBitmap(screenPng);
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(Win32Test::SaveBitmapPng(shown, (WorkDir() / "results_view_screen.png").string()));
     const Pixels screen = Read(shown);
     DeleteObject(shown);
 
