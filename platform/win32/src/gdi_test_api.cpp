@@ -55,6 +55,15 @@ cairo_surface_t* RenderPicture(const EnhMetaPicture& pic, double scale) {
     cairo_t* cr = cairo_create(img);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    if (!pic.parts.empty()) {
+        // Played back as PlayEnhMetaFile plays it: cosmetic lines one pixel wide at any scale.
+        cairo_destroy(cr);
+        HDC dc = CreateSurfaceDC(img, 0, 0, nullptr);
+        if (auto target = FindDc(dc))
+            Painter::PlayParts(*target, pic.parts, f, RECT{0, 0, w, h});
+        ReleaseSurfaceDC(dc);
+        return img;
+    }
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, pic.recording, -f.left, -f.top);
     cairo_paint(cr);
