@@ -492,15 +492,22 @@ void CosmeticLine(DcObject& dc, const POINT* pts, size_t count, const MetaLine& 
         const DrawClip clip(dc);
         if (clip.Empty())
             return;
-        MetaPart before;
-        before.drawing = dc.recording;
-        dc.picture->parts.push_back(std::move(before));
+        // What was drawn since the last line goes before this one; lines in a row share no drawing.
+        double x, y, w, h;
+        cairo_recording_surface_ink_extents(dc.recording, &x, &y, &w, &h);
+        const bool drawn = w > 0 && h > 0;
+        if (drawn) {
+            MetaPart before;
+            before.drawing = dc.recording;
+            dc.picture->parts.push_back(std::move(before));
+        }
         MetaPart part;
         part.line = style;
         part.line.points.assign(pts, pts + count);
         part.line.clip = EffectiveClip(dc);
         dc.picture->parts.push_back(std::move(part));
-        dc.recording = NewRecording(RECT{-32768, -32768, 32768, 32768});
+        if (drawn)
+            dc.recording = NewRecording(RECT{-32768, -32768, 32768, 32768});
         return;
     }
     // The pixels on and off the pattern, in buffers kept between calls.
