@@ -55,6 +55,13 @@ void GraphWindowBase::EvRButtonDown(UINT, const owl::TPoint& point) {
 void GraphWindowBase::EvPaint() {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(GetHandle(), &ps);
+    PaintBuffered(dc);
+    ::EndPaint(GetHandle(), &ps);
+}
+
+void GraphWindowBase::Paint(owl::TDC& dc, bool, owl::TRect&) { PaintBuffered(dc); }
+
+void GraphWindowBase::PaintBuffered(HDC dc) {
     const RECT client = GetClientRect();
     const int width = client.right - client.left, height = client.bottom - client.top;
     if (width != m_bufferWidth || height != m_bufferHeight || !m_backBuffer) {
@@ -73,7 +80,6 @@ void GraphWindowBase::EvPaint() {
     ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
-    ::EndPaint(GetHandle(), &ps);
 }
 
 void GraphWindowBase::RequestMouseLeave() {

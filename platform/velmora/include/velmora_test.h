@@ -143,7 +143,8 @@ struct PrintRequest {
     bool preview;
     DWORD pages;
     std::wstring title;
-    std::string output; // the PDF a print wrote (empty for a preview or a failed print)
+    std::string output;  // the PDF a print wrote (empty for a preview or a failed print)
+    std::string failure; // why a print wrote nothing: "PATH: reason" when the file could not be written
 };
 std::vector<PrintRequest> PrintRequests();
 

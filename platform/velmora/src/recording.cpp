@@ -1430,6 +1430,10 @@ bool RecordingImpl::OpenView(DWORD viewTypeId) {
         HWND hwnd = nullptr;
         if (SUCCEEDED(view->QueryInterface(uuidof<IClientWindow>(), (void**)window.put())))
             window->CreateClientWindow(static_cast<IDocumentFrame*>(this), &hwnd);
+        // The views lie over each other in the one frame: each clips the others, as the children of a
+        // multiple-document frame do, so that a view below never paints over the one above.
+        if (hwnd)
+            SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_CLIPSIBLINGS);
         view->Activate();
         views_.push_back(keep);
         viewWindows_.push_back(hwnd);

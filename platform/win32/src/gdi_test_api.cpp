@@ -55,6 +55,15 @@ cairo_surface_t* RenderPicture(const EnhMetaPicture& pic, double scale) {
     cairo_t* cr = cairo_create(img);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    if (!pic.parts.empty()) {
+        // Played back as PlayEnhMetaFile plays it: cosmetic lines one pixel wide at any scale.
+        cairo_destroy(cr);
+        HDC dc = CreateSurfaceDC(img, 0, 0, nullptr);
+        if (auto target = FindDc(dc))
+            Painter::PlayParts(*target, pic.parts, f, RECT{0, 0, w, h});
+        ReleaseSurfaceDC(dc);
+        return img;
+    }
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, pic.recording, -f.left, -f.top);
     cairo_paint(cr);
@@ -189,6 +198,7 @@ std::vector<GdiCall> GetPrintedPageCallLog(int pageIndex) {
 }
 
 std::string GetLastPdfPath() { return Settings().lastPdfPath; }
+std::string GetLastPrintFailure() { return Settings().lastPrintFailure; }
 
 void SetScreenDpi(int dpi) { Settings().screenDpi = dpi > 0 ? dpi : 96; }
 void SetAlphaBlendAvailable(bool available) { Settings().alphaBlendAvailable = available; }
@@ -205,6 +215,7 @@ void ResetGdi() {
     s.printer = PrinterSetup{};
     s.createDcLog.clear();
     s.lastPdfPath.clear();
+    s.lastPrintFailure.clear();
     LastPrintJob() = nullptr;
     ResetThemeState();
 }
