@@ -150,13 +150,22 @@ bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std
     return true;
 }
 
+std::string FileFailure(const std::string& path, DWORD error) {
+    wchar_t buffer[512] = {};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, buffer, 511,
+                             nullptr);
+    while (n > 0 && (buffer[n - 1] == L'\n' || buffer[n - 1] == L'\r' || buffer[n - 1] == L' '))
+        buffer[--n] = 0;
+    return "cannot write " + path + ": " + (n ? Utf8(buffer) : "error " + std::to_string(error));
+}
+
 bool SaveWindowPicture(HWND window, const std::string& path, std::string& e) {
     std::error_code ec;
     const std::filesystem::path file(path);
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
     if (!Win32Test::SaveWindowPng(window, path)) {
-        e = "the picture could not be written to " + path;
+        e = FileFailure(path, GetLastError());
         return false;
     }
     return true;

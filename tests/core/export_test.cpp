@@ -231,16 +231,24 @@ TEST_F(Exports, ANewDocumentsExports) {
     EXPECT_EQ(xml.elements[sub.children[0]].text, "") << "<d /> for the dose prompt";
 }
 
-TEST_F(Exports, TheDefaultExtensionIsAddedUnlessTheNameEndsInIt) {
+TEST_F(Exports, TheDefaultExtensionIsAddedUnlessTheNameEndsInItInAnyLetterCase) {
     struct Case {
         const char* chosen;
         const char* written;
-    } cases[] = {{"named.XML", "named.XML.xml"}, {"named.xml", "named.xml"}, {"plain", "plain.xml"}};
+    } cases[] = {{"named.XML", "named.XML"},
+                 {"other.Xml", "other.Xml"},
+                 {"named.xml", "named.xml"},
+                 {"plain", "plain.xml"},
+                 {"table.xml.txt", "table.xml.txt.xml"}};
     for (const Case& c : cases) {
         std::filesystem::remove(WorkDir() / c.written);
+        std::filesystem::remove(WorkDir() / (std::string(c.chosen) + ".xml"));
         Win32Test::QueueSaveFileAnswer((WorkDir() / c.chosen).wstring());
         doc->ExportToXml();
         EXPECT_TRUE(std::filesystem::exists(WorkDir() / c.written)) << c.chosen;
+        if (std::string(c.chosen) != c.written)
+            continue;
+        EXPECT_FALSE(std::filesystem::exists(WorkDir() / (std::string(c.chosen) + ".xml"))) << c.chosen;
     }
     const auto& log = Win32Test::PromptLog();
     ASSERT_FALSE(log.empty());

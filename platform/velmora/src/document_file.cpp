@@ -313,23 +313,7 @@ bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstrin
     }
     file.Chunk("END ", Writer());
     // Written beside the target first, so a failed save leaves the file that was there.
-    std::string temporary = path + ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(file.Data().data(), std::streamsize(file.Data().size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            error = L"cannot write " + WideFromUtf8(path);
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = L"cannot write " + WideFromUtf8(path);
-        return false;
-    }
-    return true;
+    return ReplaceFileBytes(path, file.Data(), error);
 }
 
 Recording* OpenDocumentFile(const std::string& path, std::wstring& error) {
