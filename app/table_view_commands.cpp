@@ -115,6 +115,19 @@ int ClientWidth(HWND window) {
     return r.right - r.left;
 }
 
+// A table row as the Table View shows it: the header rows by name, the dose rows by their numbers from 1.
+std::string RowName(int row) {
+    static const char* const headers[] = {"the title row", "the label row", "the repeat row", "the channel row"};
+    return row >= 0 && row <= 3 ? headers[row] : "dose row " + std::to_string(row - 3);
+}
+
+// A column by the letters of its title (A, B, ..., Z, AA, BB, ...).
+std::string ColumnName(int column) {
+    if (column < 1)
+        return "the row numbers";
+    return "column " + std::string(size_t((column - 1) / 26 + 1), char('A' + (column - 1) % 26));
+}
+
 // Scrolls the grid as a user drags its scroll bars, until the row (from 1) and the column position (from 1) are
 // in view; then gives their point in the cell pane. A row of 0 is the column titles, a column of 0 the labels.
 bool PointOf(Grid& grid, int row, int column, POINT& point, std::string& error) {
@@ -139,11 +152,11 @@ bool PointOf(Grid& grid, int row, int column, POINT& point, std::string& error) 
     point.x = column >= 1 ? (column - 1) * kColumnPitch - ScrollPosition(grid.hBar) + kColumnWidth / 2 : 4;
     point.y = row >= 1 ? (row - 1 - top) * kRowHeight + kRowHeight / 2 : ClientHeight(grid.titles) / 2;
     if (row >= 1 && (point.y < 0 || point.y >= ClientHeight(grid.cells))) {
-        error = "row " + std::to_string(row) + " cannot be scrolled into view";
+        error = RowName(row) + " cannot be scrolled into view";
         return false;
     }
     if (column >= 1 && (point.x < 0 || point.x >= ClientWidth(grid.cells))) {
-        error = "column " + std::to_string(column) + " cannot be scrolled into view";
+        error = ColumnName(column) + " cannot be scrolled into view";
         return false;
     }
     return true;

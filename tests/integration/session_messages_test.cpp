@@ -66,6 +66,10 @@ TEST(SessionMessages, StepsThatCannotDoWhatTheScriptSaysFailOrWarnNamingTheLine)
         {"Auto-Analyze without marked doses", "open-sample\nselect 0 570\nauto-analyze all 20 55\n", 1,
          "mark doses first (key F2 at each dose), or turn the recording's comments into dose comments with "
          "convert-comments"},
+        {"a dose row past the table", "open-sample\nmenu \"Table View\"\ncell 99 B\n", 1,
+         "session.script:3: cell: dose row 99 cannot be scrolled into view"},
+        {"a column past the table", "open-sample\nmenu \"Table View\"\ncell 1 ZZZ\n", 1,
+         "session.script:3: cell: column ZZZ cannot be scrolled into view"},
         {"Convert Comments with nothing to convert", "open-sample\nselect 0 570\nconvert-comments 1 1 Prep\n", 0,
          "convert-comments: converted 0 comments"},
     };
@@ -117,4 +121,12 @@ TEST(SessionMessages, HelpGivesEveryCommandItsArgumentsAndAnExample) {
     }
     EXPECT_NE(help.output.find("mark doses first (key F2 at each dose) or run convert-comments"), std::string::npos)
         << "what Auto-Analyze needs";
+}
+
+TEST(SessionMessages, TheRecordingSummaryDescribesTheRecordingAndComputesNoResponses) {
+    const ProgramRun run = RunScriptText("open-sample\nsummary\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* part : {"Recording: ", "channel 1: ", "record 1: ", "Comments: "})
+        EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+    EXPECT_EQ(run.output.find("Responses"), std::string::npos) << "responses are the module's\n" << run.output;
 }
