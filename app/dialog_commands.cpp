@@ -152,18 +152,18 @@ bool AutoAnalyze(Session& s, const Args& a, std::string& e) {
             Click(dialog, IDOK);
             if (!IsWindowVisible(dialog))
                 return;
-            if (IsWindowVisible(GetDlgItem(dialog, IDC_AA_COUNT_MARK))) {
+            std::string marked;
+            for (const auto& [id, what] : {std::pair<int, const char*>{IDC_AA_START_MARK, "start"},
+                                           std::pair<int, const char*>{IDC_AA_STOP_MARK, "stop"}})
+                if (IsWindowVisible(GetDlgItem(dialog, id)))
+                    marked += std::string(marked.empty() ? "" : ", ") + what;
+            if (IsWindowVisible(GetDlgItem(dialog, IDC_AA_COUNT_MARK)))
                 run.refusal = "the selection holds no marked doses on that channel: mark doses first (key F2 at "
                               "each dose), or turn the recording's comments into dose comments with "
-                              "convert-comments";
-            } else {
-                run.refusal = "the dialog refused OK (marked:";
-                for (const auto& [id, what] : {std::pair<int, const char*>{IDC_AA_START_MARK, " start"},
-                                               std::pair<int, const char*>{IDC_AA_STOP_MARK, " stop"}})
-                    if (IsWindowVisible(GetDlgItem(dialog, id)))
-                        run.refusal += what;
-                run.refusal += ")";
-            }
+                              "convert-comments" +
+                              (marked.empty() ? std::string() : " (also marked: " + marked + ")");
+            else
+                run.refusal = "the dialog refused OK (marked: " + marked + ")";
             Click(dialog, IDCANCEL);
         },
         e);

@@ -271,6 +271,11 @@ TEST_F(Exports, AFileThatCannotBeWrittenIsReported) {
         EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u) << xml;
         ASSERT_EQ(Win32Test::PromptLog().size(), 2u) << "the Save As dialog, then the message";
         EXPECT_EQ(Win32Test::PromptLog()[1].flags & MB_ICONMASK, UINT(MB_ICONERROR));
+        // The file and the system's reason first, then the advice.
+        const std::wstring& text = Win32Test::PromptLog()[1].text;
+        const std::wstring written = folder + (xml ? L"/table.out.xml" : L"/table.out.txt");
+        EXPECT_EQ(text.rfind(written + L"\nThe system cannot find the path specified.\n\n", 0), 0u) << Utf8Of(text);
+        EXPECT_NE(text.find(L"The specified file is in use or cannot be written."), std::wstring::npos);
     }
     // The Table View's own export reports through the document in the same way.
     AttachViews(true, false, false);
