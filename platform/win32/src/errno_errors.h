@@ -1,7 +1,10 @@
 // The Win32 error code Windows gives for the reason this machine's file system gave (errno).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <string>
 
 #include "winerror.h"
 
@@ -45,6 +48,18 @@ inline DWORD ErrorFromErrno(int error) {
     default:
         return ERROR_INVALID_FUNCTION;
     }
+}
+
+// A path that cannot be reached because its folder is missing is a missing path on Windows, not a missing file.
+inline DWORD ErrorFromErrnoForPath(int error, const std::string& path) {
+    if (error == ENOENT) {
+        const std::string::size_type slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        struct stat st {};
+        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return ERROR_PATH_NOT_FOUND;
+    }
+    return ErrorFromErrno(error);
 }
 
 } // namespace Win32Impl

@@ -42,15 +42,7 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name that cannot be created because its folder is missing is a missing path on Windows, not a missing file.
-DWORD CreationError(int error, const std::string& path) {
-    if (error == ENOENT) {
-        struct stat st {};
-        if (stat(FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return ERROR_PATH_NOT_FOUND;
-    }
-    return Win32Impl::ErrorFromErrno(error);
-}
+DWORD CreationError(int error, const std::string& path) { return Win32Impl::ErrorFromErrnoForPath(error, path); }
 
 } // namespace
 

@@ -106,7 +106,7 @@ BOOL DeleteFileW(LPCWSTR name) {
         return FALSE;
     }
     if (unlink(path.c_str()) != 0) {
-        SetLastError(Win32Impl::ErrorFromErrno(errno));
+        SetLastError(Win32Impl::ErrorFromErrnoForPath(errno, path));
         return FALSE;
     }
     return TRUE;
