@@ -170,6 +170,26 @@ TEST(FailedWrites, AFolderThatCannotBeWrittenOrIsMissingFailsTheStepWithPathAndR
     EXPECT_FALSE(std::filesystem::exists(WorkDir() / "no such folder"));
 }
 
+TEST(FailedWrites, AReadOnlyFileIsNotReplacedEvenForRoot) {
+    for (const FileKind& kind : kKinds) {
+        const std::filesystem::path folder = WorkDir() / (std::string("read-only ") + kind.extension);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path target = folder / (std::string("kept") + kind.extension);
+        const std::string old = "a file the user made read-only\n";
+        std::ofstream(target, std::ios::binary) << old;
+        std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+        const ProgramRun run = RunSession(Script(kind, target), 0);
+        EXPECT_EQ(run.status, 1) << kind.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(target.string() + ": Access is denied."), std::string::npos) << kind.name << "\n"
+                                                                                               << run.output;
+        EXPECT_EQ(Hash(ReadAll(target)), Hash(old)) << kind.name;
+        EXPECT_EQ(FolderListing(folder), std::set<std::string>{target.filename().string()}) << kind.name;
+        std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    }
+}
+
 TEST(FailedWrites, AWriteThatWorksReplacesTheOldFileWhole) {
     for (const FileKind& kind : kKinds) {
         const std::filesystem::path folder = WorkDir() / (std::string("works ") + kind.extension);

@@ -218,8 +218,8 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
         }
-        // Windows replaces files only, never a folder.
-        if (S_ISDIR(old.st_mode)) {
+        // Windows replaces files only, never a folder nor a read-only file (whoever asks).
+        if (S_ISDIR(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }

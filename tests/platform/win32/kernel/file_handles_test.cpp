@@ -152,4 +152,13 @@ TEST(FileHandles, MoveFileExReplacesOnlyWhenAskedAndNeverAFolder) {
     }
     EXPECT_FALSE(MoveFileExW((Dir() / "nothing.bin").wstring().c_str(), to.wstring().c_str(), 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+
+    // A read-only file is not replaced, whoever asks (root too).
+    WriteAll(from, "new");
+    WriteAll(to, "old");
+    std::filesystem::permissions(to, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(MoveFileExW(from.wstring().c_str(), to.wstring().c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadAll(to), "old");
+    std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
