@@ -268,7 +268,8 @@ bool Document::ChooseExportFile(const Qor::String& filter, const Qor::String& ex
     std::wstring chosen = name;
     const std::wstring suffix = L"." + extension.wstr();
     // File names are compared without letter case, as the file system does: "out.TXT" already ends in ".txt".
-    const std::wstring lowered = Lowered(Qor::String(chosen)).wstr(), loweredSuffix = Lowered(Qor::String(suffix)).wstr();
+    const std::wstring lowered = Lowered(Qor::String(chosen)).wstr(),
+                       loweredSuffix = Lowered(Qor::String(suffix)).wstr();
     if (lowered.size() < loweredSuffix.size() ||
         lowered.compare(lowered.size() - loweredSuffix.size(), loweredSuffix.size(), loweredSuffix) != 0)
         chosen += suffix;
