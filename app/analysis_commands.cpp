@@ -37,24 +37,54 @@ std::wstring DecodeTextFile(const std::string& bytes) {
     return text;
 }
 
-bool Export(Session& s, const char* menuText, const std::string& path, std::string& error) {
+// The text of the module's error box on one line: "file: reason", then its advice.
+std::string OneLine(const std::wstring& text) {
+    std::string line;
+    bool first = true;
+    for (const char c : Utf8(text)) {
+        if (c == '\r')
+            continue;
+        if (c != '\n') {
+            line += c;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += first ? ": " : " ";
+            first = false;
+        }
+    }
+    return line;
+}
+
+bool Export(Session& s, const char* menuText, const char* extension, const std::string& path, std::string& error) {
     if (!s.RequireDocument(error))
         return false;
-    Win32Test::QueueSaveFileAnswer(FromUtf8(path));
-    if (!RunMenuCommand(s, menuText, error))
-        return false;
+    // The export writes the name the dialog gives with the extension added when it is not there yet.
+    const std::string added = path + extension;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        error = std::string("\"") + menuText + "\" wrote no file " + path;
+    const auto before = std::filesystem::exists(added, ec) ? std::filesystem::last_write_time(added, ec)
+                                                           : std::filesystem::file_time_type::min();
+    Win32Test::QueueSaveFileAnswer(FromUtf8(path));
+    const size_t prompts = Win32Test::PromptLog().size();
+    if (!RunMenuCommand(s, menuText, error)) {
+        const auto& log = Win32Test::PromptLog();
+        for (size_t k = prompts; k < log.size(); ++k)
+            if (log[k].kind == Win32Test::PromptKind::MessageBox && (log[k].flags & MB_ICONMASK) == MB_ICONERROR)
+                error = std::string("\"") + menuText + "\" failed: " + OneLine(log[k].text);
         return false;
     }
-    return true;
+    if (std::filesystem::exists(path, ec))
+        return true;
+    if (std::filesystem::exists(added, ec) && std::filesystem::last_write_time(added, ec) != before) {
+        s.Out() << "\"" << menuText << "\" wrote " << added << " (the name with \"" << extension << "\" added)\n";
+        return true;
+    }
+    error = std::string("\"") + menuText + "\" wrote no file " + path;
+    return false;
 }
 
 bool PrintTable(Session& s, std::string& error) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("velmora-table-" + std::to_string(::getpid()) + ".txt");
-    if (!Export(s, "Export to Text", file.string(), error))
+    if (!Export(s, "Export to Text", ".txt", file.string(), error))
         return false;
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -84,11 +114,11 @@ std::vector<ScriptCommand> Commands() {
                  [](Session& s, const Args& a, std::string& e) { return Arity(a, 0, 0, e) && PrintFits(s, e); }});
     c.push_back({"export-text", "PATH", "Export the table as text to PATH (menu \"Export to Text\").",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 1, 1, e) && Export(s, "Export to Text", a[0], e);
+                     return Arity(a, 1, 1, e) && Export(s, "Export to Text", ".txt", a[0], e);
                  }});
     c.push_back({"export-xml", "PATH", "Export the table as XML to PATH (menu \"Export to XML\").",
                  [](Session& s, const Args& a, std::string& e) {
-                     return Arity(a, 1, 1, e) && Export(s, "Export to XML", a[0], e);
+                     return Arity(a, 1, 1, e) && Export(s, "Export to XML", ".xml", a[0], e);
                  }});
     return c;
 }

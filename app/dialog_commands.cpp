@@ -148,10 +148,23 @@ bool AutoAnalyze(Session& s, const Args& a, std::string& e) {
             }
             SetField(dialog, IDC_AA_START, start);
             SetField(dialog, IDC_AA_STOP, stop);
-            Confirm(dialog, run,
-                    {{IDC_AA_COUNT_MARK, "no dose comment on the channel"},
-                     {IDC_AA_START_MARK, "start"},
-                     {IDC_AA_STOP_MARK, "stop"}});
+            // Without dose comments there is nothing to analyse: say what makes them.
+            Click(dialog, IDOK);
+            if (!IsWindowVisible(dialog))
+                return;
+            std::string marked;
+            for (const auto& [id, what] : {std::pair<int, const char*>{IDC_AA_START_MARK, "start"},
+                                           std::pair<int, const char*>{IDC_AA_STOP_MARK, "stop"}})
+                if (IsWindowVisible(GetDlgItem(dialog, id)))
+                    marked += std::string(marked.empty() ? "" : ", ") + what;
+            if (IsWindowVisible(GetDlgItem(dialog, IDC_AA_COUNT_MARK)))
+                run.refusal = "the selection holds no marked doses on that channel: mark doses first (key F2 at "
+                              "each dose), or turn the recording's comments into dose comments with "
+                              "convert-comments" +
+                              (marked.empty() ? std::string() : " (also marked: " + marked + ")");
+            else
+                run.refusal = "the dialog refused OK (marked: " + marked + ")";
+            Click(dialog, IDCANCEL);
         },
         e);
 }
@@ -168,7 +181,8 @@ bool ConvertComments(Session& s, const Args& a, std::string& e) {
         return false;
     const std::string run = a[2];
     const Args doses(a.begin() + 3, a.end());
-    return RunDialog(
+    const std::vector<VelmoraTest::CommentDesc> before = s.Current()->Comments();
+    const bool done = RunDialog(
         s, L"Convert Comments", "Convert Comments",
         [search, output, run, doses](HWND dialog, DialogRun& r) {
             if (!ChooseChannel(dialog, IDC_CC_SEARCH, search, r) || !ChooseChannel(dialog, IDC_CC_OUTPUT, output, r)) {
@@ -198,6 +212,15 @@ bool ConvertComments(Session& s, const Args& a, std::string& e) {
             Confirm(dialog, r, {});
         },
         e);
+    if (!done)
+        return false;
+    // A converted comment is one whose text the dialog rewrote (or one it added).
+    const std::vector<VelmoraTest::CommentDesc> after = s.Current()->Comments();
+    size_t converted = after.size() > before.size() ? after.size() - before.size() : 0;
+    for (size_t k = 0; k < std::min(before.size(), after.size()); ++k)
+        converted += before[k].text != after[k].text;
+    s.Out() << "convert-comments: converted " << converted << (converted == 1 ? " comment\n" : " comments\n");
+    return true;
 }
 
 // ---- Settings -------------------------------------------------------------------------------------------------
@@ -295,16 +318,19 @@ bool Settings(Session& s, const Args& a, std::string& e) {
 
 std::vector<ScriptCommand> Commands() {
     std::vector<ScriptCommand> c;
-    c.push_back({"auto-analyze", "CHANNEL START STOP",
-                 "Run Auto-Analyze Selection over the selection: a response for every dose comment on CHANNEL (a "
-                 "number from 1, or any) from START to STOP seconds after it. Queue the answers of its notices "
-                 "before (answer-message ok); a refused Analyze fails the step with the fields it marked.",
-                 AutoAnalyze});
+    c.push_back(
+        {"auto-analyze", "CHANNEL START STOP",
+         "Run Auto-Analyze Selection over the selection: a response for every dose comment on CHANNEL (a "
+         "number from 1, or any) from START to STOP seconds after it. Queue the answers of its notices "
+         "before (answer-message ok); a refused Analyze fails the step with the fields it marked. It needs dose "
+         "comments in the selection: mark doses first (key F2 at each dose) or run convert-comments.",
+         AutoAnalyze});
     c.push_back({"convert-comments", "SEARCH OUTPUT RUN [WHAT...]",
                  "Run Convert Comments: the comments of the selection on channel SEARCH (from 1, or all for those "
                  "made on all channels) become dose comments on channel OUTPUT; the n-th WHAT is the n-th comment's "
                  "dose (of run RUN), - (not converted), add (what Add reads from the comment) or keep (as offered). "
-                 "Comments after the last WHAT are converted as the dialog offers them.",
+                 "Comments after the last WHAT are converted as the dialog offers them. Says how many comments it "
+                 "converted.",
                  ConvertComments});
     c.push_back({"settings", "OPTION VALUE...",
                  "Change the Table View options (menu \"Settings\"): method average|maximum|minimum|max-min|integral, "

@@ -128,6 +128,12 @@ int RunScriptFile(const char* path) {
     Session session(std::cout);
     if (std::strcmp(path, "-") == 0)
         return RunScript(session, std::cin, "<stdin>", std::cerr);
+    // A folder opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << "velmora: " << path << " is a folder, not a script file\n";
+        return 1;
+    }
     std::ifstream file(path);
     if (!file) {
         std::cerr << "velmora: cannot open the script " << path << "\n";

@@ -1,4 +1,5 @@
-// The summary that `velmora demo` prints.
+// The summary of a recording that `velmora demo` and the summary command print: its channels, records and
+// comments. Responses are the module's to compute; the summary computes none of its own.
 #include "recording_summary.h"
 
 #include "base/iqor_string.h"
@@ -15,14 +16,6 @@ std::string Narrow(const std::wstring& text) {
     for (wchar_t c : text)
         out += c < 0x80 ? char(c) : '?';
     return out;
-}
-
-double Mean(const std::vector<float>& samples, size_t from, size_t to) {
-    double sum = 0;
-    size_t n = 0;
-    for (size_t i = from; i < to && i < samples.size(); ++i, ++n)
-        sum += samples[i];
-    return n ? sum / double(n) : 0.0;
 }
 
 } // namespace
@@ -60,32 +53,5 @@ void PrintRecordingSummary(VelmoraTest::Recording& rec, std::ostream& out) {
              << (c.channel < 0 ? std::string("all") : "ch" + std::to_string(c.channel + 1)) << "  " << Narrow(c.text)
              << "\n";
 
-    // Responses: the last 10 s before the next comment (or the end), less the 10 s before the first comment.
-    if (!comments.empty() && rec.RecordCount() > 0) {
-        text << "Responses (mean of the last 10 s of each dose, less the baseline):\n";
-        const double dt = rec.SampleInterval(0);
-        const size_t window = size_t(10.0 / dt);
-        const size_t first = size_t(comments.front().sample);
-        text << "  dose              ";
-        for (LONG c = 0; c < channels; ++c)
-            text << std::setw(10) << ("ch" + std::to_string(c + 1));
-        text << "\n";
-        for (size_t k = 0; k < comments.size(); ++k) {
-            size_t end = k + 1 < comments.size() ? size_t(comments[k + 1].sample) : rec.Samples(0, 0).size();
-            // The dose is the first field of a dose comment, "QZ: <dose> <run>".
-            std::wstring dose = comments[k].text;
-            size_t open = dose.find(L'<'), close = dose.find(L'>');
-            if (open != std::wstring::npos && close != std::wstring::npos && close > open)
-                dose = dose.substr(open + 1, close - open - 1);
-            text << "  " << std::left << std::setw(18) << Narrow(dose.substr(0, 17)) << std::right;
-            for (LONG c = 0; c < channels; ++c) {
-                const auto& s = rec.Samples(0, c);
-                double baseline = Mean(s, first > window ? first - window : 0, first);
-                text << std::setw(10) << std::setprecision(3)
-                     << Mean(s, end > window ? end - window : 0, end) - baseline;
-            }
-            text << "\n";
-        }
-    }
     out << text.str();
 }

@@ -37,5 +37,7 @@ bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, s
 // Returns the exit status: 0 when every step succeeded, 1 otherwise.
 int RunScript(Session& session, std::istream& script, const std::string& name, std::ostream& errors);
 
-// The command list for --help.
+// The command list for --help, each command with its arguments, what it does and an example line.
 std::string ScriptCommandsHelp();
+// The example line of a command in --help (empty for a command without one).
+std::string ScriptCommandExample(const std::string& name);

@@ -157,6 +157,15 @@ bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std
     return true;
 }
 
+std::string FileFailure(const std::string& path, DWORD error) {
+    wchar_t buffer[512] = {};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, buffer, 511,
+                             nullptr);
+    while (n > 0 && (buffer[n - 1] == L'\n' || buffer[n - 1] == L'\r' || buffer[n - 1] == L' '))
+        buffer[--n] = 0;
+    return "cannot write " + path + ": " + (n ? Utf8(buffer) : "error " + std::to_string(error));
+}
+
 bool SaveWindowPicture(HWND window, const std::string& path, std::string& e) {
     std::error_code ec;
     const std::filesystem::path file(path);
@@ -164,10 +173,11 @@ bool SaveWindowPicture(HWND window, const std::string& path, std::string& e) {
         std::filesystem::create_directories(file.parent_path(), ec);
     HBITMAP picture = PrintedWindow(window);
     const bool saved = picture && Win32Test::SaveBitmapPng(picture, path);
+    const DWORD error = GetLastError();
     if (picture)
         DeleteObject(picture);
     if (!saved) {
-        e = "the picture could not be written to " + path;
+        e = picture ? FileFailure(path, error) : "the picture of the view could not be drawn for " + path;
         return false;
     }
     return true;

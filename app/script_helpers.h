@@ -34,6 +34,8 @@ bool RouteHostMessage(Session& s, DWORD id, std::string& error);
 // Runs `print`, which has the host print a view, with the print service writing the PDF file at `path`; fails when
 // nothing was printed.
 bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& error);
+// "cannot write PATH: reason", the reason the system's text of a Win32 error code.
+std::string FileFailure(const std::string& path, DWORD error);
 // A PNG picture of a window as it shows now, the folder made when it is missing.
 bool SaveWindowPicture(HWND window, const std::string& path, std::string& error);
 // The window drawn alone, with its children, as PrintWindow gives it (what covers it or what it covers on the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velmora_test.h"
+#include "win32_test.h"
 
 class Session {
 public:
@@ -37,6 +38,30 @@ public:
     size_t RecordingCount() const { return open_.size(); }
     std::ostream& Out() { return out_; }
 
+    // The script line being run (0 outside a script), for what a step leaves to later steps.
+    int Line() const { return line_; }
+    void SetLine(int line) { line_ = line; }
+    // An answer a script step queued for a later question, by kind and line.
+    struct ScriptedAnswer {
+        Win32Test::PromptKind kind;
+        int line;
+        std::string command;
+    };
+    void AddScriptedAnswer(Win32Test::PromptKind kind, const std::string& command) {
+        answers_.push_back({kind, line_, command});
+    }
+    const std::vector<ScriptedAnswer>& ScriptedAnswers() const { return answers_; }
+    // A queued answer that could not be carried out when its question came ("LINE: message"); taken once.
+    void AddAnswerFailure(int line, const std::string& message) { answerFailures_.push_back({line, message}); }
+    bool TakeAnswerFailure(int& line, std::string& message) {
+        if (answerFailures_.empty())
+            return false;
+        line = answerFailures_.front().first;
+        message = answerFailures_.front().second;
+        answerFailures_.erase(answerFailures_.begin());
+        return true;
+    }
+
     // The current recording (and its document), or an error saying what is missing.
     bool RequireRecording(std::string& error) const;
     bool RequireDocument(std::string& error) const;
@@ -54,6 +79,9 @@ private:
     HMODULE module_ = nullptr;
     std::vector<Open> open_;
     size_t current_ = 0;
+    int line_ = 0;
+    std::vector<ScriptedAnswer> answers_;
+    std::vector<std::pair<int, std::string>> answerFailures_;
 };
 
 // Text for messages: UTF-8 of a wide text.

@@ -161,9 +161,17 @@ struct DialogAction {
     int index = 0;
 };
 
-void RunDialogActions(HWND dialog, const std::vector<DialogAction>& actions) {
+// Runs the actions in turn; a control the dialog does not have ends the dialog (Cancel) with a message.
+std::string RunDialogActions(HWND dialog, const std::vector<DialogAction>& actions) {
     for (const DialogAction& a : actions) {
         HWND control = GetDlgItem(dialog, a.id);
+        if (!control && !(a.kind == DialogAction::Click && (a.id == IDOK || a.id == IDCANCEL))) {
+            wchar_t caption[128] = {};
+            GetWindowTextW(dialog, caption, 128);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            Win32Test::PumpUntilIdle();
+            return "the dialog \"" + Utf8(caption) + "\" has no control " + std::to_string(a.id);
+        }
         switch (a.kind) {
         case DialogAction::Set:
             SetDlgItemTextW(dialog, a.id, a.text.c_str());
@@ -185,6 +193,7 @@ void RunDialogActions(HWND dialog, const std::vector<DialogAction>& actions) {
         }
         Win32Test::PumpUntilIdle();
     }
+    return std::string();
 }
 
 bool ParseDialogActions(const Args& args, size_t from, std::vector<DialogAction>& actions, std::string& error) {
@@ -366,7 +375,7 @@ std::vector<ScriptCommand> Commands() {
     c.push_back({"answer-message", "ANSWER [TEXT]",
                  "Answer the next message box with ok, cancel, yes, no, abort, retry or ignore; with TEXT, only a box "
                  "whose text contains TEXT.",
-                 [](Session&, const Args& a, std::string& e) {
+                 [](Session& s, const Args& a, std::string& e) {
                      int answer = 0;
                      if (!Arity(a, 1, 2, e))
                          return false;
@@ -375,28 +384,38 @@ std::vector<ScriptCommand> Commands() {
                          return false;
                      }
                      Win32Test::QueueMessageBoxAnswer(answer, a.size() > 1 ? FromUtf8(a[1]) : std::wstring());
+                     s.AddScriptedAnswer(Win32Test::PromptKind::MessageBox, "answer-message");
                      return true;
                  }});
     c.push_back({"answer-save", "PATH|cancel", "Answer the next Save As dialog with the file PATH, or cancel it.",
-                 [](Session&, const Args& a, std::string& e) {
+                 [](Session& s, const Args& a, std::string& e) {
                      if (!Arity(a, 1, 1, e))
                          return false;
                      Win32Test::QueueSaveFileAnswer(a[0] == "cancel" ? std::wstring() : FromUtf8(a[0]));
+                     s.AddScriptedAnswer(Win32Test::PromptKind::SaveFile, "answer-save");
                      return true;
                  }});
     c.push_back({"answer-dialog", "CAPTION ACTION...",
                  "Drive the next modal dialog whose caption contains CAPTION (\"\" for any): set ID TEXT, check ID, "
                  "uncheck ID, choose ID ITEM (a combo box item from 1), click ID; ID is a control id, ok or cancel. "
                  "End with click ok or click cancel.",
-                 [](Session&, const Args& a, std::string& e) {
+                 [](Session& s, const Args& a, std::string& e) {
                      std::vector<DialogAction> actions;
                      if (a.empty() || !ParseDialogActions(a, 1, actions, e)) {
                          if (e.empty())
                              e = "takes the dialog's caption and the actions";
                          return false;
                      }
-                     Win32Test::QueueDialogScript([actions](HWND dialog) { RunDialogActions(dialog, actions); },
-                                                  FromUtf8(a[0]));
+                     const int line = s.Line();
+                     Session* session = &s;
+                     Win32Test::QueueDialogScript(
+                         [actions, line, session](HWND dialog) {
+                             const std::string failure = RunDialogActions(dialog, actions);
+                             if (!failure.empty())
+                                 session->AddAnswerFailure(line, "answer-dialog: " + failure);
+                         },
+                         FromUtf8(a[0]));
+                     s.AddScriptedAnswer(Win32Test::PromptKind::Dialog, "answer-dialog");
                      return true;
                  }});
     c.push_back({"menu", "TEXT",

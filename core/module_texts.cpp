@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "base/replacing_file.h"
 #include "host/host_accessors.h"
 
 namespace Tirova {
@@ -28,6 +29,14 @@ const Qor::String& ModuleText(UINT id) {
 
 int ShowModuleMessage(UINT textId, UINT captionId, UINT style) {
     return MessageBoxW(FindOwnerWindow(), ModuleText(textId).c_str(), ModuleText(captionId).c_str(), style);
+}
+
+void ShowFileNotWritable(const Qor::String& path, DWORD error) {
+    std::wstring text;
+    if (!path.IsEmpty())
+        text = Qor::FileFailureText(path, error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error).wstr() + L"\n\n";
+    text += ModuleText(IDS_FILE_NOT_WRITABLE).wstr();
+    MessageBoxW(FindOwnerWindow(), text.c_str(), ModuleText(IDS_FILE_NOT_WRITABLE_CAPTION).c_str(), MB_ICONERROR);
 }
 
 } // namespace Tirova

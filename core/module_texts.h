@@ -24,4 +24,7 @@ const Qor::String& ModuleText(UINT id);
 // Shows a message box owned by the document's owner window; returns the box's answer.
 int ShowModuleMessage(UINT textId, UINT captionId, UINT style);
 
+// The error box of a file that could not be written: the file and the system's reason, then the module's advice.
+void ShowFileNotWritable(const Qor::String& path, DWORD error);
+
 } // namespace Tirova

@@ -2,7 +2,6 @@
 #include "core/table_export.h"
 
 #include <commdlg.h>
-#include <crt_file_stream.h>
 #include <shlobj.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/replacing_file.h"
 #include "base/utf16.h"
 #include "core/com_query.h"
 #include "core/document.h"
@@ -27,15 +27,12 @@ int g_exportLastPercent = -1;
 
 const wchar_t* const kLineEnd = L"\r\n";
 
-bool WriteFileBytes(const Qor::String& fileName, const std::string& bytes) {
-    Win32Crt::FileStream file(fileName.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open())
-        return false;
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-    file.flush();
-    const bool written = bool(file);
-    file.close();
-    return written && bool(file);
+// The bytes as the whole file, through a new file that replaces the old one only when complete.
+bool WriteFileBytes(const Qor::String& fileName, const std::string& bytes, DWORD* error) {
+    const DWORD result = Qor::ReplaceFileContents(fileName, bytes.data(), bytes.size());
+    if (error)
+        *error = result;
+    return result == ERROR_SUCCESS;
 }
 
 // ---- XML ----------------------------------------------------------------------------------------------------------
@@ -154,10 +151,12 @@ std::string Utf8(const std::wstring& text) {
 
 } // namespace
 
-bool WritePrismXml(TableViewData* table, const Qor::String& fileName) {
+bool WritePrismXml(TableViewData* table, const Qor::String& fileName, DWORD* error) {
+    if (error)
+        *error = ERROR_INVALID_PARAMETER;
     if (!table)
         return false;
-    return WriteFileBytes(fileName, Utf8(PrismWriter(table).Text()));
+    return WriteFileBytes(fileName, Utf8(PrismWriter(table).Text()), error);
 }
 
 // ---- Text ---------------------------------------------------------------------------------------------------------
@@ -188,17 +187,20 @@ std::string TextFileBytes(const std::wstring& text) {
     return bytes;
 }
 
-bool WriteTableText(Document* document, const Qor::String& fileName) {
+bool WriteTableText(Document* document, const Qor::String& fileName, DWORD* error) {
+    if (error)
+        *error = ERROR_INVALID_PARAMETER;
     TableViewData* table = document ? document->tableData : nullptr;
     if (!table || !table->Matrix())
         return false;
     OperationProgress progress(ModuleText(IDS_EXPORTING_TABLE_VIEW), g_exportLastPercent);
-    // The file is opened first: a name that cannot be written is known before any work.
-    {
-        Win32Crt::FileStream probe(fileName.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
-        if (!probe.is_open())
-            return false;
-    }
+    // The file is made first: a name that cannot be written is known before any work. It replaces the old one
+    // only when complete.
+    Qor::ReplacingFile file(fileName);
+    if (error)
+        *error = file.Error();
+    if (!file.IsOpen())
+        return false;
     const std::unique_ptr<std::map<int, Qor::String>> titles(GetChannelTitles(document->trazelDocument, 0));
     const unsigned rows = table->GetRowCount(), columns = table->Matrix()->GetColumnCount();
     std::wostringstream text;
@@ -218,11 +220,16 @@ bool WriteTableText(Document* document, const Qor::String& fileName) {
         }
         if (progress.Step(r, rows - 1)) {
             // Stopped by the user: no file is left behind.
+            file.Discard();
             DeleteFileW(fileName.c_str());
             return true;
         }
     }
-    return WriteFileBytes(fileName, TextFileBytes(text.str()));
+    const std::string bytes = TextFileBytes(text.str());
+    const bool written = file.Write(bytes.data(), bytes.size()) && file.Commit();
+    if (error)
+        *error = file.Error();
+    return written;
 }
 
 // ---- The export dialog ----------------------------------------------------------------------------------------
@@ -260,7 +267,11 @@ bool Document::ChooseExportFile(const Qor::String& filter, const Qor::String& ex
     }
     std::wstring chosen = name;
     const std::wstring suffix = L"." + extension.wstr();
-    if (chosen.size() < suffix.size() || chosen.compare(chosen.size() - suffix.size(), suffix.size(), suffix) != 0)
+    // File names are compared without letter case, as the file system does: "out.TXT" already ends in ".txt".
+    const std::wstring lowered = Lowered(Qor::String(chosen)).wstr(),
+                       loweredSuffix = Lowered(Qor::String(suffix)).wstr();
+    if (lowered.size() < loweredSuffix.size() ||
+        lowered.compare(lowered.size() - loweredSuffix.size(), loweredSuffix.size(), loweredSuffix) != 0)
         chosen += suffix;
     fileName = Qor::String(chosen);
     return true;
@@ -272,9 +283,11 @@ void Document::RunExportDialog(int kind, const Qor::String& filter, const Qor::S
     bool cancelled = false;
     if (!ChooseExportFile(filter, extension, title, fileName, cancelled))
         return;
-    const bool written = kind == 0 ? WritePrismXml(tableData, fileName) : WriteTableText(this, fileName);
+    DWORD error = ERROR_SUCCESS;
+    const bool written =
+        kind == 0 ? WritePrismXml(tableData, fileName, &error) : WriteTableText(this, fileName, &error);
     if (!written)
-        ShowModuleMessage(IDS_FILE_NOT_WRITABLE, IDS_FILE_NOT_WRITABLE_CAPTION, MB_ICONERROR);
+        ShowFileNotWritable(fileName, error);
 }
 
 void Document::ExportToXml() {
@@ -283,8 +296,12 @@ void Document::ExportToXml() {
 
 void Document::ExportToText() {
     if (TableViewFace* table = TableView()) {
-        if (!table->ExportToText())
-            ShowModuleMessage(IDS_FILE_NOT_WRITABLE, IDS_FILE_NOT_WRITABLE_CAPTION, MB_ICONERROR);
+        if (!table->ExportToText()) {
+            Qor::String path;
+            DWORD error = ERROR_SUCCESS;
+            table->LastExportFailure(path, error);
+            ShowFileNotWritable(path, error);
+        }
         return;
     }
     RunExportDialog(1, ModuleText(IDS_TEXT_FILTER), ModuleText(IDS_TEXT_EXTENSION), ModuleText(IDS_EXPORT_TEXT_TITLE));

@@ -48,6 +48,9 @@ public:
     virtual void MarkDose(bool fromAddResponse) = 0;
     virtual void AddResponse() = 0;
     virtual bool ExportToText() = 0;
+    // The file and the system's reason of the last export that could not be written (an empty path when the
+    // export failed before it had a name).
+    virtual void LastExportFailure(Qor::String& path, DWORD& error) const = 0;
 };
 
 // The Results View's plot: the staged redraw that the document starts.

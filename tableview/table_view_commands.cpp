@@ -1,15 +1,14 @@
 // The ways a table leaves the table-view window: the clipboard, a CSV file, the host's Data Pad and printouts.
 #include <owl/dc.h>
 
-#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <commdlg.h>
-#include <crt_file_stream.h>
 
 #include "base/locale_info.h"
+#include "base/replacing_file.h"
 #include "base/utf16.h"
 #include "host/host_accessors.h"
 #include "host/msg_id.h"
@@ -29,24 +28,6 @@ bool HasCharAbove(const Qor::String& text, wchar_t limit) {
         if (text[i] > limit)
             return true;
     return false;
-}
-
-// The real cause of a failed file open or write, as the run time reports it.
-HRESULT FileError(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return E_ACCESSDENIED;
-    case ENOSPC:
-        return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-    default:
-        return E_FAIL;
-    }
 }
 
 // The ANSI bytes of a text, or false when some character has no form in the ANSI code page.
@@ -202,18 +183,9 @@ HRESULT TVF_TableView::ExportCsv(Qor::String* fileName) {
         bytes.append(reinterpret_cast<const char*>(utf16.data()), utf16.size());
     }
 
-    errno = 0;
-    Win32Crt::FileStream file(name.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open())
-        return FileError(errno);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-    file.flush();
-    const bool written = bool(file);
-    const int writeError = errno;
-    file.close();
-    if (!written || !file)
-        return FileError(writeError);
-    return S_OK;
+    // Written beside the old file and put in its place only when complete, so a failed export keeps the old one.
+    const DWORD error = Qor::ReplaceFileContents(name, bytes.data(), bytes.size());
+    return error == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(error);
 }
 
 // ---- Data Pad -------------------------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // Tirova::TirovaTableView: the text export, the transfer of the selection to the host's Data Pad, and the lookup
 // of the cell that carries a dose comment of the recording.
 #include <commdlg.h>
-#include <crt_file_stream.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/replacing_file.h"
 #include "base/utf16.h"
 #include "core/document.h"
 #include "core/module_texts.h"
@@ -41,6 +41,8 @@ bool TirovaTableView::ExportToText() {
                 ch = L'\0';
         return f + L'\0';
     }();
+    exportFailurePath = Qor::String();
+    exportFailure = ERROR_SUCCESS;
     wchar_t folder[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, folder)))
         return false;
@@ -66,14 +68,19 @@ bool TirovaTableView::WriteTableText(const Qor::String& path) {
     const LONG rows = RowCount();
     const ULONG columns = ColumnCount();
     OperationProgress progress(ModuleText(IDS_EXPORT_TEXT_TITLE), g_tableTextLastPercent);
-    Win32Crt::FileStream file(path.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open())
+    // Written beside the old file and put in its place only when complete, so a failed export keeps the old one.
+    Qor::ReplacingFile file(path);
+    const auto failed = [&] {
+        exportFailurePath = path;
+        exportFailure = file.Error();
         return false;
+    };
+    if (!file.IsOpen())
+        return failed();
 
     // The lines first: the file is one byte a character only when every character fits, as the analysis core's
     // exports write it, so that no character is lost.
-    const std::unique_ptr<std::map<int, Qor::String>> titles(
-        GetChannelTitles(doc ? doc->trazelDocument : nullptr, 0));
+    const std::unique_ptr<std::map<int, Qor::String>> titles(GetChannelTitles(doc ? doc->trazelDocument : nullptr, 0));
     std::vector<std::wstring> lines;
     for (LONG r = 1; r < rows; ++r) {
         std::wostringstream line;
@@ -100,28 +107,22 @@ bool TirovaTableView::WriteTableText(const Qor::String& path) {
         std::any_of(whole.begin(), whole.end(), [](wchar_t ch) { return static_cast<unsigned long>(ch) > 0xFF; });
     size_t at = 0;
     if (utf16) {
-        file.write(bytes.data(), 2);
+        file.Write(bytes.data(), 2);
         at = 2;
     }
-    bool written = bool(file);
-    for (size_t k = 0; k < lines.size() && written; ++k) {
+    for (size_t k = 0; k < lines.size() && file.Error() == ERROR_SUCCESS; ++k) {
         const size_t length = utf16 ? 2 * Qor::Utf16Length(lines[k].data(), lines[k].size()) : lines[k].size();
-        file.write(bytes.data() + at, std::streamsize(length));
+        const bool written = file.Write(bytes.data() + at, length);
         at += length;
-        written = bool(file.flush());
         if (written && progress.Step(unsigned(k + 1), unsigned(rows))) {
             // Stopped by the user: no file is left behind.
-            file.close();
+            file.Discard();
             DeleteFileW(path.c_str());
             return true;
         }
     }
-    file.close();
-    if (!written || !file) {
-        // A file cut short by a failed write is no export.
-        DeleteFileW(path.c_str());
-        return false;
-    }
+    if (!file.Commit())
+        return failed();
     return true;
 }
 

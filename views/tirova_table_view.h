@@ -73,6 +73,10 @@ public:
     void MarkDose(bool fromAddResponse) override;
     void AddResponse() override;
     bool ExportToText() override;
+    void LastExportFailure(Qor::String& path, DWORD& error) const override {
+        path = exportFailurePath;
+        error = exportFailure;
+    }
 
     // ---- Current cell and buttons
     // A cell chosen in the grid becomes the current cell (and is shown in the Trazel View when it changed).
@@ -183,6 +187,9 @@ private:
     bool HostSampling() const;
 
     owl::TButton* buttons[7] = {}; // children: deleted with the window
+    // The file and the reason of the last text export that could not be written.
+    Qor::String exportFailurePath;
+    DWORD exportFailure = ERROR_SUCCESS;
     QorControls::TBmpTxtButton* helpButton = nullptr;
 
     DECLARE_RESPONSE_TABLE(TirovaTableView);

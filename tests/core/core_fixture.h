@@ -273,6 +273,12 @@ public:
         Log("ExportToText");
         return exportAnswer;
     }
+    void LastExportFailure(Qor::String& path, DWORD& error) const override {
+        path = exportFailurePath;
+        error = exportFailure;
+    }
+    Qor::String exportFailurePath;
+    DWORD exportFailure = ERROR_SUCCESS;
 
     // The run label as the Table View writes it into a dose comment.
     Qor::String RunLabel() const;

@@ -231,16 +231,24 @@ TEST_F(Exports, ANewDocumentsExports) {
     EXPECT_EQ(xml.elements[sub.children[0]].text, "") << "<d /> for the dose prompt";
 }
 
-TEST_F(Exports, TheDefaultExtensionIsAddedUnlessTheNameEndsInIt) {
+TEST_F(Exports, TheDefaultExtensionIsAddedUnlessTheNameEndsInItInAnyLetterCase) {
     struct Case {
         const char* chosen;
         const char* written;
-    } cases[] = {{"named.XML", "named.XML.xml"}, {"named.xml", "named.xml"}, {"plain", "plain.xml"}};
+    } cases[] = {{"named.XML", "named.XML"},
+                 {"other.Xml", "other.Xml"},
+                 {"named.xml", "named.xml"},
+                 {"plain", "plain.xml"},
+                 {"table.xml.txt", "table.xml.txt.xml"}};
     for (const Case& c : cases) {
         std::filesystem::remove(WorkDir() / c.written);
+        std::filesystem::remove(WorkDir() / (std::string(c.chosen) + ".xml"));
         Win32Test::QueueSaveFileAnswer((WorkDir() / c.chosen).wstring());
         doc->ExportToXml();
         EXPECT_TRUE(std::filesystem::exists(WorkDir() / c.written)) << c.chosen;
+        if (std::string(c.chosen) != c.written)
+            continue;
+        EXPECT_FALSE(std::filesystem::exists(WorkDir() / (std::string(c.chosen) + ".xml"))) << c.chosen;
     }
     const auto& log = Win32Test::PromptLog();
     ASSERT_FALSE(log.empty());
@@ -263,6 +271,11 @@ TEST_F(Exports, AFileThatCannotBeWrittenIsReported) {
         EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u) << xml;
         ASSERT_EQ(Win32Test::PromptLog().size(), 2u) << "the Save As dialog, then the message";
         EXPECT_EQ(Win32Test::PromptLog()[1].flags & MB_ICONMASK, UINT(MB_ICONERROR));
+        // The file and the system's reason first, then the advice.
+        const std::wstring& text = Win32Test::PromptLog()[1].text;
+        const std::wstring written = folder + (xml ? L"/table.out.xml" : L"/table.out.txt");
+        EXPECT_EQ(text.rfind(written + L"\nThe system cannot find the path specified.\n\n", 0), 0u) << Utf8Of(text);
+        EXPECT_NE(text.find(L"The specified file is in use or cannot be written."), std::wstring::npos);
     }
     // The Table View's own export reports through the document in the same way.
     AttachViews(true, false, false);

@@ -79,8 +79,9 @@ TEST_F(DialogSessions, AutoAnalyzeRefusesAStopNotAfterTheStartAndNeedsASelection
     EXPECT_EQ(Errors("select 0 60\nauto-analyze any 5 5\n"),
               "test.script:2: auto-analyze: Auto-Analyze Selection: the dialog refused OK (marked: stop)\n");
     EXPECT_EQ(Errors("auto-analyze 2 1 3\n"),
-              "test.script:1: auto-analyze: Auto-Analyze Selection: the dialog refused OK (marked: no dose comment on "
-              "the channel, stop)\n")
+              "test.script:1: auto-analyze: Auto-Analyze Selection: the selection holds no marked doses on that "
+              "channel: mark doses first (key F2 at each dose), or turn the recording's comments into dose comments "
+              "with convert-comments (also marked: stop)\n")
         << "the stop's marker warns that the window has too few samples";
     EXPECT_EQ(Errors("auto-analyze 3 1 3\n"),
               "test.script:1: auto-analyze: Auto-Analyze Selection: the recording has no such channel\n");

@@ -1,6 +1,11 @@
 // The ways a table leaves its window: the clipboard text, CSV files and the host's Data Pad.
+#include <csignal>
 #include <fstream>
 #include <iterator>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "table_fixture.h"
 
@@ -205,6 +210,39 @@ TEST_F(Transfers, ACsvFileThatCannotBeCreatedIsAFailureWithItsCause) {
     Show(0x101);
     Qor::String name((OutputDir() / "no such folder" / "table.csv").wstring());
     EXPECT_EQ(manager->ExportCsv(0, &name), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(Transfers, ACsvExportThatFailsKeepsTheFileThatWasThere) {
+    Show(0x101);
+    const std::filesystem::path folder = OutputDir() / "failed csv";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path target = folder / "table.csv";
+    const std::string old = "the old export\r\n";
+    std::ofstream(target, std::ios::binary) << old;
+    // A full disk, imitated with a file-size limit in a child process (SIGXFSZ ignored: the write fails instead).
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Qor::String name(target.wstring());
+        _exit(manager->ExportCsv(0, &name) == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure and its reason";
+    EXPECT_EQ(ReadFile(target), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "nothing left beside it";
+    // A file where the folder should be.
+    Qor::String inFile((target / "inner.csv").wstring());
+    EXPECT_EQ(manager->ExportCsv(0, &inFile), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ReadFile(target), old);
+    // A write that works replaces it whole.
+    Qor::String name(target.wstring());
+    EXPECT_EQ(manager->ExportCsv(0, &name), S_OK);
+    EXPECT_EQ(ReadFile(target).find("the old export"), std::string::npos);
 }
 
 TEST_F(Transfers, TheDataPadGetsTheBlockAfterOneEmptyRow) {

@@ -117,7 +117,7 @@ std::wstring FailureText(HRESULT hr) {
 // Output to a file through a buffer of its own, with the CRC of the chunk being written.
 class FileWriter {
 public:
-    explicit FileWriter(std::FILE* file) : file_(file) { buffer_.reserve(kBufferSize); }
+    explicit FileWriter(HANDLE file) : file_(file) { buffer_.reserve(kBufferSize); }
     void U16(uint16_t v) { Bytes(&v, 2); }
     void U32(uint32_t v) { Bytes(&v, 4); }
     void I32(int32_t v) { Bytes(&v, 4); }
@@ -132,8 +132,7 @@ public:
                 const size_t slice = std::min(n, kBufferSize);
                 if (inChunk_)
                     crc_ = Crc32(crc_, bytes, slice);
-                if (std::fwrite(bytes, 1, slice, file_) != slice)
-                    ok_ = false;
+                Write(bytes, slice);
                 written_ += slice;
                 bytes += slice;
                 n -= slice;
@@ -176,21 +175,22 @@ public:
         inChunk_ = false;
         U32(crc_);
     }
-    // Writes out what is buffered and closes the file; false when anything failed (errno tells why).
+    // Writes out what is buffered, flushes and closes the file; false when anything failed (Failure() tells why).
     bool Finish() {
         Flush();
-        const bool flushed = ok_ && std::fflush(file_) == 0;
-        const int error = errno;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!flushed)
-            errno = error;
-        return flushed && closed;
+        if (ok_ && !FlushFileBuffers(file_))
+            Fail();
+        if (!CloseHandle(file_) && ok_)
+            Fail();
+        file_ = INVALID_HANDLE_VALUE;
+        return ok_;
     }
     bool Ok() const { return ok_; }
+    // The Win32 error of the first failed write, ERROR_SUCCESS when the failure was not the system's.
+    DWORD Failure() const { return failure_; }
     ~FileWriter() {
-        if (file_)
-            std::fclose(file_);
+        if (file_ != INVALID_HANDLE_VALUE)
+            CloseHandle(file_);
     }
 
 private:
@@ -202,12 +202,23 @@ private:
     }
     void Flush() {
         CrcPending();
-        if (ok_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            ok_ = false;
+        if (!buffer_.empty())
+            Write(buffer_.data(), buffer_.size());
         buffer_.clear();
         crcFrom_ = 0;
     }
-    std::FILE* file_;
+    void Write(const char* bytes, size_t n) {
+        DWORD written = 0;
+        if (ok_ && (!WriteFile(file_, bytes, DWORD(n), &written, nullptr) || written != n))
+            Fail();
+    }
+    void Fail() {
+        if (ok_)
+            failure_ = GetLastError();
+        ok_ = false;
+    }
+    HANDLE file_;
+    DWORD failure_ = ERROR_SUCCESS;
     std::vector<char> buffer_;
     size_t crcFrom_ = 0;
     uint32_t crc_ = 0;
@@ -480,16 +491,18 @@ bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstrin
         return false;
     }
     // Written beside the target first, so a failed save leaves the file that was there.
-    const std::string temporary = path + ".saving";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = L"cannot write " + WideFromUtf8(path) + L": " + ErrnoText(errno);
+    const std::wstring target = WideFromUtf8(path);
+    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".saving";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = L"cannot write " + target + L": " + SystemErrorText(GetLastError());
         return false;
     }
     FileWriter w(file);
     auto abandon = [&](const std::wstring& why) {
         w.Finish();
-        std::remove(temporary.c_str());
+        DeleteFileW(temporary.c_str());
         error = why;
         return false;
     };
@@ -528,18 +541,15 @@ bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstrin
     }
     w.BeginChunk("END ", 0);
     w.EndChunk();
-    const bool ok = w.Ok();
-    errno = 0;
-    if (!w.Finish() || !ok) {
-        const int why = errno;
-        std::remove(temporary.c_str());
-        error = L"cannot write " + WideFromUtf8(path) + (why ? L": " + ErrnoText(why) : std::wstring());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int why = errno;
-        std::remove(temporary.c_str());
-        error = L"cannot write " + WideFromUtf8(path) + L": " + ErrnoText(why);
+    DWORD failure = ERROR_SUCCESS;
+    const bool complete = w.Ok();
+    if (!w.Finish() || !complete)
+        failure = w.Failure() != ERROR_SUCCESS ? w.Failure() : ERROR_WRITE_FAULT;
+    else if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failure = GetLastError();
+    if (failure != ERROR_SUCCESS) {
+        DeleteFileW(temporary.c_str());
+        error = L"cannot write " + target + L": " + SystemErrorText(failure);
         return false;
     }
     return true;

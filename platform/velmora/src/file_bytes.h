@@ -35,4 +35,14 @@ inline std::wstring WideFromUtf8(const std::string& text) {
     return out;
 }
 
+// The system's text of a Win32 error code, without its line break.
+inline std::wstring SystemErrorText(DWORD error) {
+    wchar_t buffer[512] = {};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, buffer, 511,
+                             nullptr);
+    while (n > 0 && (buffer[n - 1] == L'\n' || buffer[n - 1] == L'\r' || buffer[n - 1] == L' '))
+        buffer[--n] = 0;
+    return n ? std::wstring(buffer) : L"error " + std::to_wstring(error);
+}
+
 } // namespace Velmora

@@ -102,6 +102,8 @@ void QueueDialogScript(std::function<void(HWND dialog)> script, const std::wstri
 // Called with each message box while it is up (its answer already chosen), before the caller gets the answer: a
 // test can look at the windows as the user sees them then. Null stops it; ResetUser clears it.
 void SetMessageBoxObserver(std::function<void(const PromptRecord&)> observer);
+// Answers of the kind still waiting for a prompt.
+size_t PendingAnswerCount(PromptKind kind);
 const std::vector<PromptRecord>& PromptLog();
 size_t UnexpectedPromptCount();
 void ClearPromptLog();

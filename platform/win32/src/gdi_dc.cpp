@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "gdi_internal.h"
+#include "replace_file_bytes.h"
+#include "wide_utf8.h"
 #include "gdi_objects.h"
 #include "gdi_settings.h"
 
@@ -286,10 +288,22 @@ void CompositeSurface(cairo_surface_t* dst, int x, int y, cairo_surface_t* src, 
 }
 
 bool WriteSurfacePng(cairo_surface_t* surface, const std::string& path) {
-    if (!surface)
+    if (!surface) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return false;
+    }
     cairo_surface_flush(surface);
-    return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    // Encoded in memory first, then written as a whole: a failed write keeps the picture that was there.
+    std::string png;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface, append, &png) != CAIRO_STATUS_SUCCESS) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return Win32Impl::ReplaceFileBytes(Win32Impl::Utf8ToWide(path), png.data(), png.size());
 }
 
 } // namespace Win32Gdi

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "errno_errors.h"
 #include "kernel_reset.h"
 #include "wide_utf8.h"
 #include "win32_test_kernel.h"
@@ -28,26 +29,6 @@ struct ProcessState {
 ProcessState& State() {
     static ProcessState state;
     return state;
-}
-
-DWORD ErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-        return ERROR_INVALID_NAME;
-    case ENOSPC:
-        return ERROR_DISK_FULL;
-    default:
-        return ERROR_INVALID_FUNCTION;
-    }
 }
 
 } // namespace
@@ -125,7 +106,7 @@ BOOL DeleteFileW(LPCWSTR name) {
         return FALSE;
     }
     if (unlink(path.c_str()) != 0) {
-        SetLastError(ErrorFromErrno(errno));
+        SetLastError(Win32Impl::ErrorFromErrnoForPath(errno, path));
         return FALSE;
     }
     return TRUE;
@@ -139,7 +120,7 @@ DWORD GetFileAttributesW(LPCWSTR name) {
     std::string path = Win32Impl::FileSystemPath(name);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        SetLastError(ErrorFromErrno(errno));
+        SetLastError(Win32Impl::ErrorFromErrno(errno));
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD attributes = 0;

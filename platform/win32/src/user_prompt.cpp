@@ -314,6 +314,11 @@ void QueueShellExecuteResult(INT_PTR result) {
     P().queues[PromptKind::ShellExecute].push_back(a);
 }
 
+size_t PendingAnswerCount(PromptKind kind) {
+    const auto it = P().queues.find(kind);
+    return it == P().queues.end() ? 0 : it->second.size();
+}
+
 void QueueDialogScript(std::function<void(HWND)> script, const std::wstring& expectCaption) {
     Answer a;
     a.script = std::move(script);
