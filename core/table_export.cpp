@@ -219,9 +219,8 @@ bool WriteTableText(Document* document, const Qor::String& fileName, DWORD* erro
             WriteTabSeparatedCell(text, c, columns, cellText, kLineEnd);
         }
         if (progress.Step(r, rows - 1)) {
-            // Stopped by the user: no file is left behind.
+            // Stopped by the user: the new file is dropped, and a file that was there stays as it was.
             file.Discard();
-            DeleteFileW(fileName.c_str());
             return true;
         }
     }

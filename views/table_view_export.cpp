@@ -115,9 +115,8 @@ bool TirovaTableView::WriteTableText(const Qor::String& path) {
         const bool written = file.Write(bytes.data() + at, length);
         at += length;
         if (written && progress.Step(unsigned(k + 1), unsigned(rows))) {
-            // Stopped by the user: no file is left behind.
+            // Stopped by the user: the new file is dropped, and a file that was there stays as it was.
             file.Discard();
-            DeleteFileW(path.c_str());
             return true;
         }
     }

@@ -295,7 +295,7 @@ TEST_F(Exports, ACancelledDialogOrNoDocumentsFolderWritesNothing) {
     EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
 }
 
-TEST_F(Exports, TheTextExportWritesEveryRowWithoutAProgressWindowAndStopDeletesTheFile) {
+TEST_F(Exports, TheTextExportWritesEveryRowWithoutAProgressWindowAndStopKeepsTheFileThatWasThere) {
     for (int r = 0; r < 6; ++r)
         doc->SetCellText(4 + r, 1, Qor::String(std::to_wstring(r + 1)));
     const std::filesystem::path file = WorkDir() / "progress.txt";
@@ -308,7 +308,7 @@ TEST_F(Exports, TheTextExportWritesEveryRowWithoutAProgressWindowAndStopDeletesT
     const std::string whole = ReadBytes(file);
     EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 10) << "rows 1 to 10";
 
-    // With one, the percentage after each row, and Stop leaves no file.
+    // With one, the percentage after each row; Stop drops what it wrote and keeps the file that was there.
     EXPECT_TRUE(WriteTableText(doc, Qor::String(file.wstring())));
     const auto windows = VelmoraTest::ProgressWindows();
     ASSERT_FALSE(windows.empty());
@@ -316,7 +316,14 @@ TEST_F(Exports, TheTextExportWritesEveryRowWithoutAProgressWindowAndStopDeletesT
     EXPECT_EQ(windows.back().positions.size(), 10u);
     EXPECT_EQ(windows.back().positions.back(), 100);
     VelmoraTest::SetProgressStopAfter(3);
+    doc->SetCellText(4, 1, Qor::String(L"7"));
     EXPECT_TRUE(WriteTableText(doc, Qor::String(file.wstring()))) << "a stop is no failure";
+    EXPECT_EQ(ReadBytes(file), whole);
+    std::filesystem::remove(file);
+    EXPECT_TRUE(WriteTableText(doc, Qor::String(file.wstring())));
     VelmoraTest::SetProgressStopAfter(-1);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a stopped export leaves no file of its own";
+    for (const auto& entry : std::filesystem::directory_iterator(WorkDir()))
+        EXPECT_EQ(entry.path().filename().string().rfind("progress.txt", 0), std::string::npos)
+            << "nor a temporary one: " << entry.path();
 }

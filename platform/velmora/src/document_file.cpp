@@ -493,8 +493,8 @@ bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstrin
     // Written beside the target first, so a failed save leaves the file that was there.
     const std::wstring target = WideFromUtf8(path);
     const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".saving";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = L"cannot write " + target + L": " + SystemErrorText(GetLastError());
         return false;
