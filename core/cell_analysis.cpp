@@ -155,7 +155,8 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
     const double b = std::clamp(origin.sample * dt + toTime, 0.0, span);
     const LONG first = LONG(std::clamp(std::floor(a / dt), 0.0, double(n)));
     const LONG last = LONG(std::clamp(std::ceil(b / dt), 0.0, double(n)));
-    samples.assign(size_t(std::max<LONG>(0, last - first)), 0.0f);
+    // The buffer's read sets every sample it is given (zero where the host has none).
+    samples.resize(size_t(std::max<LONG>(0, last - first)));
     if (!samples.empty()) {
         TrazelBuffer buffer(document->dataObject, cell->channel);
         buffer.Read(samples, first, origin.record);
@@ -166,13 +167,15 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
         *count = int(samples.size());
     if (samples.empty())
         return;
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     if (data)
         *data = samples.data();
-    if (maximum)
-        *maximum = *high;
-    if (minimum)
-        *minimum = *low;
+    if (minimum || maximum) {
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        if (maximum)
+            *maximum = *high;
+        if (minimum)
+            *minimum = *low;
+    }
     if (firstTime)
         *firstTime = (first - origin.sample) * dt;
 }

@@ -148,10 +148,10 @@ bool TirovaAnalysisPlot::GetSeries(int, int* count, double* x0, double* dx, cons
     MGraph1::Graph2DDrawer* drawer = GetDrawer();
     if (!cell || !cell->active || !drawer)
         return true;
-    double low, high, minimum = 0.0, maximum = 0.0;
+    double low, high;
     drawer->GetDomain(&low, &high);
     float* samples = nullptr;
-    cell->ReadSamples(&minimum, &maximum, count, x0, dx, &samples, low, high);
+    cell->ReadSamples(nullptr, nullptr, count, x0, dx, &samples, low, high);
     *values = samples;
     return true;
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "gdi_objects.h"
 #include "gdi_settings.h"
@@ -454,6 +456,83 @@ template <class F> void LinePixels(POINT a, POINT b, F plot) {
     }
 }
 
+// A wide solid pen with round caps and joins draws a two-point line as a capsule. Its pixels depend only on the
+// pen's width and the line's vector, cairo's fixed-point geometry and pixel-centre sampling being the same at
+// every whole-pixel position; so each capsule is stroked once, on a scratch mask, and kept as rows of spans from
+// its first point, which a line of the same vector then sets straight in the target. A trace draws many lines of
+// few different vectors, far too many for a cairo context each.
+struct CapsuleStamp {
+    struct Span {
+        int dy, x0, x1; // a row from the first point, and its pixels [x0, x1) from the first point's column
+    };
+    std::vector<Span> spans;
+};
+
+const CapsuleStamp& CapsuleOf(int width, int dx, int dy) {
+    static std::map<std::tuple<int, int, int>, CapsuleStamp> stamps;
+    const auto key = std::make_tuple(width, dx, dy);
+    if (auto it = stamps.find(key); it != stamps.end())
+        return it->second;
+    if (stamps.size() > 50000)
+        stamps.clear();
+    const int margin = width + 2;
+    const int ax = (dx < 0 ? -dx : 0) + margin, ay = (dy < 0 ? -dy : 0) + margin;
+    const int w = std::abs(dx) + 2 * margin, h = std::abs(dy) + 2 * margin;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* cr = cairo_create(mask);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, ax + 0.5, ay + 0.5);
+    cairo_line_to(cr, ax + dx + 0.5, ay + dy + 0.5);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    const unsigned char* md = cairo_image_surface_get_data(mask);
+    const int ms = cairo_image_surface_get_stride(mask);
+    CapsuleStamp stamp;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = md + (size_t)y * ms;
+        for (int x = 0; x < w;) {
+            if (row[x] < 128) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && row[end] >= 128)
+                ++end;
+            stamp.spans.push_back({y - ay, x - ax, end - ax});
+            x = end;
+        }
+    }
+    cairo_surface_destroy(mask);
+    return stamps[key] = std::move(stamp);
+}
+
+// Whether a wide pen's two-point line can be set from its capsule: a plain copy of a solid round pen onto an
+// image in one clip rectangle.
+bool StampsCapsule(const DcObject& dc, const PenObject& pen) {
+    return dc.TargetIsImage() && dc.s.rop2 == R2_COPYPEN && pen.Style() == PS_SOLID &&
+           (pen.style & PS_ENDCAP_MASK) == PS_ENDCAP_ROUND && (pen.style & PS_JOIN_MASK) == PS_JOIN_ROUND;
+}
+
+void StampCapsule(DcObject& dc, const DrawClip& clip, POINT a, POINT b, int width, COLORREF color) {
+    const CapsuleStamp& stamp = CapsuleOf(width, b.x - a.x, b.y - a.y);
+    PixelWriter out(dc);
+    const uint32_t p = out.Drawn(Pixel(color));
+    const RECT& c = clip.box;
+    for (const CapsuleStamp::Span& s : stamp.spans) {
+        const int y = a.y + s.dy;
+        if (y < c.top || y >= c.bottom)
+            continue;
+        const int x0 = std::max<int>(a.x + s.x0, c.left), x1 = std::min<int>(a.x + s.x1, c.right);
+        if (x0 < x1)
+            std::fill(out.Row(y) + x0, out.Row(y) + x1, p);
+    }
+}
+
 } // namespace
 
 namespace Painter {
@@ -505,6 +584,15 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
                 dc, [&](cairo_t* cr) { PixelsPath(cr, off), cairo_fill(cr); }, dc.s.bkColor, nullptr, dc.s.rop2);
         return;
     }
+    if (count == 2 && !closed && StampsCapsule(dc, pen)) {
+        const DrawClip clip(dc);
+        if (clip.Empty())
+            return;
+        if (clip.simple) {
+            StampCapsule(dc, clip, pts[0], pts[1], w, PenColor(dc, pen));
+            return;
+        }
+    }
     DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
     PaintShape(
         dc,
@@ -524,6 +612,33 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
             cairo_stroke(cr);
         },
         PenColor(dc, pen), nullptr, dc.s.rop2);
+}
+
+void PolyLines(DcObject& dc, const POINT* pts, const DWORD* counts, size_t figures) {
+    const PenObject& pen = *dc.s.pen;
+    if (pen.Style() == PS_NULL)
+        return;
+    // A solid cosmetic pen has no pattern to carry from figure to figure, so the pixels of every figure are set
+    // in one pass, in the order the figures give them.
+    if (DeviceWidth(dc, pen.width) <= 1 && CosmeticPattern(pen).empty() && dc.TargetIsImage()) {
+        thread_local std::vector<POINT> onBuffer;
+        std::vector<POINT>& on = onBuffer;
+        on.clear();
+        auto plot = [&](int x, int y) { on.push_back({x, y}); };
+        size_t start = 0;
+        for (size_t f = 0; f < figures; ++f) {
+            for (size_t i = start; i + 1 < start + counts[f]; ++i)
+                LinePixels(pts[i], pts[i + 1], plot);
+            start += counts[f];
+        }
+        PlotPixels(dc, on, PenColor(dc, pen), dc.s.rop2);
+        return;
+    }
+    size_t start = 0;
+    for (size_t f = 0; f < figures; ++f) {
+        Lines(dc, pts + start, counts[f], false);
+        start += counts[f];
+    }
 }
 
 void FillRegion(DcObject& dc, const RegionData& rgn, const BrushObject* brush, int rop2) {
