@@ -115,6 +115,68 @@ TEST(GdiPixelRules, NullPenDrawsNothingAndWidePensAreSolid) {
     DeleteObject(wide);
 }
 
+TEST(GdiPixelRules, WideLinesAreTheSameRoundCapsulesWhateverTheClip) {
+    // A one-rectangle clip sets a wide line's pixels straight; a clip of many rectangles strokes it through the
+    // general path. Both must light the same pixels for every width and direction, lines of no length included,
+    // and where the clip cuts them.
+    struct Segment {
+        POINT a, b;
+    };
+    const Segment segments[] = {
+        {{30, 30}, {30, 30}}, {{30, 10}, {30, 50}}, {{30, 50}, {30, 10}}, {{10, 30}, {50, 30}}, {{50, 31}, {11, 31}},
+        {{20, 20}, {21, 45}}, {{20, 20}, {45, 21}}, {{40, 12}, {17, 49}}, {{12, 12}, {52, 52}}, {{31, 8}, {32, 9}},
+        {{50, 40}, {70, 45}}, {{40, 50}, {42, 80}}, {{33, 33}, {33, 34}}, {{25, 40}, {26, 40}},
+    };
+    for (int width : {2, 3, 4, 5, 8})
+        for (const Segment& s : segments) {
+            Canvas one, many;
+            IntersectClipRect(one.dc, 5, 5, 58, 58);
+            IntersectClipRect(many.dc, 5, 5, 58, 58);
+            ExcludeClipRect(many.dc, 5, 5, 6, 6); // far from every segment
+            for (Canvas* c : {&one, &many}) {
+                HPEN pen = CreatePen(PS_SOLID, width, kBlue);
+                HGDIOBJ old = SelectObject(c->dc, pen);
+                MoveToEx(c->dc, s.a.x, s.a.y, nullptr);
+                LineTo(c->dc, s.b.x, s.b.y);
+                SelectObject(c->dc, old);
+                DeleteObject(pen);
+            }
+            EXPECT_FALSE(one.PixelsOf(kBlue).empty());
+            EXPECT_EQ(one.Pixels(), many.Pixels()) << "width " << width << " from (" << s.a.x << ", " << s.a.y
+                                                   << ") to (" << s.b.x << ", " << s.b.y << ")";
+        }
+}
+
+TEST(GdiPixelRules, PolyPolylineDrawsEachFigureAsItsOwnPolyline) {
+    // One call for many figures lights what one call per figure lights, for a plain, an inverting and a dotted
+    // pen (whose pattern starts again with each figure).
+    const POINT points[] = {{2, 2}, {40, 9}, {40, 9}, {40, 50}, {5, 30}, {60, 30}, {30, 5}, {30, 60}, {10, 50}};
+    const DWORD counts[] = {2, 2, 3, 2};
+    struct Pen {
+        int style, rop;
+    };
+    for (Pen p : {Pen{PS_SOLID, R2_COPYPEN}, Pen{PS_SOLID, R2_NOT}, Pen{PS_DOT, R2_COPYPEN}}) {
+        Canvas together, apart;
+        for (Canvas* c : {&together, &apart}) {
+            HPEN pen = CreatePen(p.style, 0, kBlue);
+            HGDIOBJ old = SelectObject(c->dc, pen);
+            SetROP2(c->dc, p.rop);
+            if (c == &together) {
+                PolyPolyline(c->dc, points, counts, 4);
+            } else {
+                size_t start = 0;
+                for (DWORD n : counts) {
+                    Polyline(c->dc, points + start, int(n));
+                    start += n;
+                }
+            }
+            SelectObject(c->dc, old);
+            DeleteObject(pen);
+        }
+        EXPECT_EQ(together.Pixels(), apart.Pixels()) << "style " << p.style << ", raster operation " << p.rop;
+    }
+}
+
 TEST(GdiPixelRules, PolygonFillIsEvenOddWithRightAndBottomEdgesOpen) {
     Canvas canvas;
     HBRUSH red = CreateSolidBrush(kRed);
