@@ -2,7 +2,8 @@
 // cairo fills sample pixel centres (right and bottom edges excluded). Cosmetic lines are rasterised here with
 // Bresenham's rule and the last point of each line left out; styled cosmetic pens follow fixed on/off patterns
 // (PS_DOT 3 on 3 off, PS_DASH 18/6, PS_DASHDOT 9/6/3/6, PS_DASHDOTDOT 9/3/3/3/3/3, PS_ALTERNATE 1/1) that
-// continue from segment to segment; pens wider than one pixel are stroked solid with round caps and joins.
+// continue from segment to segment; pens wider than one pixel are stroked solid with round caps and joins (a
+// two-point line of a solid round pen is set from the kept raster of its capsule).
 // Binary and ternary raster operations other than plain copies are applied per pixel on image surfaces. On image
 // surfaces solid fills, single pixels, cosmetic lines and unstretched copies are written into the pixels directly,
 // as cairo would set them: a redraw makes thousands of these calls, too many for a cairo context each.
