@@ -457,6 +457,84 @@ template <class F> void LinePixels(POINT a, POINT b, F plot) {
     }
 }
 
+// The pixels of solid cosmetic lines set straight in an image target, inside the clip, under a binary raster
+// operation: the pixels LinePixels gives, a vertical or horizontal line's as one run of the row or column. The
+// pen and the operation are the same for every pixel, so the order in which the lines are set changes nothing.
+class SolidLineWriter {
+public:
+    SolidLineWriter(DcObject& dc, const DrawClip& clip, COLORREF color, int rop2)
+        : clip_(clip), out_(dc), p_(Pixel(color)), rop2_(rop2) {}
+
+    void Line(POINT a, POINT b) {
+        if (a.y == b.y && a.x != b.x) {
+            // From a up to b, b left out.
+            const int lo = a.x < b.x ? a.x : b.x + 1, hi = a.x < b.x ? b.x : a.x + 1;
+            if (clip_.simple)
+                Row(a.y, lo, hi);
+            else
+                for (int x = lo; x < hi; ++x)
+                    Put(x, a.y);
+        } else if (a.x == b.x && a.y != b.y) {
+            const int lo = a.y < b.y ? a.y : b.y + 1, hi = a.y < b.y ? b.y : a.y + 1;
+            if (clip_.simple)
+                Column(a.x, lo, hi);
+            else
+                for (int y = lo; y < hi; ++y)
+                    Put(a.x, y);
+        } else {
+            LinePixels(a, b, [this](int x, int y) { Put(x, y); });
+        }
+    }
+
+private:
+    void Put(int x, int y) {
+        if (!clip_.Contains(x, y))
+            return;
+        uint32_t& d = out_.Row(y)[x];
+        d = out_.Drawn(rop2_ == R2_COPYPEN ? p_ : Rop2Value(rop2_, p_, d));
+    }
+    void Row(int y, int x0, int x1) {
+        const RECT& c = clip_.box;
+        if (y < c.top || y >= c.bottom)
+            return;
+        x0 = std::max<int>(x0, c.left);
+        x1 = std::min<int>(x1, c.right);
+        if (x0 >= x1)
+            return;
+        uint32_t* row = out_.Row(y);
+        if (rop2_ == R2_COPYPEN) {
+            std::fill(row + x0, row + x1, out_.Drawn(p_));
+            return;
+        }
+        for (int x = x0; x < x1; ++x)
+            row[x] = out_.Drawn(Rop2Value(rop2_, p_, row[x]));
+    }
+    void Column(int x, int y0, int y1) {
+        const RECT& c = clip_.box;
+        if (x < c.left || x >= c.right)
+            return;
+        y0 = std::max<int>(y0, c.top);
+        y1 = std::min<int>(y1, c.bottom);
+        for (int y = y0; y < y1; ++y) {
+            uint32_t& d = out_.Row(y)[x];
+            d = out_.Drawn(rop2_ == R2_COPYPEN ? p_ : Rop2Value(rop2_, p_, d));
+        }
+    }
+
+    const DrawClip& clip_;
+    PixelWriter out_;
+    uint32_t p_;
+    int rop2_;
+};
+
+// Whether any of the lines between consecutive points has a pixel.
+bool AnyPixel(const POINT* pts, size_t count) {
+    for (size_t i = 0; i + 1 < count; ++i)
+        if (pts[i].x != pts[i + 1].x || pts[i].y != pts[i + 1].y)
+            return true;
+    return false;
+}
+
 // A wide solid pen with round caps and joins draws a two-point line as a capsule. Its pixels depend only on the
 // pen's width and the line's vector, cairo's fixed-point geometry and pixel-centre sampling being the same at
 // every whole-pixel position; so each capsule is stroked once, on a scratch mask, and kept as rows of spans from
@@ -545,6 +623,20 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
     int w = DeviceWidth(dc, pen.width);
     if (w <= 1) {
         std::vector<DWORD> pattern = CosmeticPattern(pen);
+        if (pattern.empty() && dc.TargetIsImage()) {
+            const bool closing = closed && (pts[count - 1].x != pts[0].x || pts[count - 1].y != pts[0].y);
+            if (!(closing || AnyPixel(pts, count)) || dc.s.rop2 == R2_NOP)
+                return;
+            const DrawClip clip(dc);
+            if (clip.Empty())
+                return;
+            SolidLineWriter out(dc, clip, PenColor(dc, pen), dc.s.rop2);
+            for (size_t i = 0; i + 1 < count; ++i)
+                out.Line(pts[i], pts[i + 1]);
+            if (closed)
+                out.Line(pts[count - 1], pts[0]);
+            return;
+        }
         // The pixels on and off the pattern, in buffers kept between calls.
         thread_local std::vector<POINT> onBuffer, offBuffer;
         std::vector<POINT>& on = onBuffer;
@@ -622,17 +714,24 @@ void PolyLines(DcObject& dc, const POINT* pts, const DWORD* counts, size_t figur
     // A solid cosmetic pen has no pattern to carry from figure to figure, so the pixels of every figure are set
     // in one pass, in the order the figures give them.
     if (DeviceWidth(dc, pen.width) <= 1 && CosmeticPattern(pen).empty() && dc.TargetIsImage()) {
-        thread_local std::vector<POINT> onBuffer;
-        std::vector<POINT>& on = onBuffer;
-        on.clear();
-        auto plot = [&](int x, int y) { on.push_back({x, y}); };
+        size_t total = 0;
+        bool any = false;
+        for (size_t f = 0; f < figures; ++f) {
+            any = any || AnyPixel(pts + total, counts[f]);
+            total += counts[f];
+        }
+        if (!any || dc.s.rop2 == R2_NOP)
+            return;
+        const DrawClip clip(dc);
+        if (clip.Empty())
+            return;
+        SolidLineWriter out(dc, clip, PenColor(dc, pen), dc.s.rop2);
         size_t start = 0;
         for (size_t f = 0; f < figures; ++f) {
             for (size_t i = start; i + 1 < start + counts[f]; ++i)
-                LinePixels(pts[i], pts[i + 1], plot);
+                out.Line(pts[i], pts[i + 1]);
             start += counts[f];
         }
-        PlotPixels(dc, on, PenColor(dc, pen), dc.s.rop2);
         return;
     }
     size_t start = 0;

@@ -272,3 +272,66 @@ TEST(GdiPixelRules, ObjectsSelectRestoreAndDelete) {
 }
 
 } // namespace
+
+namespace {
+
+// A cosmetic pen's lines drawn solid, or alternating pixel by pixel with the background in the pen's colour: the
+// second goes through the pen pattern's pixel walk, so both must set the same pixels under any clip and raster
+// operation.
+std::vector<COLORREF> LinesRaster(const std::vector<std::vector<POINT>>& figures, int clip, int rop2, bool alternate) {
+    Canvas canvas(48, 40);
+    HBRUSH grey = CreateSolidBrush(RGB(200, 120, 40));
+    RECT band{0, 20, 48, 40};
+    FillRect(canvas.dc, &band, grey); // a background of two colours, for the raster operations to show
+    DeleteObject(grey);
+    HRGN region = nullptr;
+    if (clip == 1)
+        region = CreateRectRgn(4, 3, 40, 33);
+    else if (clip == 2) {
+        region = CreateRectRgn(2, 2, 20, 30);
+        HRGN other = CreateRectRgn(26, 8, 46, 38);
+        CombineRgn(region, region, other, RGN_OR);
+        DeleteObject(other);
+    }
+    if (region)
+        SelectClipRgn(canvas.dc, region);
+    LOGBRUSH lb{BS_SOLID, kBlue, 0};
+    HPEN pen = alternate ? ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr) : CreatePen(PS_SOLID, 1, kBlue);
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, kBlue);
+    SetROP2(canvas.dc, rop2);
+    for (const auto& f : figures)
+        Polyline(canvas.dc, f.data(), int(f.size()));
+    std::vector<DWORD> counts;
+    std::vector<POINT> all;
+    for (const auto& f : figures) {
+        counts.push_back(DWORD(f.size()));
+        all.insert(all.end(), f.begin(), f.end());
+    }
+    // The same figures again in one call, shifted down: an XOR pen restores what the first pass set where both meet.
+    for (POINT& p : all)
+        p.y += 7;
+    PolyPolyline(canvas.dc, all.data(), counts.data(), DWORD(counts.size()));
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+    if (region)
+        DeleteObject(region);
+    return canvas.Pixels();
+}
+
+} // namespace
+
+TEST(GdiPixelRules, SolidVerticalAndHorizontalRunsSetThePixelsOfEveryStep) {
+    const std::vector<std::vector<std::vector<POINT>>> shapes = {
+        {{{5, 5}, {5, 30}, {40, 30}, {40, 4}, {6, 4}}},                 // runs both ways, corners shared
+        {{{44, 35}, {44, 1}}, {{47, 10}, {-5, 10}}, {{0, 0}, {0, 0}}},  // through the clip, and a dot
+        {{{3, 3}, {20, 11}, {20, 11}, {20, 30}, {33, 2}, {10, 2}}},     // slanted and straight mixed
+        {{{10, 38}, {10, 45}, {60, 45}}, {{-3, 17}, {8, 17}, {8, 17}}}, // partly off the bitmap
+    };
+    for (size_t shape = 0; shape < shapes.size(); ++shape)
+        for (int clip : {0, 1, 2})
+            for (int rop2 : {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN})
+                EXPECT_EQ(LinesRaster(shapes[shape], clip, rop2, false), LinesRaster(shapes[shape], clip, rop2, true))
+                    << "shape " << shape << " clip " << clip << " rop2 " << rop2;
+}
