@@ -168,7 +168,13 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
     const int serial = ++g_drawSerial;
     const DWORD shape = ShapeOf(r.flags);
     const bool record = recordPixels && !(r.flags & kXYCNoPixelRecord);
-    SegmentWriter pen(dc, m_penStyle, PenWidthOf(m_lineWidth), false);
+    // A curve of one colour drawn with a solid one-pixel pen that copies: all its pixels get that colour whatever
+    // the order, so its lines and points go to the device in batches rather than a call or two each.
+    const int penWidth = PenWidthOf(m_lineWidth);
+    const bool batched = r.join && !r.glyphs && !r.points.HasColours() && (r.colour >> 24) == 0 &&
+                         m_penStyle == PS_SOLID && penWidth <= 1 && ::GetROP2(dc) == R2_COPYPEN &&
+                         ::GetMapMode(dc) == MM_TEXT;
+    SegmentWriter pen(dc, m_penStyle, penWidth, batched);
     COLORREF lastColour = r.colour;
     double previousX = 0.0, previousY = 0.0;
     bool previousInside = false;
@@ -212,7 +218,10 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
         if (drawPoint) {
             pen.UseColour(colour);
             lastColour = colour;
-            if (!r.glyphs)
+            if (batched) {
+                if (placed)
+                    pen.Dot(int(px), int(py), colour);
+            } else if (!r.glyphs)
                 ::SetPixel(dc, int(px), int(py), colour);
             else if (std::isnan(y)) {
                 ::MoveToEx(dc, int(px) - r.gx, r.plot.top, nullptr);
@@ -224,6 +233,7 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
         previousY = py;
         previousInside = !outside && placed;
     }
+    pen.Flush();
     if (r.flags & kXYCLegend) {
         pen.UseColour(lastColour);
         DrawLegend(dc, r, data, lastColour);
