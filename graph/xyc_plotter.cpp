@@ -21,36 +21,60 @@ DWORD ShapeOf(DWORD flags) {
     return 0;
 }
 
-void FillPolygon(HDC dc, const POINT* points, int count, COLORREF colour) {
+// The solid brush of the last colour a drawing filled a glyph with: a series fills all its glyphs in one colour.
+class GlyphBrush {
+public:
+    GlyphBrush() = default;
+    ~GlyphBrush() {
+        if (m_brush)
+            ::DeleteObject(m_brush);
+    }
+    GlyphBrush(const GlyphBrush&) = delete;
+    GlyphBrush& operator=(const GlyphBrush&) = delete;
+    HBRUSH Of(COLORREF colour) {
+        if (!m_brush || colour != m_colour) {
+            if (m_brush)
+                ::DeleteObject(m_brush);
+            m_brush = ::CreateSolidBrush(colour);
+            m_colour = colour;
+        }
+        return m_brush;
+    }
+
+private:
+    HBRUSH m_brush = nullptr;
+    COLORREF m_colour = 0;
+};
+
+void FillPolygon(HDC dc, const POINT* points, int count, HBRUSH brush) {
     HRGN region = ::CreatePolygonRgn(points, count, ALTERNATE);
-    HBRUSH brush = ::CreateSolidBrush(colour);
     ::FillRgn(dc, region, brush);
-    ::DeleteObject(brush);
     ::DeleteObject(region);
 }
 
 // One glyph at (x, y): filled shapes in the colour, outlines and the cross with the selected pen.
-void DrawGlyph(HDC dc, DWORD shape, int x, int y, int gx, int gy, float lineWidth, COLORREF colour) {
+void DrawGlyph(HDC dc, DWORD shape, int x, int y, int gx, int gy, float lineWidth, COLORREF colour,
+               GlyphBrush& brushes) {
     const int fx = int(gx * 2.5), fy = int(gy * 2.5);
     switch (shape) {
     case kXYCFilledTriangleUp: {
         POINT p[] = {{x, y - fy}, {x - fx, y + fy}, {x + fx, y + fy}};
-        FillPolygon(dc, p, 3, colour);
+        FillPolygon(dc, p, 3, brushes.Of(colour));
         break;
     }
     case kXYCFilledSquare: {
         POINT p[] = {{x - fx, y - fy}, {x + fx, y - fy}, {x + fx, y + fy}, {x - fx, y + fy}};
-        FillPolygon(dc, p, 4, colour);
+        FillPolygon(dc, p, 4, brushes.Of(colour));
         break;
     }
     case kXYCFilledDiamond: {
         POINT p[] = {{x - fx, y}, {x, y + fy}, {x + fx, y}, {x, y - fy}};
-        FillPolygon(dc, p, 4, colour);
+        FillPolygon(dc, p, 4, brushes.Of(colour));
         break;
     }
     case kXYCFilledTriangleDown: {
         POINT p[] = {{x, y + fy}, {x - fx, y - fy}, {x + fx, y - fy}};
-        FillPolygon(dc, p, 3, colour);
+        FillPolygon(dc, p, 3, brushes.Of(colour));
         break;
     }
     case kXYCTriangleUp: {
@@ -175,6 +199,7 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
                          m_penStyle == PS_SOLID && penWidth <= 1 && ::GetROP2(dc) == R2_COPYPEN &&
                          ::GetMapMode(dc) == MM_TEXT;
     SegmentWriter pen(dc, m_penStyle, penWidth, batched);
+    GlyphBrush brushes;
     COLORREF lastColour = r.colour;
     double previousX = 0.0, previousY = 0.0;
     bool previousInside = false;
@@ -227,7 +252,7 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
                 ::MoveToEx(dc, int(px) - r.gx, r.plot.top, nullptr);
                 ::LineTo(dc, int(px) + r.gx + 1, r.plot.top);
             } else
-                DrawGlyph(dc, shape, int(px), int(py), r.gx, r.gy, m_lineWidth, colour);
+                DrawGlyph(dc, shape, int(px), int(py), r.gx, r.gy, m_lineWidth, colour, brushes);
         }
         previousX = px;
         previousY = py;
@@ -266,7 +291,8 @@ void XYCPlotterDrawCore<Data, Points>::DrawLegend(HDC dc, const XYCDrawRecord<Po
     ::MoveToEx(dc, x0 + rowHeight, y, nullptr);
     ::LineTo(dc, x0 + 15 * cw, y);
     ::TextOutW(dc, x0 + textX, y - int(h * 0.5), data.name.c_str(), int(data.name.size()));
-    DrawGlyph(dc, ShapeOf(r.flags), x0 + glyphX, y, r.gx, r.gy, m_lineWidth, colour);
+    GlyphBrush brushes;
+    DrawGlyph(dc, ShapeOf(r.flags), x0 + glyphX, y, r.gx, r.gy, m_lineWidth, colour, brushes);
     ::SetTextAlign(dc, oldAlign);
     ::SelectObject(dc, oldFont);
     ::DeleteObject(font);
