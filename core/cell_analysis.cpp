@@ -142,6 +142,7 @@ void CellAnalysis::GetBaseline(bool* show, double* slope, double* level, Qor::St
 
 void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, double* firstTime, double* dtOut,
                                float** data, double fromTime, double toTime) {
+    ++reads;
     TableViewElem* cell = Cell();
     if (!cell || !cell->hasResponse)
         return;
