@@ -515,10 +515,18 @@ private:
             return;
         y0 = std::max<int>(y0, c.top);
         y1 = std::min<int>(y1, c.bottom);
-        for (int y = y0; y < y1; ++y) {
-            uint32_t& d = out_.Row(y)[x];
-            d = out_.Drawn(rop2_ == R2_COPYPEN ? p_ : Rop2Value(rop2_, p_, d));
+        if (y0 >= y1)
+            return;
+        uint32_t* d = out_.Row(y0) + x;
+        const ptrdiff_t step = y1 - y0 > 1 ? out_.Row(y0 + 1) - out_.Row(y0) : 0;
+        if (rop2_ == R2_COPYPEN) {
+            const uint32_t v = out_.Drawn(p_);
+            for (int y = y0; y < y1; ++y, d += step)
+                *d = v;
+            return;
         }
+        for (int y = y0; y < y1; ++y, d += step)
+            *d = out_.Drawn(Rop2Value(rop2_, p_, *d));
     }
 
     const DrawClip& clip_;
