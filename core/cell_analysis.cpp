@@ -140,6 +140,86 @@ void CellAnalysis::GetBaseline(bool* show, double* slope, double* level, Qor::St
         *level = line.level;
 }
 
+namespace {
+
+// Samples read at a time when only their range is wanted.
+constexpr size_t kRangeChunk = 1 << 14;
+
+// The lowest and highest of a sequence of samples given piece by piece, compared exactly as std::minmax_element
+// compares them over the whole sequence (first in pairs), so that samples that are no number give the same answer.
+struct MinMaxScan {
+    void Add(const float* v, size_t n) {
+        size_t k = 0;
+        for (; k < n && (seen < 2 || pending); ++k)
+            Next(v[k]);
+        float lo = low, hi = high;
+        for (; k + 1 < n; k += 2) {
+            const float a = v[k], b = v[k + 1];
+            if (b < a) {
+                if (b < lo)
+                    lo = b;
+                if (!(a < hi))
+                    hi = a;
+            } else {
+                if (a < lo)
+                    lo = a;
+                if (!(b < hi))
+                    hi = b;
+            }
+            seen += 2;
+        }
+        low = lo;
+        high = hi;
+        // A sample left unpaired at the end of a piece waits for the next one.
+        if (k < n)
+            Next(v[k]);
+    }
+    void Next(float v) {
+        if (seen == 0) {
+            low = high = v;
+        } else if (seen == 1) {
+            if (v < low)
+                low = v;
+            else
+                high = v;
+        } else if (!pending) {
+            held = v;
+            pending = true;
+            ++seen;
+            return;
+        } else {
+            pending = false;
+            if (v < held) {
+                if (v < low)
+                    low = v;
+                if (!(held < high))
+                    high = held;
+            } else {
+                if (held < low)
+                    low = held;
+                if (!(v < high))
+                    high = v;
+            }
+        }
+        ++seen;
+    }
+    // The answer, with the last unpaired sample taken in.
+    void Finish() {
+        if (!pending)
+            return;
+        pending = false;
+        if (held < low)
+            low = held;
+        else if (!(held < high))
+            high = held;
+    }
+    float low = 0.0f, high = 0.0f, held = 0.0f;
+    size_t seen = 0;
+    bool pending = false;
+};
+
+} // namespace
+
 void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, double* firstTime, double* dtOut,
                                float** data, double fromTime, double toTime) {
     ++reads;
@@ -156,8 +236,36 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
     const double b = std::clamp(origin.sample * dt + toTime, 0.0, span);
     const LONG first = LONG(std::clamp(std::floor(a / dt), 0.0, double(n)));
     const LONG last = LONG(std::clamp(std::ceil(b / dt), 0.0, double(n)));
+    const size_t wanted = size_t(std::max<LONG>(0, last - first));
+    if (!data && (minimum || maximum) && wanted > kRangeChunk) {
+        // Only the range is wanted: the samples pass through a small buffer instead of one of the whole span.
+        MinMaxScan scan;
+        std::vector<float> chunk;
+        TrazelBuffer buffer(document->dataObject, cell->channel);
+        bool read = true;
+        for (size_t done = 0; read && done < wanted; done += chunk.size()) {
+            chunk.resize(std::min(kRangeChunk, wanted - done));
+            read = buffer.Read(chunk, int(first + LONG(done)), origin.record);
+            if (read)
+                scan.Add(chunk.data(), chunk.size());
+        }
+        if (read) {
+            scan.Finish();
+            if (dtOut)
+                *dtOut = dt;
+            if (count)
+                *count = int(wanted);
+            if (maximum)
+                *maximum = scan.high;
+            if (minimum)
+                *minimum = scan.low;
+            if (firstTime)
+                *firstTime = (first - origin.sample) * dt;
+            return;
+        }
+    }
     // The buffer's read sets every sample it is given (zero where the host has none).
-    samples.resize(size_t(std::max<LONG>(0, last - first)));
+    samples.resize(wanted);
     if (!samples.empty()) {
         TrazelBuffer buffer(document->dataObject, cell->channel);
         buffer.Read(samples, first, origin.record);

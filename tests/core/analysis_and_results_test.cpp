@@ -2,6 +2,7 @@
 // model of the Results View.
 #include "core_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/response_plugins.h"
@@ -260,4 +261,76 @@ TEST_F(ResultsOfATable, FitResultsAndRunSeriesStayTheSameLengthOverATableWithGap
     EXPECT_TRUE(data.fitResults.empty() && data.dataSeries.empty() && data.curveSeries.empty());
     EXPECT_EQ(data.firstSlots[1], 0u);
     EXPECT_EQ(data.curveColours[2], 0x3373B8u);
+}
+
+// ---- The range of a long span -----------------------------------------------------------------------------------
+
+namespace {
+
+// The kinds of samples a long record may hold, one channel each: what finds the lowest and highest sample of a
+// span must answer as one pass over the whole span would, samples that are no number included, wherever they lie.
+constexpr size_t kLong = 50000;
+constexpr int kPatterns = 7;
+
+float LongSample(int pattern, size_t i) {
+    const float wave = float(std::sin(double(i) * 0.001) * 100.0 + double(i % 7));
+    const float nan = std::nanf("");
+    switch (pattern) {
+    case 0:
+        return wave;
+    case 1:
+        return i == 100 ? nan : wave; // the first sample of the span
+    case 2:
+        return i == 100 + 16384 || i == 100 + 16385 ? nan : wave; // around where a piece may end
+    case 3:
+        return i % 2 ? nan : wave; // every other sample
+    case 4:
+        return i == kLong - 1 ? 1000.0f : (i == 101 ? -1000.0f : wave); // the extremes at the ends
+    case 5:
+        return 3.0f; // all equal
+    default:
+        return i % 3 == 0 ? nan : float(i % 11); // ties and gaps
+    }
+}
+
+class LongRecordCell : public CoreTest::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        Open(CoreTest::MakeRecording(kPatterns, {{0.001, kLong}},
+                                     [](int, int c, size_t i) { return LongSample(c, i); }));
+        AttachViews();
+        doc->SetCellText(4, 1, L"0.5");
+        doc->SetCellText(1, 2, L"A");
+        Select({100, 0}, {110, 0});
+        ASSERT_TRUE(doc->MarkDose(L"0.5", L"A", 0, 4, 2, false, false));
+        Select({150, 0}, {250, 0});
+        doc->AddResponse(4, 2, 0, L"0.5");
+        ASSERT_TRUE(Cell(4, 2).hasResponse);
+        doc->cellAnalysis->Select(4, 2);
+    }
+};
+
+} // namespace
+
+TEST_F(LongRecordCell, TheRangeOfALongSpanIsThatOfAllItsSamples) {
+    CellAnalysis& cell = *doc->cellAnalysis;
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        Cell(4, 2).channel = pattern;
+        for (double to : {49.8, 30.0, 16.5}) {
+            double lo = 0, hi = 0, first = 0, dt = 0, fullLo = 0, fullHi = 0;
+            int count = 0, fullCount = 0;
+            float* data = nullptr;
+            cell.ReadSamples(&lo, &hi, &count, &first, &dt, nullptr, 0.0, to);
+            cell.ReadSamples(&fullLo, &fullHi, &fullCount, &first, &dt, &data, 0.0, to);
+            ASSERT_NE(data, nullptr);
+            ASSERT_GT(fullCount, 16384);
+            EXPECT_EQ(count, fullCount) << pattern;
+            const auto [low, high] = std::minmax_element(data, data + fullCount);
+            EXPECT_TRUE(same(lo, *low)) << "pattern " << pattern << " to " << to << ": " << lo << " " << *low;
+            EXPECT_TRUE(same(hi, *high)) << "pattern " << pattern << " to " << to << ": " << hi << " " << *high;
+            EXPECT_TRUE(same(fullLo, *low) && same(fullHi, *high)) << pattern;
+        }
+    }
 }
