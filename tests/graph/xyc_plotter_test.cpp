@@ -142,6 +142,28 @@ TEST_F(PointPlotter, AJoinedSeriesOfOneColourSetsThePixelsOfEveryLineAndPoint) {
     }
 }
 
+// A metafile keeps what the plotter asked for: the lines and points of a joined series call by call, as they play
+// back at any size.
+TEST_F(PointPlotter, AJoinedSeriesIntoAMetafileKeepsEveryLineAndPointCall) {
+    data.x = {10, 30, 50, 70};
+    data.y = {10, 40, 20, 60};
+    data.flags = kXYCJoin;
+    HDC emf = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(emf, nullptr);
+    Win32Test::EnableGdiCallLog(emf, true);
+    plotter.OnDraw(emf, emf, plot, plot);
+    size_t lines = 0, pixels = 0, batches = 0;
+    for (const auto& c : Win32Test::GetGdiCallLog(emf)) {
+        lines += c.op == "LineTo";
+        pixels += c.op == "SetPixel";
+        batches += c.op == "PolyPolyline";
+    }
+    ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(pixels, 4u);
+    EXPECT_EQ(batches, 0u);
+}
+
 struct GlyphCase {
     DWORD bit;
     const char* op;
