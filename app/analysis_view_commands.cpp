@@ -52,6 +52,7 @@ struct Graph {
         const double b =
             double(horizontal ? strip.right - strip.left : strip.bottom - strip.top) / map.scale - map.offset;
         std::ostringstream text;
+        text.imbue(std::locale::classic());
         text << std::min(a, b) << " to " << std::max(a, b);
         return text.str();
     }

@@ -12,7 +12,19 @@
 #include "app/session.h"
 #include "velmora_test.h"
 
+#include <objbase.h>
+
 namespace {
+
+// The host's thread is an OLE thread for the whole run, as a Windows host's user-interface thread must be
+// before it registers or asks for class objects.
+struct OleThread {
+    HRESULT result = OleInitialize(nullptr);
+    ~OleThread() {
+        if (SUCCEEDED(result))
+            OleUninitialize();
+    }
+};
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: velmora <command>\n"
@@ -127,6 +139,11 @@ int RunScriptFile(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const OleThread ole;
+    if (FAILED(ole.result)) {
+        std::cerr << "velmora: OLE cannot be initialised\n";
+        return 1;
+    }
     if (argc < 2) {
         PrintHelp(std::cerr);
         return 2;

@@ -143,10 +143,17 @@ bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std
     if (!ran)
         return false;
     const auto requests = VelmoraTest::PrintRequests();
-    if (requests.size() == before || requests.back().output.empty()) {
-        e = "nothing was printed (is a default printer set?)";
+    if (requests.size() == before) {
+        wchar_t device[256] = {};
+        GetProfileStringW(L"windows", L"device", L"", device, 256);
+        e = device[0] ? "nothing was printed to " + path : "nothing was printed: no default printer is set";
         return false;
     }
+    for (size_t i = before; i < requests.size(); ++i)
+        if (!requests[i].preview && requests[i].output.empty()) {
+            e = "the print failed: " + (requests[i].failure.empty() ? path : requests[i].failure);
+            return false;
+        }
     return true;
 }
 
@@ -155,11 +162,38 @@ bool SaveWindowPicture(HWND window, const std::string& path, std::string& e) {
     const std::filesystem::path file(path);
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    if (!Win32Test::SaveWindowPng(window, path)) {
+    HBITMAP picture = PrintedWindow(window);
+    const bool saved = picture && Win32Test::SaveBitmapPng(picture, path);
+    if (picture)
+        DeleteObject(picture);
+    if (!saved) {
         e = "the picture could not be written to " + path;
         return false;
     }
     return true;
+}
+
+HBITMAP PrintedWindow(HWND window) {
+    Win32Test::PumpUntilIdle();
+    RECT r{};
+    if (!IsWindow(window) || !GetWindowRect(window, &r))
+        return nullptr;
+    const int width = std::max(1, int(r.right - r.left)), height = std::max(1, int(r.bottom - r.top));
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const bool drawn = PrintWindow(window, memory, 0) != FALSE;
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    if (!drawn) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    return bitmap;
 }
 
 std::wstring ClipboardUnicodeText() {

@@ -34,8 +34,11 @@ bool RouteHostMessage(Session& s, DWORD id, std::string& error);
 // Runs `print`, which has the host print a view, with the print service writing the PDF file at `path`; fails when
 // nothing was printed.
 bool PrintToPdf(const std::string& path, const std::function<bool()>& print, std::string& error);
-// A PNG picture of a window as it shows now (its children composited), the folder made when it is missing.
+// A PNG picture of a window as it shows now, the folder made when it is missing.
 bool SaveWindowPicture(HWND window, const std::string& path, std::string& error);
+// The window drawn alone, with its children, as PrintWindow gives it (what covers it or what it covers on the
+// screen plays no part); null when it cannot be drawn. The caller deletes the bitmap.
+HBITMAP PrintedWindow(HWND window);
 
 // Runs a step and fails it when it asked something the script did not answer.
 template <class F> bool Answered(const std::string& what, F step, std::string& error) {

@@ -26,18 +26,10 @@ std::wstring FromUtf8(const std::string& text) {
 
 namespace {
 
-typedef HRESULT (*RegisterClassObjectsProc)(void*);
-
 std::wstring BstrText(BSTR b) {
     std::wstring text = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
     SysFreeString(b);
     return text;
-}
-
-std::string HresultText(HRESULT hr) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", unsigned(hr));
-    return buf;
 }
 
 } // namespace
@@ -57,22 +49,10 @@ bool Session::LoadModule(std::string& error) {
         return true;
     const char* configured = std::getenv("VELMORA_MODULE");
     std::string path = configured && *configured ? configured : VELMORA_DEFAULT_MODULE;
-    HMODULE module = LoadLibraryW(FromUtf8(path).c_str());
+    std::wstring reason;
+    HMODULE module = VelmoraTest::LoadExtensionModule(FromUtf8(path), reason);
     if (!module) {
-        error = "cannot load the module " + path;
-        return false;
-    }
-    auto registerProc = reinterpret_cast<RegisterClassObjectsProc>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterClassObjects")));
-    if (!registerProc) {
-        FreeLibrary(module);
-        error = path + " has no DllRegisterClassObjects";
-        return false;
-    }
-    HRESULT hr = registerProc(nullptr);
-    if (FAILED(hr)) {
-        FreeLibrary(module);
-        error = "the module's registration failed (" + HresultText(hr) + ")";
+        error = Utf8(reason);
         return false;
     }
     module_ = module;
@@ -125,15 +105,24 @@ bool Session::OpenRecording(const VelmoraTest::RecordingDesc& desc, std::string&
     return Adopt(VelmoraTest::OpenRecording(desc), error);
 }
 
+bool Session::OpenRecording(VelmoraTest::RecordingDesc&& desc, std::string& error) {
+    if (!LoadModule(error))
+        return false;
+    return Adopt(VelmoraTest::OpenRecording(std::move(desc)), error);
+}
+
 bool Session::OpenDocumentFile(const std::string& path, std::string& error) {
     if (!LoadModule(error))
         return false;
     std::wstring why;
-    VelmoraTest::Recording* recording = VelmoraTest::OpenDocumentFile(path, why);
+    std::vector<std::wstring> warnings;
+    VelmoraTest::Recording* recording = VelmoraTest::OpenDocumentFile(path, why, &warnings);
     if (!recording) {
         error = Utf8(why);
         return false;
     }
+    for (const std::wstring& warning : warnings)
+        out_ << "warning: " << Utf8(warning) << "\n";
     return Adopt(recording, error);
 }
 

@@ -23,6 +23,7 @@ public:
 
     // Opens a recording and the module's document on it; it becomes the current recording.
     bool OpenRecording(const VelmoraTest::RecordingDesc& desc, std::string& error);
+    bool OpenRecording(VelmoraTest::RecordingDesc&& desc, std::string& error); // takes the samples over
     // Opens a host document file (its module documents come with it).
     bool OpenDocumentFile(const std::string& path, std::string& error);
     bool SaveDocumentFile(const std::string& path, std::string& error);

@@ -268,7 +268,7 @@ std::vector<ScriptCommand> Commands() {
                          e = Utf8(why);
                          return false;
                      }
-                     return s.OpenRecording(desc, e);
+                     return s.OpenRecording(std::move(desc), e);
                  }});
     c.push_back(
         {"open-document", "PATH", "Open a host document file: its recording and the module documents saved in it.",

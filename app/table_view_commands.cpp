@@ -115,6 +115,26 @@ int ClientWidth(HWND window) {
     return r.right - r.left;
 }
 
+// A row and a column as the Table View shows them: dose rows numbered from 1, header rows by name, columns by
+// their letters.
+std::string RowName(int row) {
+    static const char* const headers[] = {"the title row", "the label row", "the repeat row", "the channel row"};
+    return row >= 0 && row < 4 ? headers[row] : "dose row " + std::to_string(row - 3);
+}
+
+std::string ColumnName(int column) {
+    if (column < 1)
+        return "the row labels";
+    return "column " + std::string(size_t((column - 1) / 26 + 1), char('A' + (column - 1) % 26));
+}
+
+// Drags the vertical bar's thumb to a position, as a user does: the bar reports the tracked position while the
+// thumb moves, then the position where it was let go.
+void DragThumb(HWND bar, int position) {
+    Win32Test::ScrollBarAction(bar, SB_THUMBTRACK, position);
+    Win32Test::ScrollBarAction(bar, SB_THUMBPOSITION, position);
+}
+
 // Scrolls the grid as a user drags its scroll bars, until the row (from 1) and the column position (from 1) are
 // in view; then gives their point in the cell pane. A row of 0 is the column titles, a column of 0 the labels.
 bool PointOf(Grid& grid, int row, int column, POINT& point, std::string& error) {
@@ -122,7 +142,7 @@ bool PointOf(Grid& grid, int row, int column, POINT& point, std::string& error) 
     if (row >= 1 && grid.vBar) {
         const int top = ScrollPosition(grid.vBar);
         if (row - 1 < top || row - 1 >= top + visibleRows - 1)
-            Win32Test::ScrollBarAction(grid.vBar, SB_THUMBPOSITION, std::max(row - visibleRows / 2, 0));
+            DragThumb(grid.vBar, std::max(row - visibleRows / 2, 0));
     }
     if (column >= 1 && grid.hBar) {
         for (int guard = 0; guard < 1000; ++guard) {
@@ -139,11 +159,11 @@ bool PointOf(Grid& grid, int row, int column, POINT& point, std::string& error) 
     point.x = column >= 1 ? (column - 1) * kColumnPitch - ScrollPosition(grid.hBar) + kColumnWidth / 2 : 4;
     point.y = row >= 1 ? (row - 1 - top) * kRowHeight + kRowHeight / 2 : ClientHeight(grid.titles) / 2;
     if (row >= 1 && (point.y < 0 || point.y >= ClientHeight(grid.cells))) {
-        error = "row " + std::to_string(row) + " cannot be scrolled into view";
+        error = RowName(row) + " cannot be scrolled into view";
         return false;
     }
     if (column >= 1 && (point.x < 0 || point.x >= ClientWidth(grid.cells))) {
-        error = "column " + std::to_string(column) + " cannot be scrolled into view";
+        error = ColumnName(column) + " cannot be scrolled into view";
         return false;
     }
     return true;
@@ -260,6 +280,14 @@ bool EnterText(Session& s, const std::string& text, std::string& e) {
         Win32Test::ChooseComboItem(combo, int(n - 1));
     } else {
         Win32Test::TypeText(FromUtf8(text));
+        // Typing opens the grid's editor on a cell that it edits; elsewhere the keys do nothing, and Enter would
+        // only move on.
+        HWND now = GetFocus();
+        if (!text.empty() && (!now || now == grid.cells || !IsChild(grid.cells, now))) {
+            e = "the grid opened no editor for the text: the current cell is not one that is typed into (row "
+                "numbers, column titles and repeat labels are not), or no single cell is selected";
+            return false;
+        }
     }
     Win32Test::PressKey(VK_RETURN);
     Win32Test::PumpUntilIdle();
@@ -365,7 +393,8 @@ bool SaveView(Session& s, const std::string& path, std::string& e) {
 }
 
 bool PrintView(Session& s, const std::string& path, std::string& e) {
-    return PrintToPdf(path, [&] { return HostCommand(s, VYN_MSG_PRINT, e); }, e);
+    return PrintToPdf(
+        path, [&] { return HostCommand(s, VYN_MSG_PRINT, e); }, e);
 }
 
 std::vector<ScriptCommand> Commands() {

@@ -51,6 +51,19 @@ BinIStream::~BinIStream() = default;
 unsigned BinIStream::GetBytes(void* data, unsigned count) {
     if (!IsGood() || count == 0)
         return 0;
+    // Words and doubles through the buffer's inline path (see WriteBytes).
+    if (count <= 8) {
+        char* bytes = static_cast<char*>(data);
+        for (unsigned i = 0; i < count; ++i) {
+            const std::streambuf::int_type c = m_buffer->sbumpc();
+            if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) {
+                SetState(kShort);
+                return i;
+            }
+            bytes[i] = std::streambuf::traits_type::to_char_type(c);
+        }
+        return count;
+    }
     const std::streamsize got = m_buffer->sgetn(static_cast<char*>(data), std::streamsize(count));
     if (got < std::streamsize(count))
         SetState(kShort);
@@ -146,6 +159,23 @@ bool BinIStream::ReadGrowing(unsigned long long count, std::vector<unsigned char
 
 void BinIStream::ReadUtf16Text(String& target, unsigned n) {
     RequireBytesLeft(2ull * n);
+    // Short texts (nearly every stored one) are decoded on the stack: only the string itself is allocated.
+    constexpr unsigned kShortUnits = 256;
+    if (n <= kShortUnits) {
+        unsigned char shortBytes[2 * kShortUnits];
+        if (n && GetBytes(shortBytes, 2 * n) < 2 * n) {
+            target = String();
+            return;
+        }
+        char16_t shortUnits[kShortUnits];
+        for (unsigned i = 0; i < n; ++i)
+            shortUnits[i] = Utf16LEUnit(shortBytes, i);
+        const std::size_t shortTextUnits = (n > 0 && shortUnits[n - 1] == 0) ? n - 1 : n;
+        wchar_t shortText[kShortUnits];
+        const std::size_t length = FromUtf16(shortUnits, shortTextUnits, shortText);
+        target = String(shortText, int(length));
+        return;
+    }
     std::vector<unsigned char> bytes;
     if (!ReadGrowing(2ull * n, bytes)) {
         target = String();
@@ -302,6 +332,18 @@ BinOStream::~BinOStream() = default;
 void BinOStream::WriteBytes(const void* data, unsigned count) {
     if (!IsGood() || count == 0)
         return;
+    // The words and doubles of a record a byte at a time through the buffer's inline path: a call through the
+    // buffer's virtual bulk write costs more than the few bytes it moves.
+    if (count <= 8) {
+        const char* bytes = static_cast<const char*>(data);
+        for (unsigned i = 0; i < count; ++i)
+            if (std::streambuf::traits_type::eq_int_type(m_buffer->sputc(bytes[i]),
+                                                         std::streambuf::traits_type::eof())) {
+                SetState(kShort);
+                return;
+            }
+        return;
+    }
     if (m_buffer->sputn(static_cast<const char*>(data), std::streamsize(count)) < std::streamsize(count))
         SetState(kShort);
 }
@@ -325,6 +367,14 @@ void BinOStream::WriteString(const String& text) {
     WriteUInt32(0u - n);
     if (!IsGood())
         return;
+    // Short texts are encoded on the stack.
+    constexpr unsigned kShortUnits = 256;
+    if (n <= kShortUnits) {
+        unsigned char shortBytes[2 * kShortUnits] = {};
+        ToUtf16LE(text.c_str(), chars, shortBytes);
+        WriteBytes(shortBytes, 2 * n);
+        return;
+    }
     std::vector<unsigned char> bytes(2 * std::size_t(n), 0);
     ToUtf16LE(text.c_str(), chars, bytes.data());
     WriteBytes(bytes.data(), unsigned(bytes.size()));

@@ -16,7 +16,11 @@ constexpr UINT kLocaleTitleId = 20007;
 constexpr UINT kLocaleReadFailedId = 20008;
 constexpr UINT kDateSepIsDecimalId = 20009;
 constexpr UINT kListSepIsDecimalId = 20010;
-constexpr UINT kOddDecimalSepId = 20011; // format: %1 the hexadecimal codes of the separator's characters
+constexpr UINT kOddDecimalSepId = 20011;        // format: %1 the hexadecimal codes of the separator's characters
+constexpr UINT kSetLocaleFailedFirstId = 20012; // 20012 to 20017: the failure codes 0x20000101 to 0x20000106
+constexpr DWORD kSetLocaleFailedFirstCode = 0x20000101;
+constexpr DWORD kSetLocaleFailedLastCode = 0x20000106;
+constexpr UINT kSetLocaleFailedId = 20018; // format: %1 the system's text for any other code
 
 void ShowLocaleMessage(const Qor::String& text) {
     const Qor::String title(HINSTANCE(nullptr), kLocaleTitleId, true);
@@ -80,8 +84,6 @@ void LocaleInfo::Build() {
     }
     if (!ReadFormats())
         return;
-    // The C run time's own numeric locale is left alone: it cannot take an arbitrary separator here, and the
-    // module's number texts are read by its own readers (ParseLocaleDouble, LocaleWtof), never by the run time.
     if (RunTimeNumbersAreClassic()) {
         Install();
         CheckSeparators();
@@ -151,11 +153,25 @@ void LocaleInfo::CheckSeparators() {
         }
         text = Qor::Format(Qor::String(HINSTANCE(nullptr), kOddDecimalSepId, true), codes);
     }
-    if (message == 0)
-        return;
-    if (message != kOddDecimalSepId)
+    if (message != 0 && message != kOddDecimalSepId)
         text = Qor::String(HINSTANCE(nullptr), message, true);
-    ShowLocaleMessage(text);
+    // The run time's own conversions follow the user's numbers too. Nothing of ours reads or writes numbers
+    // through them: the module's and the host's number texts and files stay the same whatever this gives.
+    SetLastError(ERROR_SUCCESS);
+    if (!std::setlocale(LC_NUMERIC, "")) {
+        const DWORD code = GetLastError();
+        if (code >= kSetLocaleFailedFirstCode && code <= kSetLocaleFailedLastCode) {
+            text =
+                Qor::String(HINSTANCE(nullptr), kSetLocaleFailedFirstId + UINT(code - kSetLocaleFailedFirstCode), true);
+        } else {
+            wchar_t system[512] = {};
+            FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, LANG_USER_DEFAULT,
+                           system, 511, nullptr);
+            text = Qor::Format(Qor::String(HINSTANCE(nullptr), kSetLocaleFailedId, true), std::wstring(system));
+        }
+    }
+    if (!text.IsEmpty())
+        ShowLocaleMessage(text);
 }
 
 LocaleInfo& LocaleInfo::Get() {

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/classic_number.h"
 #include "base/format_stream.h"
 #include "base/locale_info.h"
 #include "controls/error_provider.h"
@@ -49,7 +50,8 @@ UINT FltRangeValidator::Transfer(LPWSTR text, void* buffer, owl::TTransferDirect
         *static_cast<double*>(buffer) = UserWcstod(text);
     } else if (direction == owl::tdSetData) {
         // "%lg" in the user's notation.
-        std::swprintf(text, 32, L"%lg", *static_cast<const double*>(buffer));
+        const std::wstring classic = ClassicShortestText(*static_cast<const double*>(buffer));
+        std::swprintf(text, 32, L"%ls", classic.c_str());
         const wchar_t point = LocaleInfo::Get().DecimalPoint();
         for (wchar_t* c = text; *c; ++c)
             if (*c == L'.')

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/classic_number.h"
 #include "base/locale_info.h"
 
 double UserWcstod(const wchar_t* text, std::size_t* consumed) {
@@ -10,8 +11,8 @@ double UserWcstod(const wchar_t* text, std::size_t* consumed) {
         *consumed = 0;
     if (!text)
         return 0;
-    // The run time reads the classic point: the user's separator becomes '.', and a '.' that is not the user's
-    // separator becomes a character that ends the number.
+    // Read in the classic notation (the run time's own locale may be the user's, or another): the user's
+    // separator becomes '.', and a '.' that is not the user's separator becomes a character that ends the number.
     const wchar_t point = LocaleInfo::Get().DecimalPoint();
     std::wstring classic(text);
     if (point != L'.')
@@ -21,9 +22,5 @@ double UserWcstod(const wchar_t* text, std::size_t* consumed) {
             else if (c == point)
                 c = L'.';
         }
-    wchar_t* end = nullptr;
-    double value = std::wcstod(classic.c_str(), &end);
-    if (consumed)
-        *consumed = static_cast<std::size_t>(end - classic.c_str());
-    return value;
+    return ClassicWcstod(classic.c_str(), consumed);
 }

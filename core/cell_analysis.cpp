@@ -145,77 +145,20 @@ namespace {
 // Samples read at a time when only their range is wanted.
 constexpr size_t kRangeChunk = 1 << 14;
 
-// The lowest and highest of a sequence of samples given piece by piece, compared exactly as std::minmax_element
-// compares them over the whole sequence (first in pairs), so that samples that are no number give the same answer.
+// The lowest and highest of the finite samples of a sequence given piece by piece, folded in the order of the
+// sequence as one pass over the whole of it folds them.
 struct MinMaxScan {
     void Add(const float* v, size_t n) {
-        size_t k = 0;
-        for (; k < n && (seen < 2 || pending); ++k)
-            Next(v[k]);
-        float lo = low, hi = high;
-        for (; k + 1 < n; k += 2) {
-            const float a = v[k], b = v[k + 1];
-            if (b < a) {
-                if (b < lo)
-                    lo = b;
-                if (!(a < hi))
-                    hi = a;
-            } else {
-                if (a < lo)
-                    lo = a;
-                if (!(b < hi))
-                    hi = b;
-            }
-            seen += 2;
+        for (size_t k = 0; k < n; ++k) {
+            if (!std::isfinite(v[k]))
+                continue;
+            low = any ? std::min(low, v[k]) : v[k];
+            high = any ? std::max(high, v[k]) : v[k];
+            any = true;
         }
-        low = lo;
-        high = hi;
-        // A sample left unpaired at the end of a piece waits for the next one.
-        if (k < n)
-            Next(v[k]);
     }
-    void Next(float v) {
-        if (seen == 0) {
-            low = high = v;
-        } else if (seen == 1) {
-            if (v < low)
-                low = v;
-            else
-                high = v;
-        } else if (!pending) {
-            held = v;
-            pending = true;
-            ++seen;
-            return;
-        } else {
-            pending = false;
-            if (v < held) {
-                if (v < low)
-                    low = v;
-                if (!(held < high))
-                    high = held;
-            } else {
-                if (held < low)
-                    low = held;
-                if (!(v < high))
-                    high = v;
-            }
-        }
-        ++seen;
-    }
-    // The answer, with the last unpaired sample taken in.
-    void Finish() {
-        if (!pending)
-            return;
-        pending = false;
-        if (held < low)
-            low = held;
-        else if (!(held < high))
-            high = held;
-    }
-    float low = 0.0f, high = 0.0f, held = 0.0f;
-    size_t seen = 0;
-    bool pending = false;
+    bool any = false;
+    float low = 0.0f, high = 0.0f;
 };
 
 } // namespace
@@ -250,14 +193,13 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
                 scan.Add(chunk.data(), chunk.size());
         }
         if (read) {
-            scan.Finish();
             if (dtOut)
                 *dtOut = dt;
             if (count)
                 *count = int(wanted);
-            if (maximum)
+            if (scan.any && maximum)
                 *maximum = scan.high;
-            if (minimum)
+            if (scan.any && minimum)
                 *minimum = scan.low;
             if (firstTime)
                 *firstTime = (first - origin.sample) * dt;
@@ -278,13 +220,20 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
         return;
     if (data)
         *data = samples.data();
-    if (minimum || maximum) {
-        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-        if (maximum)
-            *maximum = *high;
-        if (minimum)
-            *minimum = *low;
+    // The plot's range comes from the samples it can place: an infinite or missing sample would leave no range.
+    bool any = false;
+    float low = 0.0f, high = 0.0f;
+    for (float v : samples) {
+        if (!std::isfinite(v))
+            continue;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
     }
+    if (any && maximum)
+        *maximum = high;
+    if (any && minimum)
+        *minimum = low;
     if (firstTime)
         *firstTime = (first - origin.sample) * dt;
 }

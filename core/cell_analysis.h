@@ -31,7 +31,8 @@ public:
     bool GetDoseCommentText(Qor::String* text);
     // The baseline line the Analysis View draws, and whether it draws one.
     void GetBaseline(bool* show, double* slope, double* level, Qor::String* channelTitle);
-    // Reads the cell's channel from fromTime to toTime (clamped to the record) into `samples`.
+    // Reads the cell's channel from fromTime to toTime (clamped to the record) into `samples`; the minimum and
+    // maximum are those of its finite samples (left as they were when it has none).
     void ReadSamples(double* minimum, double* maximum, int* count, double* firstTime, double* dt, float** data,
                      double fromTime, double toTime);
     // The Baseline cursor was dragged: the explicit baseline, then the response again.

@@ -52,7 +52,7 @@ public:
     // ---- Framework document ----
     HRESULT ReleaseHostLinks() override;
     // The settings object for a request of kind 0 with flags 2 (the host's first two words), else S_FALSE.
-    HRESULT GetPersistObject(DWORD kind, DWORD flags, IUnknown** persist, DWORD* other) override;
+    HRESULT GetPersistObject(DWORD kind, DWORD flags, DWORD* other, IPersistStream** persist) override;
     HRESULT SetUpDocument(DWORD a1) override;
     // The host's check before a save: the save kind is the third word, the host's message id the fourth.
     HRESULT CheckBeforeSave(DWORD a1, DWORD a2, DWORD saveKind, DWORD messageId, DWORD a5) override;

@@ -214,7 +214,7 @@ bool Document::RecordingIsEmpty() {
     return last.sample == 0 && last.record == 0;
 }
 
-HRESULT Document::GetPersistObject(DWORD kind, DWORD flags, IUnknown** persist, DWORD* other) {
+HRESULT Document::GetPersistObject(DWORD kind, DWORD flags, DWORD* other, IPersistStream** persist) {
     if (other)
         *other = 0;
     if (!persist)

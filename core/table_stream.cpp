@@ -58,21 +58,31 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
         ThrowXQor(QOR_E_CORRUPT_DATA);
     in.RequireBytesLeft((unsigned long long)columns * rows * MinimumRecordBytes(version) + 4);
 
+    // The counts are checked: room for every column and cell now, and each cell is read where it stays, so that
+    // no cell or column is copied again while the table grows.
+    matrix_->columns.SetCapacity(columns);
     for (unsigned c = 0; c < columns && in.IsGood(); ++c) {
-        TableViewVector column;
-        for (unsigned r = 0; r < rows && in.IsGood(); ++r) {
-            TableViewElem cell;
-            cell.Read(in, version);
-            if (cell.hasResponse && !(cell.result == 0.0))
-                cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
-            // After the text is final: a dose is always the number its cell shows.
-            if (c == 1 && r >= TableViewMatrix::kFirstDataRow && !(cell.attribute & TCA_Placeholder)) {
-                double dose = 0.0;
-                cell.value = ParseLocaleDouble(cell.text, dose) ? dose : 0.0;
+        TableViewVector& column = matrix_->columns.Append();
+        column.SetCapacity(rows);
+        try {
+            for (unsigned r = 0; r < rows && in.IsGood(); ++r) {
+                TableViewElem& cell = column.Append();
+                cell.Read(in, version);
+                if (cell.hasResponse && !(cell.result == 0.0))
+                    cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
+                // After the text is final: a dose is always the number its cell shows.
+                if (c == 1 && r >= TableViewMatrix::kFirstDataRow && !(cell.attribute & TCA_Placeholder)) {
+                    double dose = 0.0;
+                    cell.value = ParseLocaleDouble(cell.text, dose) ? dose : 0.0;
+                }
+                if (reduced && IsReducedCell(r, c))
+                    cell = TableViewElem();
             }
-            column.Append(reduced && IsReducedCell(r, c) ? TableViewElem() : cell);
+        } catch (...) {
+            // A column whose cells could not all be read is not part of the table.
+            matrix_->columns.RemoveAt(c);
+            throw;
         }
-        matrix_->columns.Append(column);
     }
     const unsigned marker = in.IsGood() ? in.ReadUInt32() : 0;
     return in.IsGood() && marker == kEndMarker ? S_OK : E_FAIL;

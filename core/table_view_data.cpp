@@ -19,6 +19,11 @@ const wchar_t* const kRowItems[2] = {L"Insert Row", L"Delete Row"};
 
 } // namespace
 
+bool TableViewData::IsResponseDataCell(LONG row, ULONG column) const {
+    return matrix_ && row >= LONG(TableViewMatrix::kFirstDataRow) && unsigned(row) < matrix_->GetRowCount() &&
+           column >= TableViewMatrix::kFirstRunColumn && column < matrix_->GetColumnCount();
+}
+
 unsigned TableViewData::ResponseCount(unsigned column) const {
     if (!matrix_ || column >= matrix_->GetColumnCount())
         return 0;
@@ -59,6 +64,12 @@ HRESULT TableViewData::GetCellAttr(ULONG flags, LONG row, ULONG column, ULONG* a
         *attr = cell ? cell->attribute : 0;
     else
         *attr = 1;
+    // The user types responses into their cells, as into an entered dose: a key or a double-click opens the
+    // editor, while a single click still only makes the cell current (an editor opened at the press would take
+    // the release, and Mark Dose and Add Response need that cell). The stored attribute stays as it is, so that
+    // documents keep their bytes.
+    if (IsMatrixRequest(flags) && IsResponseDataCell(row, column))
+        *attr |= TCA_EditList;
     return S_OK;
 }
 

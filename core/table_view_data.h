@@ -51,6 +51,7 @@ public:
     TableViewMatrix* Matrix() const { return matrix_; }
 
 private:
+    bool IsResponseDataCell(LONG row, ULONG column) const;
     unsigned ResponseCount(unsigned column) const;
     unsigned EnteredDoseCount() const;
 

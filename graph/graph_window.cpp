@@ -55,6 +55,13 @@ void GraphWindowBase::EvRButtonDown(UINT, const owl::TPoint& point) {
 void GraphWindowBase::EvPaint() {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(GetHandle(), &ps);
+    PaintBuffered(dc, &ps.rcPaint);
+    ::EndPaint(GetHandle(), &ps);
+}
+
+void GraphWindowBase::Paint(owl::TDC& dc, bool, owl::TRect&) { PaintBuffered(dc, nullptr); }
+
+void GraphWindowBase::PaintBuffered(HDC dc, const RECT* paint) {
     const RECT client = GetClientRect();
     const int width = client.right - client.left, height = client.bottom - client.top;
     if (width != m_bufferWidth || height != m_bufferHeight || !m_backBuffer) {
@@ -85,14 +92,13 @@ void GraphWindowBase::EvPaint() {
     DrawGraph(memory, true, client);
     // Only what needs painting reaches the window (all of it when the paint names no part).
     RECT update = client;
-    if (!::IsRectEmpty(&ps.rcPaint) && !::IntersectRect(&update, &ps.rcPaint, &client))
+    if (paint && !::IsRectEmpty(paint) && !::IntersectRect(&update, paint, &client))
         update = RECT{0, 0, 0, 0};
     if (!::IsRectEmpty(&update))
         ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, memory,
                  update.left, update.top, SRCCOPY);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
-    ::EndPaint(GetHandle(), &ps);
 }
 
 void GraphWindowBase::RequestMouseLeave() {

@@ -41,12 +41,16 @@ public:
 protected:
     void EvRButtonDown(UINT keys, const owl::TPoint& point);
     void EvPaint();
+    // A picture of the window (WM_PRINTCLIENT) draws what a paint draws.
+    void Paint(owl::TDC& dc, bool erase, owl::TRect& rect) override;
     void EvMouseMove(UINT keys, const owl::TPoint& point);
     void EvSize(UINT sizeType, const owl::TSize& size);
     bool EvEraseBkgnd(HDC) { return true; }
     void EvMouseLeave();
     // Asks Windows for one WM_MOUSELEAVE unless that is pending.
     void RequestMouseLeave();
+    // The whole graph through the back buffer, copied into dc where `paint` says (everywhere when null or empty).
+    void PaintBuffered(HDC dc, const RECT* paint);
 
     HBITMAP m_backBuffer = nullptr;
     int m_bufferWidth = -1;

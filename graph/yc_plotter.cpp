@@ -316,7 +316,7 @@ void YCPlotterEx::DrawSeriesWithoutGaps(HDC dc, HDC, const SeriesRecord& r) {
         return;
     SamplePixels pixels{r, tx->offset, tx->scale, ty->offset, ty->scale};
     SegmentWriter writer(dc, m_penStyle, PenWidthOf(m_lineWidth), r.colours == nullptr);
-    bool previous = false;
+    bool previous = false, previousOutside = false;
     int lastX = 0, lastY = 0;
     for (int i = 0; i < r.count; ++i) {
         int px;
@@ -325,13 +325,20 @@ void YCPlotterEx::DrawSeriesWithoutGaps(HDC dc, HDC, const SeriesRecord& r) {
         const int py = pixels.Y(r.values[i]);
         if (previous && px == lastX && py == lastY)
             continue;
-        if (previous) {
+        // As the series with gaps: only a segment that touches the outside is clipped, so a segment on the plot's
+        // first column is drawn whole.
+        const bool outside = px < r.plot.left || px >= r.plot.right || py < r.plot.top || py > r.plot.bottom - 1;
+        const COLORREF colour = r.colours ? r.colours[i] : r.colour;
+        if (previous && (outside || previousOutside)) {
             ClipSegment s{float(lastX), float(lastY), float(px),    float(py),
                           r.clip.left,  r.clip.top,   r.clip.right, r.clip.bottom};
             if (ClipLine(s))
-                writer.Line(int(s.x1), int(s.y1), int(s.x2), int(s.y2), r.colours ? r.colours[i] : r.colour);
+                writer.Line(int(s.x1), int(s.y1), int(s.x2), int(s.y2), colour);
+        } else if (previous) {
+            writer.Line(lastX, lastY, px, py, colour);
         }
         previous = true;
+        previousOutside = outside;
         lastX = px;
         lastY = py;
     }

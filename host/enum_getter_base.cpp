@@ -171,11 +171,11 @@ bool EnumGetterBase::BeginEnumeration(LONG startSample, LONG record, double endT
     for (const ChannelRef& ref : references) {
         DWORD kind = ref.Kind() | TRAZEL_KIND_ENUM;
         IUnknown* e = nullptr;
+        // A channel that cannot be opened ends the attempt; those opened so far stay until the next attempt or
+        // the destructor releases them.
         if (!OpenChannelEnumerator(source, ref.channel, start, kind, &e) &&
-            !OpenEnumerator(source, ref.channel, kind, start, &e)) {
-            items.RemoveAll(true);
+            !OpenEnumerator(source, ref.channel, kind, start, &e))
             return false;
-        }
         items.Append(e);
     }
     if (!references.empty())

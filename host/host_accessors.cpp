@@ -368,6 +368,10 @@ void LoadHostGraphColours(HostGraphColours& record) {
     IVynDisplaySettingsService* service = GetVynDisplaySettingsService();
     if (!service)
         return;
+    // The module's start-up chooses the palette; a module used before its start-up (linked in, never
+    // registered) gets the same choice here.
+    if (!g_paletteSetUp)
+        SetupDisplayPalette(false);
     record.value0C = ReadProperty(record, service, VYN_PROP_GRID_C, &IVynPropertyReader::ReadNumber, 0);
     if (record.value0C == 0)
         record.value0C = 1;

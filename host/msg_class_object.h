@@ -89,17 +89,17 @@ public:
 // The text of the instance: "VynId,ViewType,"<value text>"" for a message with flag 64 and a value face.
 String MessageInstanceText(IMessage* instance);
 
-// One message class whose id is IdClass::GetId() (a MsgIdClass).
+// One message class whose id is IdClass::GetId() (a MsgIdClass). The objects are statics, built under the
+// loader lock, where the host's id registry must not be asked: the id is fetched at its first use.
 template <class IdClass> class MsgIdMessageClassObject : public MsgIdMessageClassObjectRoot {
 public:
     MsgIdMessageClassObject(const String& name, const String& category, const String& displayText,
                             DWORD createFlags = 0, DWORD secondWord = 0, const String& declarationText = String())
-        : MsgIdMessageClassObjectRoot(IdClass::GetId(), name, category, displayText, createFlags, secondWord,
-                                      declarationText) {}
+        : MsgIdMessageClassObjectRoot(0, name, category, displayText, createFlags, secondWord, declarationText) {}
 
     DWORD CurrentId() override {
-        if (!IdClass::guard)
-            id = IdClass::GetId();
+        // Cached by IdClass once the GUID's index is known.
+        id = IdClass::GetId();
         return id;
     }
 };

@@ -128,11 +128,11 @@ HRESULT VynDocument::GetHostExtension(IUnknown** extension) {
     return S_OK;
 }
 
-HRESULT VynDocument::GetPersistObject(DWORD, DWORD, IUnknown** persist, DWORD* out2) {
+HRESULT VynDocument::GetPersistObject(DWORD, DWORD, DWORD* other, IPersistStream** persist) {
     if (persist)
         *persist = nullptr;
-    if (out2)
-        *out2 = 0;
+    if (other)
+        *other = 0;
     return E_NOTIMPL;
 }
 

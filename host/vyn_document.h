@@ -29,7 +29,7 @@ public:
     HRESULT GetFlags(DWORD* flags) override;
     HRESULT GetHostExtension(IUnknown** extension) override;
     // ICustomDocument2
-    HRESULT GetPersistObject(DWORD a1, DWORD kind, IUnknown** persist, DWORD* out2) override;
+    HRESULT GetPersistObject(DWORD kind, DWORD flags, DWORD* other, IPersistStream** persist) override;
     HRESULT SetTitle(IQorString* title) override;
     HRESULT GetTitle(IQorString** title) override;
     HRESULT GetValue(DWORD* value) override;

@@ -1,5 +1,6 @@
 // The library's entry points: DllMain makes and deletes the module object; DllRegisterClassObjects, the one
-// export the host calls after loading, registers the module's class objects with the host's framework.
+// export the host calls after loading, does the module's start-up (version report, display palette) once and
+// registers the module's class objects with the host's framework.
 #include <windows.h>
 
 #include <new>
@@ -54,7 +55,23 @@ template <class View> void RegisterViewClass(IVynClassRegistry* registry, UINT t
     RegisterClassObject(registry, viewClass, static_cast<IDocViewClass*>(viewClass));
 }
 
+// What the module does once it is loaded: work that reaches the host, COM and the screen, which must wait for the
+// host's first call because DllMain runs under the loader lock.
+void StartUpOnFirstCall() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    try {
+        ReportBuildVersion();
+    } catch (const std::bad_alloc&) {
+        // The report is a courtesy to the host; the module works without it.
+    }
+    SetupDisplayPalette(false);
+}
+
 HRESULT RegisterClassObjects() {
+    StartUpOnFirstCall();
     // Without the framework nothing can be registered; the user has been told why.
     IVynClassRegistry* registry = GetVynClassRegistry();
     if (!registry) {
@@ -85,7 +102,8 @@ HRESULT RegisterClassObjects() {
 } // namespace
 
 TIROVA_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    // No exception leaves the entry point: the host's loader called it.
+    // Under the loader lock: memory and kernel32 only. Everything that reaches the host, COM, user32 or gdi32
+    // waits for DllRegisterClassObjects. No exception leaves the entry point: the host's loader called it.
     if (reason == DLL_PROCESS_ATTACH) {
         try {
             Tirova::ModuleObject() = new owl::TModule(nullptr, instance, true);
@@ -93,11 +111,6 @@ TIROVA_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
             return FALSE; // the load fails cleanly
         }
         DisableThreadLibraryCalls(instance);
-        try {
-            ReportBuildVersion();
-        } catch (const std::bad_alloc&) {
-            // The report is a courtesy to the host; the module works without it.
-        }
     } else if (reason == DLL_PROCESS_DETACH) {
         delete Tirova::ModuleObject();
         Tirova::ModuleObject() = nullptr;

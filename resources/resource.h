@@ -136,6 +136,7 @@
 #define IDS_TV_ADD_TO_DATA_PAD_BUTTON         309
 #define IDS_TV_EXPORT_BUTTON                  310
 #define IDS_RESPONSE_NOT_NUMBER               311
+#define IDS_DOSE_NOT_NUMBER                   325
 
 // Bitmaps and PNG images of the control library
 #define IDB_HELP_GLYPH       125 // the help buttons' question mark, on the button face's light grey

@@ -62,7 +62,8 @@ public:
 
     // ---- Ways out of the table.
     void Copy();
-    void Print(bool preview);
+    // Prints (or previews) each chosen grid in turn; the first failed print stops the rest and is the result.
+    HRESULT Print(bool preview);
     // The text of the grids that leave the table: the first, a line feed when both are non-empty, the second.
     Qor::String BuildSelectionText(const Qor::String& separator, bool quoteFields = false);
 

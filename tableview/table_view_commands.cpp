@@ -250,24 +250,25 @@ HRESULT TVF_TableView::AddToDataPad() {
 // ---- Printing
 // ---------------------------------------------------------------------------------------------------------
 
-void TVF_TableView::Print(bool preview) {
+HRESULT TVF_TableView::Print(bool preview) {
     ITrazelApplication* app = GetTrazelApplication();
     IVynPrintService* service = nullptr;
     if (!app || FAILED(app->GetPrintService(&service)) || !service)
-        return;
+        return E_FAIL;
     Qor::String tableTitle;
     if (data)
         data->GetTitle(0, Qor::IQorStringOutArg(tableTitle));
     const Qor::String printoutTitle = DocumentTitle() + L": " + tableTitle;
+    HRESULT hr = S_OK;
     for (const GridTransfer& t : ChooseGrids(!printWholeGrids)) {
         auto* printout = new TVF_Grid::GridPrintout(printoutTitle, data, t.grid->dataFlags, t.grid, includeLabelColumn,
                                                     includeTitleRow);
         printout->AddRef();
-        if (preview)
-            service->Preview(printout);
-        else
-            service->Print(printout, 1);
+        hr = preview ? service->Preview(printout) : service->Print(printout, 1);
         printout->Release();
+        if (FAILED(hr))
+            break;
     }
     service->Release();
+    return hr;
 }

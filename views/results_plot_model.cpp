@@ -178,9 +178,12 @@ void ResultsPlotModel::StoreRunPoints(const std::vector<double>& doses, const st
     }
     points.x.assign(xs.begin(), xs.end());
     points.y.assign(ys.begin(), ys.end());
-    // The extents only grow; the first point after a reset replaces them.
+    // The extents only grow; the first point after a reset replaces them. A point that cannot be placed (a
+    // response too large for the plot's numbers) takes no part in them.
     for (size_t i = 0; i < xs.size(); ++i) {
         const double x = xs[i], y = ys[i];
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
         if (data->rangesReset) {
             data->xMinimum = data->xMaximum = x;
             data->yMinimum = data->yMaximum = y;

@@ -126,7 +126,12 @@ HRESULT TirovaTableView::OnCellEdited(ULONG flags, LONG r, ULONG c, IQorString* 
 
     if (c == 1) {
         // A cleared dose stays empty (its row's dose comments go); anything typed is read as a number and
-        // written back in the stream's general notation.
+        // written back in the stream's general notation. Text that is not wholly a number in the user's locale
+        // ("1,5" where the point is '.') would be read as another dose: it is refused and the cell kept.
+        if (r > 3 && !editText.Trimmed().IsEmpty() && !IsNumberText(editText)) {
+            ShowMessage(IDS_DOSE_NOT_NUMBER, IDS_DOSE_NOT_POSITIVE_CAPTION, MB_ICONERROR | MB_OK);
+            return S_OK;
+        }
         if (r > 3 && !editText.Trimmed().IsEmpty()) {
             std::wistringstream in(editText.wstr());
             double value = 0;

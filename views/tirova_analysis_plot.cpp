@@ -406,6 +406,12 @@ void TirovaAnalysisPlot::EvSize(UINT, const owl::TSize& size) {
 
 void TirovaAnalysisPlot::EvPaint() {
     owl::TPaintDC dc(*this);
+    PaintStrip(dc);
+}
+
+void TirovaAnalysisPlot::Paint(owl::TDC& dc, bool, owl::TRect&) { PaintStrip(dc); }
+
+void TirovaAnalysisPlot::PaintStrip(HDC dc) {
     const RECT client = GetClientRect();
     const int width = client.right - client.left;
     if (width < 1)

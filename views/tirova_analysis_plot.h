@@ -62,10 +62,13 @@ public:
 protected:
     void SetupWindow() override;
     void EvPaint();
+    // A picture of the window (WM_PRINTCLIENT) draws the strip as a paint does.
+    void Paint(owl::TDC& dc, bool erase, owl::TRect& rect) override;
     void EvSize(UINT sizeType, const owl::TSize& size);
     bool EvEraseBkgnd(HDC) { return true; }
 
 private:
+    void PaintStrip(HDC dc);
     void AddPlotters(MGraph1::Graph2DDrawer& drawer);
     // The time range and its padded value range that a refresh shows.
     void PlaceAxes(double startTime, double stopTime, bool baselineShown);

@@ -167,6 +167,16 @@ void TirovaResultsPlot::Refresh() {
     UpdateAxisTexts();
 }
 
+void TirovaResultsPlot::ReleaseRestoredRange() {
+    // Only a restored range gives way; one the user set in this session stays.
+    const DocSettings* settings = document_ ? document_->Settings() : nullptr;
+    if (restoredRangeReleased_ || !settings || !settings->axisRangesLoaded)
+        return;
+    restoredRangeReleased_ = true;
+    // The range takes the data's extents at the next update, as at the first one.
+    firstUpdate_ = true;
+}
+
 bool TirovaResultsPlot::UpdateAxisRanges(bool apply) {
     ResultsData* data = model_.Data();
     MGraph1::Graph2DDrawer* drawer = GetDrawer();
@@ -176,6 +186,7 @@ bool TirovaResultsPlot::UpdateAxisRanges(bool apply) {
     data->ValidateAxisRanges(&xLow, &xHigh, &yLow, &yHigh);
     const DocSettings* settings = document_->Settings();
     const bool restored = settings && settings->axisRangesLoaded;
+    const bool rangeRestored = restored && !restoredRangeReleased_;
     bool changed = false;
 
     double e0, e1, d0, d1;
@@ -216,7 +227,7 @@ bool TirovaResultsPlot::UpdateAxisRanges(bool apply) {
         changed = true;
         if (apply) {
             drawer->SetYDataExtents(e0, e1);
-            if ((follows || firstUpdate_) && !restored)
+            if ((follows || firstUpdate_) && !rangeRestored)
                 drawer->SetRange(e0, e1);
         }
     }

@@ -41,6 +41,10 @@ public:
     // Recomputes the axis ranges and texts and redraws.
     void Refresh() override;
 
+    // The user changed the response scale (normalising, bottom to zero): a response range restored from the
+    // document no longer fits it, so the range follows the data again from the next update on.
+    void ReleaseRestoredRange();
+
     // Starts the staged redraw: passes 3, 2 and 1 on window timer 1 (25 ms), highlighting (x, y).
     void SetClickPoint(double x, double y);
     void ApplyHostDisplaySettings();
@@ -127,6 +131,7 @@ private:
     ResultsPlotModel model_;
     std::wstring hintText_;
     bool firstUpdate_ = true;
+    bool restoredRangeReleased_ = false; // the response range restored from the document no longer holds
     DWORD glyphBits_[8] = {8, 16, 32, 64, 128, 256, 512, 1024};
     std::vector<MGraph1::TargettedClickAnnotation<TirovaResultsPlot>*> clickAnnotations_;
     FitMemo fits_[ResultsPlotModel::kSlots];

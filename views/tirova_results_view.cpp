@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "views/grid_owner.h"
 #include "velmora_ids.h"
+#include "views/results_grid_list.h"
 #include "views/results_view_copy.h"
 
 namespace Tirova {
@@ -115,6 +116,8 @@ TirovaResultsView::~TirovaResultsView() {
     delete runsLabel;
     for (BorderlessGadgetWindow* window : runWindows)
         delete window;
+    if (gridList)
+        gridList->Release();
 }
 
 HRESULT TirovaResultsView::QueryInterface(REFIID iid, void** out) {
@@ -154,9 +157,11 @@ void TirovaResultsView::SetupWindow() {
         IDocumentFrame* frame = nullptr;
         if (!document || FAILED(document->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frame)))
             frame = nullptr;
+        if (!gridList)
+            gridList = new ResultsGridList(dynamic_cast<IListGenerator*>(table));
         manager->CreateView(gridStyle, GetHandle(), frame, static_cast<IMessageHandler*>(proxyObject),
                             static_cast<ITableDataManager*>(table), static_cast<ITableStoredRowInfo*>(table), this,
-                            dynamic_cast<IListGenerator*>(table));
+                            gridList);
         if (frame)
             frame->Release();
     }
@@ -427,9 +432,14 @@ LRESULT TirovaResultsView::EvCommand(UINT id, HWND control, UINT notifyCode) {
     }
     switch (command) {
     case IDC_BOTTOM_TO_ZERO:
+        // The user's new scale is not that of any range the document restored.
+        if (plot)
+            plot->ReleaseRestoredRange();
         ApplyBottomToZero();
         return 0;
     case IDC_NORMALIZE:
+        if (plot)
+            plot->ReleaseRestoredRange();
         ApplyNormalize();
         return 0;
     case IDC_FIX_HILL_SLOPE:

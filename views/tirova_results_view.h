@@ -24,6 +24,8 @@
 
 namespace Tirova {
 
+class ResultsGridList;
+
 class TirovaResultsView : public TirovaViewBase, public ResultsViewFace, public ITableUserActionHandler {
 public:
     enum : int {
@@ -142,6 +144,8 @@ private:
     BorderlessGadgetWindow* runWindows[kRunButtons] = {};
     TextButtonGadget* runButtons[kRunButtons] = {}; // owned by their windows
     TirovaResultsPlot* plot = nullptr;
+    // The grid's context list over the fitted-parameter table; outlives the grid window.
+    ResultsGridList* gridList = nullptr;
 
     DECLARE_RESPONSE_TABLE(TirovaResultsView);
 };

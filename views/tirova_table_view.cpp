@@ -399,9 +399,8 @@ void TirovaTableView::ShowMessage(UINT textId, UINT captionId, UINT type) {
     MessageBox(ModuleText(textId).c_str(), ModuleText(captionId).c_str(), type);
 }
 
-bool TirovaTableView::Confirm(UINT textId, UINT captionId) {
-    return MessageBox(ModuleText(textId).c_str(), ModuleText(captionId).c_str(), MB_YESNO | MB_ICONEXCLAMATION) ==
-           IDYES;
+bool TirovaTableView::Confirm(UINT textId, UINT captionId, UINT icon) {
+    return MessageBox(ModuleText(textId).c_str(), ModuleText(captionId).c_str(), MB_YESNO | icon) == IDYES;
 }
 
 // One box at a time; the box is allowed again once it closed, whatever it answered (a box that failed to show
@@ -468,7 +467,8 @@ void TirovaTableView::AddResponse() {
 }
 
 void TirovaTableView::OnRecalculate() {
-    if (!doc || !Confirm(IDS_RECALCULATE, IDS_RECALCULATE_CAPTION))
+    // Asked as a question; the edit confirmations are warnings.
+    if (!doc || !Confirm(IDS_RECALCULATE, IDS_RECALCULATE_CAPTION, MB_ICONQUESTION))
         return;
     doc->sender.SendNewMessage(doc->sender.target, MsgDataHeader{MsgIdClass<&TirovaDocumentGUID, 7>::GetId(), 0, 0}, 0);
 }

@@ -171,7 +171,7 @@ private:
     // The cell error box, at most one at a time.
     void ShowCellError();
     // A confirmation owned by the view: true on Yes.
-    bool Confirm(UINT textId, UINT captionId);
+    bool Confirm(UINT textId, UINT captionId, UINT icon = MB_ICONEXCLAMATION);
     void ShowMessage(UINT textId, UINT captionId, UINT type);
     bool MarkDoseEnabled() const;
     bool AddResponseEnabled() const;

@@ -38,8 +38,8 @@ EventTableEntry TirovaViewBase::s_eventTable[] = {
     VynTableEnd(),
 };
 
-TirovaViewBase::TirovaViewBase(owl::TWindow* parent, IDocView2* titleSource, IUnknown* clientWindow,
-                               IUnknown* document, const Qor::String& title, owl::TModule* module)
+TirovaViewBase::TirovaViewBase(owl::TWindow* parent, IDocView2* titleSource, IUnknown* clientWindow, IUnknown* document,
+                               const Qor::String& title, owl::TModule* module)
     : ViewBase(parent, titleSource, clientWindow, document, title, module),
       instance(module ? module->GetHandle() : nullptr), doc(DocumentOf(document)), document(document) {
     Attr.Style = WS_CHILD | WS_VISIBLE;
@@ -71,23 +71,22 @@ void TirovaViewBase::QueryPrintPreviewState(IVynCommandState* state) {
 
 // ---- Printing -------------------------------------------------------------------------------------------------------
 
-void TirovaViewBase::RunPrintout(bool preview) {
+HRESULT TirovaViewBase::RunPrintout(bool preview) {
     if (!CanPrint())
-        return;
+        return S_FALSE;
     Qor::String title;
     GetQualifiedTitle(title);
     auto* printout = new TableViewPrintout(this, title);
     printout->AddRef();
     IVynAppFrame* frame = doc ? doc->GetAppFrame() : nullptr;
     IVynPrintService* service = nullptr;
+    HRESULT hr = E_FAIL;
     if (frame && SUCCEEDED(frame->GetPrintService(&service)) && service) {
-        if (preview)
-            service->Preview(printout);
-        else
-            service->Print(printout, 1);
+        hr = preview ? service->Preview(printout) : service->Print(printout, 1);
         service->Release();
     }
     printout->Release();
+    return hr;
 }
 
 DWORD TirovaViewBase::Print() {
@@ -129,8 +128,7 @@ void TirovaViewBase::CopyImage(owl::TClipboard& clipboard) {
     const owl::TRect frame(0, 0, right, bottom);
     owl::TMetaFileDC metafile(*reference, nullptr, &frame, nullptr);
     // The same frame in pixels of the reference device, where the metafile records.
-    const RECT drawing{0, 0,
-                       Scaled(right, reference->GetDeviceCaps(HORZRES), reference->GetDeviceCaps(HORZSIZE) * 100),
+    const RECT drawing{0, 0, Scaled(right, reference->GetDeviceCaps(HORZRES), reference->GetDeviceCaps(HORZSIZE) * 100),
                        Scaled(bottom, reference->GetDeviceCaps(VERTRES), reference->GetDeviceCaps(VERTSIZE) * 100)};
     DrawImage(metafile.GetHandle(), metafile.GetHandle(), drawing);
     HENHMETAFILE picture = metafile.CloseEnh();

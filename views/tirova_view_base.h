@@ -55,8 +55,8 @@ protected:
     IUnknown* document;    // not owned
 
 private:
-    // Print (false) or preview (true) of a one-page printout of the view.
-    void RunPrintout(bool preview);
+    // Print (false) or preview (true) of a one-page printout of the view; the print service's answer.
+    HRESULT RunPrintout(bool preview);
 
     DECLARE_RESPONSE_TABLE(TirovaViewBase);
 };

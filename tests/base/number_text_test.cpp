@@ -4,6 +4,7 @@
 #include <win32_test.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <iomanip>
 #include <cmath>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/classic_number.h"
 #include "base/format_stream.h"
 #include "base/locale_info.h"
 #include "base/number_text.h"
@@ -54,6 +56,7 @@ protected:
         {{kLangEnglishUS, 20009}, u"Date separator equals the decimal separator."},
         {{kLangEnglishUS, 20010}, u"List separator equals the decimal separator."},
         {{kLangEnglishUS, 20011}, u"Unusual decimal separator (%1)."},
+        {{kLangEnglishUS, 20018}, u"Numbers cannot follow your settings: %1"},
     }};
 };
 
@@ -224,18 +227,37 @@ void CheckParses(const std::vector<ParseCase>& cases) {
 }
 
 const std::vector<ParseCase> kParseCases = {
-    {L"12 mM", true, 12},       {L"mM", false, 0},    {L"1e5e2", false, 0},       {L"-", false, 0},
+    {L"12 mM", true, 12},
+    {L"mM", false, 0},
+    {L"1e5e2", false, 0},
+    {L"-", false, 0},
     {L"+", false, 0}, // a lone sign is no number
-    {L"e", false, 0},           {L"E", false, 0},     {L"1 234,5", true, 1234.5}, {L"1,234.5", true, 1234.5},
-    {L"1.234,5", true, 1234.5}, {L"2.5", true, 2.5},  {L"2,5", true, 2.5},        {L"2;5", true, 2.5},
+    {L"e", false, 0},
+    {L"E", false, 0},
+    {L"1 234,5", true, 1234.5},
+    {L"1,234.5", true, 1234.5},
+    {L"1.234,5", true, 1234.5},
+    {L"2.5", true, 2.5},
+    {L"2,5", true, 2.5},
+    {L"2;5", true, 2.5},
     {L"1,000", true, 1}, // every separator can be the decimal point
-    {L"-3.5e-2", true, -0.035}, {L"+7", true, 7},     {L".5", true, 0.5},         {L"5.", true, 5},
-    {L"  42  ", true, 42},      {L"3 10", true, 310},                   // blanks go before the run is taken
-    {L"12-3", true, 12},        {L"1e", true, 1},     {L".", false, 0}, // a run without digits does not start with a
-                                                                        // number
-    {L"E5", false, 0},          {L"+.", false, 0},    {L"--5", false, 0},         {L"", false, 0},
+    {L"-3.5e-2", true, -0.035},
+    {L"+7", true, 7},
+    {L".5", true, 0.5},
+    {L"5.", true, 5},
+    {L"  42  ", true, 42},
+    {L"3 10", true, 310}, // blanks go before the run is taken
+    {L"12-3", true, 12},
+    {L"1e", true, 1},
+    {L".", false, 0}, // a run without digits does not start with a
+                      // number
+    {L"E5", false, 0},
+    {L"+.", false, 0},
+    {L"--5", false, 0},
+    {L"", false, 0},
     {L"1e999", false, 0}, // beyond the range of double: no number, not infinity
-    {L"-1e999", false, 0},      {L"1e-999", true, 0},
+    {L"-1e999", false, 0},
+    {L"1e-999", true, 0},
 };
 } // namespace
 
@@ -376,6 +398,72 @@ TEST_F(LocaleTest, AFailedReadStopsTheBuildWithOneBox) {
     EXPECT_TRUE(ParseLocaleDouble(L"1.5", value));
     EXPECT_EQ(1.5, value);
     EXPECT_EQ(1.5, LocaleWtof(L"1.5"));
+}
+
+// The C library's locale named by the environment, for one test; the fixture puts "C" back.
+class EnvironmentLocale {
+public:
+    explicit EnvironmentLocale(const char* name) {
+        if (const char* old = std::getenv("LC_ALL"))
+            saved_ = old, hadOne_ = true;
+        setenv("LC_ALL", name, 1);
+    }
+    ~EnvironmentLocale() {
+        if (hadOne_)
+            setenv("LC_ALL", saved_.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::string saved_;
+    bool hadOne_ = false;
+};
+
+const char* const kCommaLocale = "de_DE.UTF-8";
+
+// The run time's numbers follow the user's locale once LocaleInfo is built; the module's own number texts do not
+// change with it.
+TEST_F(LocaleTest, TheRunTimesNumericLocaleBecomesTheUsersAndOurNumbersStayTheSame) {
+    if (!std::setlocale(LC_NUMERIC, kCommaLocale))
+        GTEST_SKIP() << "the locale " << kCommaLocale << " is not installed (scripts/setup.sh generates it)";
+    std::setlocale(LC_ALL, "C");
+    const EnvironmentLocale environment(kCommaLocale);
+    LocaleInfo::Rebuild();
+    ASSERT_STREQ(kCommaLocale, std::setlocale(LC_NUMERIC, nullptr));
+    ASSERT_STREQ(",", std::localeconv()->decimal_point) << "the run time itself now writes a comma";
+    EXPECT_EQ(0u, MessageBoxes());
+
+    const NumberCase written[] = {{1234.5678, 4, L"1235"}, {0.5, 3, L"0.5"}, {-2.25, 6, L"-2.25"}};
+    ExpectTexts(written, false);
+    EXPECT_EQ(L"1.235e+003", D(1234.5678, 4, true));
+    struct ReadCase {
+        const wchar_t* text;
+        double value;
+    } read[] = {{L"1.5", 1.5}, {L"12 mM", 12}, {L"1,234.5", 1234.5}, {L"-0.25", -0.25}};
+    for (const ReadCase& c : read) {
+        double value = 0;
+        EXPECT_TRUE(ParseLocaleDouble(c.text, value)) << c.text;
+        EXPECT_EQ(c.value, value) << c.text;
+    }
+    EXPECT_EQ(1.5, LocaleWtof(L"1.5"));
+    std::size_t taken = 0;
+    EXPECT_EQ(0.125, ClassicWcstod(L" 0.125x", &taken));
+    EXPECT_EQ(6u, taken);
+    EXPECT_EQ(L"0.333333", ClassicShortestText(1.0 / 3));
+}
+
+TEST_F(LocaleTest, ARunTimeLocaleThatCannotBeSetShowsTheHostsText) {
+    std::setlocale(LC_ALL, "C");
+    const EnvironmentLocale environment("xx_NOWHERE.UTF-8");
+    LocaleInfo::Rebuild();
+    ASSERT_EQ(1u, MessageBoxes());
+    const Win32Test::PromptRecord& box = Win32Test::PromptLog().back();
+    EXPECT_EQ(0u, box.text.find(L"Numbers cannot follow your settings: "))
+        << std::string(box.text.begin(), box.text.end());
+    EXPECT_EQ(L"Velmora locale", box.title);
+    EXPECT_TRUE(LocaleInfo::Get().m_installed) << "the module's own locale stays in force";
+    EXPECT_EQ(L"0.5", D(0.5, 3));
 }
 
 TEST_F(LocaleTest, DestroyingTheRecordRestoresTheClassicLocale) {

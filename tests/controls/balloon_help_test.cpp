@@ -455,6 +455,63 @@ TEST_F(BalloonTest, ThemeFailuresCarryTheBalloonsCodeAndText) {
     Win32Test::PumpUntilIdle();
 }
 
+// Where the window's shape comes nearest its anchor: the distance from the tip to the closest pixel of the shape
+// in the row of the tip and the two rows towards the body.
+int TipMiss(HWND balloon, const BalloonGeometry& g) {
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetWindowRgn(balloon, shape);
+    const POINT tip = g.Tail[1];
+    const int towardsBody = tip.y < g.Height / 2 ? 1 : -1;
+    int miss = g.Width;
+    for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < g.Width; ++x)
+            if (::PtInRegion(shape, x, tip.y + row * towardsBody))
+                miss = std::min(miss, std::abs(x - int(tip.x)));
+    ::DeleteObject(shape);
+    return miss;
+}
+
+TEST_F(BalloonTest, TheTailPointsAtTheAnchorThemedOrClassic) {
+    const POINT anchors[] = {{300, 300}, {1100, 300}, {300, 900}, {1100, 900}}; // the four quadrants of the screen
+    for (Win32Test::ThemeMode mode : {Win32Test::ThemeMode::Themed, Win32Test::ThemeMode::Classic}) {
+        Win32Test::SetThemeMode(mode);
+        for (POINT anchor : anchors) {
+            SCOPED_TRACE(testing::Message() << (mode == Win32Test::ThemeMode::Themed ? "themed " : "classic ")
+                                            << anchor.x << "," << anchor.y);
+            auto* balloon = new CBalloonHelp;
+            ASSERT_TRUE(balloon->Create(owner, L"Tail", L"Points at its anchor", &anchor, WTL::BalloonDeleteOnClose,
+                                        nullptr, 0, 0x2111));
+            EXPECT_LE(TipMiss(*balloon, balloon->GetGeometry()), 1);
+            balloon->Hide();
+            Win32Test::PumpUntilIdle();
+        }
+    }
+}
+
+TEST_F(BalloonTest, AWindowAnchorsTheTailAtItsCentre) {
+    HWND target = MakeTopWindow(500, 400, 201, 101);
+    RECT r{};
+    ::GetWindowRect(target, &r);
+    const POINT centre{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+    auto* balloon = new CBalloonHelp;
+    balloon->SetAnchorFromWindow(target);
+    balloon->SetAnchorFromWindow(reinterpret_cast<HWND>(0x7777)); // no window: the anchor stays
+    ASSERT_TRUE(balloon->Create(owner, L"Here", L"At the window's centre", nullptr, WTL::BalloonDeleteOnClose, nullptr,
+                                0, 0x2111));
+    const BalloonGeometry& g = balloon->GetGeometry();
+    RECT placed{};
+    ::GetWindowRect(*balloon, &placed);
+    EXPECT_EQ(placed.left + g.Tail[1].x, centre.x);
+    EXPECT_EQ(placed.top + g.Tail[1].y, centre.y);
+    EXPECT_LE(TipMiss(*balloon, g), 1) << "the tail's tip is on the balloon's shape";
+    // The anchor is a point, not the window: moving the window leaves the balloon where it is.
+    ::MoveWindow(target, 50, 50, 201, 101, TRUE);
+    EXPECT_EQ(balloon->GetAnchor().x, centre.x);
+    EXPECT_EQ(balloon->GetAnchor().y, centre.y);
+    balloon->Hide();
+    Win32Test::PumpUntilIdle();
+}
+
 TEST_F(BalloonTest, ASystemIconBecomesASixteenPixelImage) {
     CBalloonHelp balloon;
     balloon.SetIcon(32516);
@@ -491,14 +548,20 @@ TEST_F(BalloonTest, PrintingDrawsFrameAndContentsAndTheInnerShadowInItsColours) 
     auto shade = [](int t, int b) { return (t / 3 + 2 * (b / 3)) % 256; };
     const COLORREF shadow = RGB(shade(GetRValue(text), GetRValue(bg)), shade(GetGValue(text), GetGValue(bg)),
                                 shade(GetBValue(text), GetBValue(bg)));
-    int shadowPixels = 0, textPixels = 0;
+    auto light = [](int b) { return (b / 3 + 170) % 256; };
+    const COLORREF highlight = RGB(light(GetRValue(bg)), light(GetGValue(bg)), light(GetBValue(bg)));
+    ASSERT_NE(highlight, bg);
+    ASSERT_NE(highlight, RGB(255, 255, 255));
+    int shadowPixels = 0, lightPixels = 0, textPixels = 0;
     for (int y = 0; y < g.Height; ++y)
         for (int x = 0; x < g.Width; ++x) {
             COLORREF c = ::GetPixel(dc, x, y);
             shadowPixels += c == shadow;
+            lightPixels += c == highlight;
             textPixels += c == text && x > 8 && x < g.Width - 8 && y > 30 && y < g.Height - 8;
         }
     EXPECT_GT(shadowPixels, 20);
+    EXPECT_GT(lightPixels, 20) << "the light frame, shifted the other way";
     EXPECT_GT(textPixels, 0); // the content text, in the client area moved to its place
     ::SelectObject(dc, old);
     ::DeleteDC(dc);

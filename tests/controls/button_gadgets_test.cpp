@@ -210,6 +210,29 @@ TEST_F(ButtonGadgetsTest, TheSameTextAgainDoesNotRepaint) {
     EXPECT_STREQ(run->GetText(), L"");
 }
 
+// A shown run's button is down: its face is the 3D highlight colour, not the button face, except while the user
+// holds it pressed.
+TEST_F(ButtonGadgetsTest, ADownRunButtonShowsTheHighlightBehindItsText) {
+    ASSERT_NE(::GetSysColor(COLOR_3DHILIGHT), ::GetSysColor(COLOR_BTNFACE));
+    TextButtonGadget* run = AddRunButton(0, 44);
+    run->SetText(L"Run 1");
+    view->Create();
+    auto face = [&] {
+        Win32Test::PumpUntilIdle();
+        const owl::TRect b = run->GetBounds();
+        return Win32Test::WindowPixel(bars[0]->GetHandle(), b.left + 4, b.top + 4); // inside the 3-pixel border
+    };
+    EXPECT_EQ(face(), ::GetSysColor(COLOR_BTNFACE)) << "up";
+    run->SetButtonState(owl::TButtonGadget::Down);
+    EXPECT_EQ(face(), ::GetSysColor(COLOR_3DHILIGHT)) << "down";
+    Win32Test::MoveMouse(CentreOf(0, run));
+    Win32Test::MouseDown();
+    EXPECT_EQ(face(), ::GetSysColor(COLOR_BTNFACE)) << "down and held pressed";
+    Win32Test::MouseUp();
+    EXPECT_EQ(run->GetButtonState(), owl::TButtonGadget::Up);
+    EXPECT_EQ(face(), ::GetSysColor(COLOR_BTNFACE)) << "up again";
+}
+
 TEST_F(ButtonGadgetsTest, ADisabledTextButtonShowsItsTextEmbossed) {
     TextButtonGadget* run = AddRunButton(0, 44);
     run->SetText(L"Run 1");

@@ -41,8 +41,8 @@ protected:
         dialog.reset();
         ControlsTestBase::TearDown();
     }
-    // A dialog with the field, its range validator built as the Auto-Analyze dialog builds it (4.102's order:
-    // upper bound, then lower), and optionally a marker.
+    // A dialog with the field, its range validator built as the Auto-Analyze dialog builds it (upper bound first,
+    // then lower), and optionally a marker.
     DoubleEdit* MakeField(bool withMarker) {
         dialog = std::make_unique<owl::TDialog>(nullptr, FieldTemplate(), owl::AutoDelete);
         auto* edit = new DoubleEdit(dialog.get(), FieldId);

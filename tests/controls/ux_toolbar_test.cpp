@@ -205,6 +205,40 @@ TEST_F(UxToolbarTest, ThemeStatesAndTheTranslucentOverlayOfAPushedButton) {
     EXPECT_EQ(Pixel(button, 3, 3), Win32Test::GetThemePartColor(L"BUTTON", BP_PUSHBUTTON, PBS_DISABLED));
 }
 
+// The grid toolbar's button: the theme's push button and the pushed overlay as its base draws them, without the
+// gadget window's background behind it, and still hot when enabled again under the pointer.
+TEST_F(UxToolbarTest, TheCustomButtonPaintsItsOwnBackgroundAndKeepsItsHotState) {
+    auto* button = new UxCustomButtonGadget(1006, owl::TResId());
+    delete button->SetFace(0, LoadPngResourceBitmap(ResultsFace));
+    button->SetShrinkWrap(true, true);
+    bar->Insert(*button);
+    owner->Create();
+    EXPECT_STREQ(button->GetGadgetClassName(), L"UxCustomButtonGadget");
+
+    button->SetButtonState(owl::TButtonGadget::Down);
+    Repaint();
+    EXPECT_EQ(LastThemeState(), PBS_PRESSED);
+    for (const auto& call : Win32Test::GetThemeCallLog())
+        EXPECT_NE(call.function, "DrawThemeParentBackground");
+    const COLORREF theme = Win32Test::GetThemePartColor(L"BUTTON", BP_PUSHBUTTON, PBS_PRESSED);
+    auto blend = [](int under, int over) { return (under * (255 - 20) + over * 20 + 127) / 255; };
+    const COLORREF overlaid = Pixel(button, 3, 3);
+    EXPECT_NEAR(GetRValue(overlaid), blend(GetRValue(theme), 0), 2);
+    EXPECT_NEAR(GetGValue(overlaid), blend(GetGValue(theme), 126), 2);
+    EXPECT_NEAR(GetBValue(overlaid), blend(GetBValue(theme), 210), 2);
+    EXPECT_EQ(Pixel(button, 1, 1), theme);
+
+    button->SetButtonState(owl::TButtonGadget::Up);
+    const owl::TRect b = button->GetBounds();
+    Win32Test::MoveMouse(ScreenOf(bar->GetHandle(), (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    button->SetEnabled(false);
+    Repaint();
+    EXPECT_EQ(LastThemeState(), PBS_DISABLED);
+    button->SetEnabled(true);
+    Repaint();
+    EXPECT_EQ(LastThemeState(), PBS_HOT) << "the pointer never left it";
+}
+
 TEST_F(UxToolbarTest, FacesOfTheStates) {
     // A face without alpha: its light grey is left out in every state.
     owl::TScreenDC screen;

@@ -267,10 +267,10 @@ TEST_F(ResultsOfATable, FitResultsAndRunSeriesStayTheSameLengthOverATableWithGap
 
 namespace {
 
-// The kinds of samples a long record may hold, one channel each: what finds the lowest and highest sample of a
-// span must answer as one pass over the whole span would, samples that are no number included, wherever they lie.
+// The kinds of samples a long record may hold, one channel each: what finds the lowest and highest finite sample
+// of a span must answer as one pass over the whole span would, wherever samples that are no number lie.
 constexpr size_t kLong = 50000;
-constexpr int kPatterns = 7;
+constexpr int kPatterns = 9;
 
 float LongSample(int pattern, size_t i) {
     const float wave = float(std::sin(double(i) * 0.001) * 100.0 + double(i % 7));
@@ -288,8 +288,12 @@ float LongSample(int pattern, size_t i) {
         return i == kLong - 1 ? 1000.0f : (i == 101 ? -1000.0f : wave); // the extremes at the ends
     case 5:
         return 3.0f; // all equal
-    default:
+    case 6:
         return i % 3 == 0 ? nan : float(i % 11); // ties and gaps
+    case 7:
+        return i % 5 == 0 ? -INFINITY : (i % 5 == 1 ? INFINITY : (i % 2 ? 0.0f : -0.0f)); // infinities, zeros
+    default:
+        return i < 40000 ? nan : wave; // nothing finite until late
     }
 }
 
@@ -313,13 +317,12 @@ protected:
 
 } // namespace
 
-TEST_F(LongRecordCell, TheRangeOfALongSpanIsThatOfAllItsSamples) {
+TEST_F(LongRecordCell, TheRangeOfALongSpanIsThatOfAllItsFiniteSamples) {
     CellAnalysis& cell = *doc->cellAnalysis;
-    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
     for (int pattern = 0; pattern < kPatterns; ++pattern) {
         Cell(4, 2).channel = pattern;
         for (double to : {49.8, 30.0, 16.5}) {
-            double lo = 0, hi = 0, first = 0, dt = 0, fullLo = 0, fullHi = 0;
+            double lo = 12345, hi = 12345, first = 0, dt = 0, fullLo = 12345, fullHi = 12345;
             int count = 0, fullCount = 0;
             float* data = nullptr;
             cell.ReadSamples(&lo, &hi, &count, &first, &dt, nullptr, 0.0, to);
@@ -327,10 +330,21 @@ TEST_F(LongRecordCell, TheRangeOfALongSpanIsThatOfAllItsSamples) {
             ASSERT_NE(data, nullptr);
             ASSERT_GT(fullCount, 16384);
             EXPECT_EQ(count, fullCount) << pattern;
-            const auto [low, high] = std::minmax_element(data, data + fullCount);
-            EXPECT_TRUE(same(lo, *low)) << "pattern " << pattern << " to " << to << ": " << lo << " " << *low;
-            EXPECT_TRUE(same(hi, *high)) << "pattern " << pattern << " to " << to << ": " << hi << " " << *high;
-            EXPECT_TRUE(same(fullLo, *low) && same(fullHi, *high)) << pattern;
+            // The finite samples in order, folded as a reader of the whole span would.
+            bool any = false;
+            float low = 0, high = 0;
+            for (int i = 0; i < fullCount; ++i)
+                if (std::isfinite(data[i])) {
+                    low = any ? std::min(low, data[i]) : data[i];
+                    high = any ? std::max(high, data[i]) : data[i];
+                    any = true;
+                }
+            const double wantLo = any ? double(low) : 12345, wantHi = any ? double(high) : 12345;
+            EXPECT_EQ(lo, wantLo) << "pattern " << pattern << " to " << to;
+            EXPECT_EQ(hi, wantHi) << "pattern " << pattern << " to " << to;
+            EXPECT_EQ(std::signbit(lo), std::signbit(wantLo)) << "pattern " << pattern << ": the zero kept";
+            EXPECT_EQ(fullLo, wantLo) << pattern;
+            EXPECT_EQ(fullHi, wantHi) << pattern;
         }
     }
 }

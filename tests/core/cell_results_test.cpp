@@ -253,3 +253,22 @@ TEST_F(CellResults, APlottedCellIsMarkedInTheResultsView) {
     EXPECT_DOUBLE_EQ(results->clickX, -1.0);
     EXPECT_DOUBLE_EQ(results->clickY, 100.0 / 80.0 * 40.0);
 }
+
+TEST_F(CellResults, ANormalisedPointOfNegativeResponsesIgnoresTheColumnsEmptyCells) {
+    AttachViews(false, true, false);
+    rec->OpenComplete();
+    const wchar_t* doses[] = {L"0.01", L"0.1", L"1", L"10"};
+    const wchar_t* responses[] = {L"-50", L"-30", L"-10", L""}; // the run has no response at the last dose
+    for (int i = 0; i < 4; ++i) {
+        doc->SetCellText(4 + i, 1, doses[i]);
+        doc->SetCellText(4 + i, 2, responses[i]);
+    }
+    doc->SetCellText(1, 2, L"A");
+    doc->resultsData->firstSlots[0] = 2;
+    doc->settings->record.normalize = true;
+    Cell(5, 2).marked = 1;
+    doc->ShowCellInTrazelView(5, 2, 1, Qor::String(L"none"), Qor::String(), true);
+    // As the plot draws it: -50 at 0 and -10 at 100; the empty cell is no response of 0.
+    EXPECT_DOUBLE_EQ(results->clickX, -1.0);
+    EXPECT_DOUBLE_EQ(results->clickY, 50.0);
+}

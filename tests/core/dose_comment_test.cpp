@@ -1,6 +1,8 @@
 // Dose comments: the parser, the scans over the recording's comments, the writer and Mark Dose.
 #include "core_fixture.h"
 
+#include <algorithm>
+
 #include "base/locale_info.h"
 #include "core/module_texts.h"
 #include "core/text_helpers.h"
@@ -193,6 +195,24 @@ TEST_F(DoseComments, DeleteAndReplaceActOnlyOnTheCommentAtTheStart) {
     EXPECT_EQ(watcher.deleteFlags, std::vector<bool>{true});
     EXPECT_FALSE(doc->commentEditInProgress || doc->commentDeleteInProgress);
     EXPECT_EQ(RecordingComments(rec).front(), L" QZ: <1> <B> @0:100/1") << "the other channel's comment stays";
+}
+
+// A mark at the record's sample count: its comment lies on the record's last sample, one before the mark, and the
+// scan starts there too.
+TEST_F(DoseComments, AMarkAtTheRecordsEndRewritesAndDeletesTheCommentOneSampleBefore) {
+    unsigned count = 0;
+    const RecordPosition mark(1000, 0), next(1001, 0);
+    EXPECT_TRUE(doc->ScanCommentsInRange(0, Qor::String(L"QZ: <3> <A>"), count, ScanReplace,
+                                         Qor::String(L"QZ: <3> <B>"), true, mark, next));
+    std::vector<std::wstring> comments = RecordingComments(rec);
+    EXPECT_NE(std::find(comments.begin(), comments.end(), L"QZ: <3> <B>@0:999/0"), comments.end())
+        << "rewritten in place";
+    EXPECT_TRUE(
+        doc->ScanCommentsInRange(0, Qor::String(L"qz: <3> <b>"), count, ScanDelete, Qor::String(), true, mark, next));
+    comments = RecordingComments(rec);
+    for (const std::wstring& c : comments)
+        EXPECT_EQ(c.find(L"@0:999/"), std::wstring::npos) << c;
+    EXPECT_EQ(comments.size(), 5u) << "only that comment went";
 }
 
 TEST_F(DoseComments, TheBackwardScanFindsTheLatestCommentBeforeAPosition) {

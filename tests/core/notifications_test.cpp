@@ -155,6 +155,23 @@ TEST_F(Notifications, AMovedDoseCommentMovesItsMark) {
     EXPECT_EQ(Cell(4, 2).doseMark, RecordPosition(600, 0));
 }
 
+TEST_F(Notifications, AMovedDoseCommentMovesTheMarkOfEveryCellThatOwnsIt) {
+    OpenWith({{0, 100, 0, L"QZ: <0.5> <A>"}});
+    doc->SetCellText(4, 1, L"0.5");
+    // Three runs labelled A on channel 0: one dose comment text for row 4 in each.
+    const LONG marks[] = {100, 100, 300};
+    for (int c = 2; c <= 4; ++c) {
+        doc->SetCellText(1, c, L"A");
+        doc->SetCellText(3, c, L"0");
+        Cell(4, c).marked = 1;
+        Cell(4, c).doseMark = RecordPosition(marks[c - 2], 0);
+    }
+    rec->MoveComment(CommentIndex(L"QZ: <0.5> <A>"), {140, 0});
+    EXPECT_EQ(Cell(4, 2).doseMark, RecordPosition(140, 0));
+    EXPECT_EQ(Cell(4, 3).doseMark, RecordPosition(140, 0)) << "the second cell marked there moves too";
+    EXPECT_EQ(Cell(4, 4).doseMark, RecordPosition(300, 0)) << "a cell marked elsewhere stays";
+}
+
 TEST_F(Notifications, AHostReportedCommentIsOfferedAsReported) {
     OpenWith({{1, 30, 2, L" QZ: <3> <B> "}});
     ITrazelComment* comment = nullptr;
@@ -194,6 +211,27 @@ TEST_F(Notifications, AnEditWhereDoseMarksLieAsksAndNoRefusesIt) {
     EXPECT_TRUE(rec->EditData(0, 1, 500, values));
     EXPECT_FALSE(doc->HasAnyDoseMark());
     EXPECT_FALSE(doc->HasAnyResponse());
+    EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
+}
+
+TEST_F(Notifications, AYesHoldsForItsOwnEditOnly) {
+    OpenWith({});
+    MarkedCell(4, L"0.5", 500);
+    const std::vector<float> values(10, 42.0f);
+    Win32Test::QueueMessageBoxAnswer(IDYES, L"All responses");
+    ASSERT_TRUE(rec->EditData(0, 1, 100, values));
+    ASSERT_FALSE(doc->HasAnyDoseMark());
+
+    MarkedCell(5, L"1", 600);
+    Win32Test::ClearPromptLog();
+    EXPECT_TRUE(rec->EditData(0, 1, 800, values));
+    EXPECT_TRUE(Win32Test::PromptLog().empty()) << "behind the new mark: nothing to ask";
+    EXPECT_TRUE(Cell(5, 2).marked) << "the earlier Yes does not clear it";
+    Win32Test::QueueMessageBoxAnswer(IDNO, L"All responses");
+    EXPECT_FALSE(rec->EditData(0, 1, 100, values));
+    EXPECT_EQ(Win32Test::PromptLog().size(), 1u) << "an edit before the new mark asks again";
+    EXPECT_TRUE(Cell(5, 2).marked);
+    EXPECT_TRUE(Cell(5, 2).hasResponse);
     EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
 }
 

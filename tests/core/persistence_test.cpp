@@ -214,6 +214,7 @@ TEST_F(Persistence, DamagedStreamsAreRefusedAndLeaveTheDocumentAsItWas) {
         {"string check word", with(40, 0x12345678), QOR_E_CORRUPT_DATA},
         {"string beyond the stream", withCount(36, 0x100000), QOR_E_CORRUPT_DATA},
         {"run set count beyond the stream", withCount(126, 0x4000000), QOR_E_CORRUPT_DATA},
+        {"first method past Integral", with(62, 5), QOR_E_CORRUPT_DATA},
         {"unknown method", with(62, 7), QOR_E_CORRUPT_DATA},
         {"negative method", with(62, 0xFFFFFFFF), QOR_E_CORRUPT_DATA},
         {"no significant figures", with(106, 0), QOR_E_CORRUPT_DATA},
@@ -236,6 +237,9 @@ TEST_F(Persistence, DamagedStreamsAreRefusedAndLeaveTheDocumentAsItWas) {
     }
     EXPECT_GT(CoreTest::Managers().size(), managers)
         << "the refused loads read their layouts into managers of their own";
+    // The last method, Integral, is a setting like any other.
+    ASSERT_EQ(Load(with(62, 4)), S_OK);
+    EXPECT_EQ(doc->settings->record.method, 4);
 }
 
 TEST_F(Persistence, AFailedWriteIsNeverReportedAsSaved) {
@@ -309,15 +313,15 @@ TEST_F(Persistence, ChangesAreReportedToTheHostAlsoAfterALoad) {
 TEST_F(Persistence, ThePersistenceObjectIsHandedOutForKindZeroWithFlagsTwoOnly) {
     const std::pair<DWORD, DWORD> refused[] = {{1, 2}, {0, 0}, {0, 3}};
     for (const auto& [kind, flags] : refused) {
-        IUnknown* p = reinterpret_cast<IUnknown*>(1);
+        IPersistStream* p = reinterpret_cast<IPersistStream*>(1);
         DWORD other = 5;
-        EXPECT_EQ(doc->GetPersistObject(kind, flags, &p, &other), S_FALSE);
+        EXPECT_EQ(doc->GetPersistObject(kind, flags, &other, &p), S_FALSE);
         EXPECT_EQ(p, nullptr);
         EXPECT_EQ(other, 0u);
     }
-    IUnknown* p = nullptr;
+    IPersistStream* p = nullptr;
     DWORD other = 5;
-    ASSERT_EQ(doc->GetPersistObject(0, 2, &p, &other), S_OK);
+    ASSERT_EQ(doc->GetPersistObject(0, 2, &other, &p), S_OK);
     IPersistStream* persist = nullptr;
     ASSERT_EQ(p->QueryInterface(uuidof<IPersistStream>(), (void**)&persist), S_OK);
     CLSID id{};
@@ -326,6 +330,50 @@ TEST_F(Persistence, ThePersistenceObjectIsHandedOutForKindZeroWithFlagsTwoOnly) 
     EXPECT_EQ(persist->GetSizeMax(nullptr), E_NOTIMPL);
     persist->Release();
     p->Release();
+}
+
+// A host built to the interface calls the persistence query by slot: the first operation of the document
+// interface after its base's six, with (kind, flags, u32* other, IPersistStream** out). Called that way, the
+// module's stream saves and loads through what it returns.
+TEST_F(Persistence, TheQueryCalledBySlotInTheHostsArgumentOrderSavesAndLoadsTheStream) {
+    FillTable();
+    ICustomDocument2* face = nullptr;
+    ASSERT_EQ(doc->QueryInterface(uuidof<ICustomDocument2>(), (void**)&face), S_OK);
+    typedef HRESULT(STDMETHODCALLTYPE * QueryProc)(void* self, DWORD kind, DWORD flags, DWORD* other, void** out);
+    const size_t kSlot = 3 + 6; // IUnknown, then ICustomDocument's six
+    QueryProc query = (*reinterpret_cast<QueryProc**>(face))[kSlot];
+
+    DWORD other = 0xDEADBEEF;
+    void* out = reinterpret_cast<void*>(1);
+    ASSERT_EQ(query(face, 0, 2, &other, &out), S_OK);
+    EXPECT_EQ(other, 0u) << "the third argument is the 32-bit word, cleared";
+    ASSERT_NE(out, nullptr) << "the fourth argument receives the stream object";
+    IPersistStream* persist = static_cast<IPersistStream*>(out);
+    CLSID id{};
+    ASSERT_EQ(persist->GetClassID(&id), S_OK);
+    EXPECT_EQ(id, TirovaDocumentGUID);
+
+    IStream* stream = CoreTest::NewStream();
+    ASSERT_EQ(persist->Save(stream, TRUE), S_OK);
+    const std::vector<BYTE> saved = CoreTest::BytesOf(stream);
+    EXPECT_EQ(saved, Save()) << "the same bytes as the settings object's own save";
+    stream->Release();
+
+    doc->SetCellText(1, 2, L"Changed");
+    stream = CoreTest::NewStream(saved);
+    ASSERT_EQ(persist->Load(stream), S_OK);
+    stream->Release();
+    EXPECT_EQ(Text(1, 2), L"Agonist");
+    EXPECT_EQ(Text(4, 1), L"0.5");
+    EXPECT_EQ(doc->settings->record.significantFigures, 5);
+
+    other = 7;
+    out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(query(face, 1, 2, &other, &out), S_FALSE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(other, 0u);
+    persist->Release();
+    face->Release();
 }
 
 TEST_F(Persistence, SettingsRecordsCompareTheirTimesWithinATolerance) {

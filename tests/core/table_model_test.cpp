@@ -186,6 +186,34 @@ TEST_F(TableModel, SummaryCountsEnteredDosesAndResponses) {
     EXPECT_EQ(TextOf(s), L"Tirova Table View");
 }
 
+// Responses are typed into their cells: the grid hears that a key or a double-click edits them, while the cells
+// keep the attribute they are stored with.
+TEST_F(TableModel, ResponseDataCellsAreEditedByKeysWhileTheirStoredAttributeStays) {
+    matrix->AppendRow(); // rows 4, 5
+    struct Case {
+        int row, column;
+        ULONG flags, attribute;
+    } cases[] = {
+        {4, 2, 8, 0x01 | TCA_EditList},
+        {5, 2, 8, 0x01 | TCA_EditList},
+        {4, 2, 24, 0x01 | TCA_EditList},
+        {4, 2, 16, 0x01},
+        {3, 2, 8, 0x9A},
+        {1, 2, 8, 0x92},
+        {4, 1, 8, 0x83},
+        {4, 0, 8, 0x20},
+        {6, 2, 8, 0x01}, // past the table
+        {4, 3, 8, 0x01}, // past the columns
+    };
+    for (const Case& c : cases) {
+        ULONG attribute = 0;
+        ASSERT_EQ(data->GetCellAttr(c.flags, c.row, ULONG(c.column), &attribute), S_OK);
+        EXPECT_EQ(attribute, c.attribute) << c.row << "," << c.column << " flags " << c.flags;
+    }
+    EXPECT_EQ(matrix->GetCell(4, 2)->attribute, 0x01u);
+    EXPECT_EQ(matrix->GetCell(5, 2)->attribute, 0x01u);
+}
+
 TEST_F(TableModel, ContextListsOfferInsertAndDeleteWhereTheyApply) {
     matrix->AppendRow(); // rows 4, 5
     struct Case {

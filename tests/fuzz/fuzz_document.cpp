@@ -49,12 +49,9 @@ Open OpenOn(VelmoraTest::Recording* recording) {
 IPersistStream* PersistStreamOf(IUnknown* document) {
     ICustomDocument2* custom = nullptr;
     FUZZ_REQUIRE(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom) == S_OK);
-    IUnknown* object = nullptr;
-    DWORD other = 0;
-    FUZZ_REQUIRE(custom->GetPersistObject(0, 2, &object, &other) == S_OK && object);
     IPersistStream* persist = nullptr;
-    FUZZ_REQUIRE(object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist) == S_OK);
-    object->Release();
+    DWORD other = 0;
+    FUZZ_REQUIRE(custom->GetPersistObject(0, 2, &other, &persist) == S_OK && persist);
     custom->Release();
     return persist;
 }

@@ -119,6 +119,37 @@ TEST_F(Graticule, DottedLinesAtTheListedTicksInsideTheRectangle) {
     EXPECT_EQ(xs.refs, 0); // both references handed back
 }
 
+// What the user sees of one grid line: dots from the rectangle's top edge down to its last row, none on the row
+// below it (the axis strip's side), and afterwards the device context draws with its own pen again.
+TEST_F(Graticule, ALineEndsInsideTheRectangleAndLeavesTheDcsPenAsItWas) {
+    HPEN own = ::CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+    HGDIOBJ before = ::SelectObject(canvas.dc, own);
+    const int objects = Win32Test::GetLiveGdiObjectCount();
+    Draw();
+    EXPECT_EQ(::GetCurrentObject(canvas.dc, OBJ_PEN), own);
+    EXPECT_EQ(Win32Test::GetLiveGdiObjectCount(), objects) << "the dotted pen is deleted";
+    const COLORREF grid = RGB(200, 100, 50);
+    EXPECT_EQ(canvas.Pixel(45, rect.top), grid) << "the dots start on the top edge";
+    EXPECT_EQ(canvas.Pixel(rect.left, 20), grid) << "and on the left edge";
+    int lastRow = -1, lastColumn = -1, dots = 0;
+    for (int y = 0; y < 100; ++y)
+        if (canvas.Pixel(45, y) == grid) {
+            lastRow = y;
+            ++dots;
+        }
+    for (int x = 0; x < 150; ++x)
+        if (canvas.Pixel(x, 70) == grid)
+            lastColumn = x;
+    EXPECT_GT(dots, 10);
+    EXPECT_LT(dots, 80) << "dotted, not solid";
+    EXPECT_GE(lastRow, rect.bottom - 3);
+    EXPECT_LT(lastRow, rect.bottom) << "nothing on the row below the rectangle";
+    EXPECT_GE(lastColumn, rect.right - 3);
+    EXPECT_LT(lastColumn, rect.right);
+    ::SelectObject(canvas.dc, before);
+    ::DeleteObject(own);
+}
+
 TEST_F(Graticule, DotsAtTheCrossingsInTheDotStyle) {
     info.style = 1;
     auto calls = Draw();

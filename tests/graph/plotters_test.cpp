@@ -70,6 +70,51 @@ TEST_F(SeriesPlotter, MissingValuesLeaveGaps) {
     }
 }
 
+// The variant that joins every point, for a plotter that draws its series with it.
+class GaplessPlotter : public YCPlotterEx {
+public:
+    void DrawSeries(HDC dc, HDC attributeDc, const SeriesRecord& record) override {
+        DrawSeriesWithoutGaps(dc, attributeDc, record);
+    }
+};
+
+TEST_F(SeriesPlotter, WithoutGapsEveryPointIsJoinedOnceAPixel) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> values;
+        double x0, dx;
+        std::vector<std::vector<long>> segments;
+        const char* what;
+    } cases[] = {
+        {{10, nan, 30}, 0.0, 1.0, {{0, 10, 2, 30}}, "across a missing value"},
+        {{10, 20, nan, nan, 40}, 0.0, 1.0, {{0, 10, 1, 20}, {1, 20, 4, 40}}, "across two"},
+        {{10, 10.5f, 30}, 0.0, 0.4, {{0, 10, 0, 30}}, "the second point falls on the first one's pixel"},
+        {{50, nan, 50}, 10.0, 500.0, {{10, 50, 199, 50}}, "to a point far outside, clipped"},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(200, 100);
+        canvas.Log();
+        GaplessPlotter gapless;
+        rig.Attach(gapless);
+        data.values = c.values;
+        data.x0 = c.x0;
+        data.dx = c.dx;
+        gapless.SetData(&data, 0, false);
+        gapless.OnDraw(canvas.dc, canvas.dc, RECT{0, 0, 200, 100}, RECT{0, 0, 200, 100});
+        EXPECT_EQ(Segments(canvas), c.segments) << c.what;
+    }
+    // As the user sees the first case: the line runs through the missing sample's column.
+    Canvas canvas(200, 100);
+    GaplessPlotter gapless;
+    rig.Attach(gapless);
+    data.values = {10, nan, 30};
+    data.x0 = 0.0;
+    data.dx = 1.0;
+    gapless.SetData(&data, 0, false);
+    gapless.OnDraw(canvas.dc, canvas.dc, RECT{0, 0, 200, 100}, RECT{0, 0, 200, 100});
+    EXPECT_EQ(canvas.Pixel(1, 20), RGB(0, 0, 255));
+}
+
 TEST_F(SeriesPlotter, PixelsTruncateXAndFloorY) {
     // x = -0.5 truncates to 0, y = -0.5 floors to -1: seen in the cross glyph drawn at the point.
     Canvas canvas(200, 100);

@@ -203,6 +203,20 @@ TEST_F(PointPlotter, EveryShapeBitDrawsItsGlyph) {
     }
 }
 
+TEST_F(PointPlotter, AGlyphOnThePlotsLastRowOrBelowItIsNotDrawn) {
+    // Filled squares of half size 5: each would cover ten rows around its point, well inside the canvas.
+    data.x = {50, 30, 70};
+    data.y = {97, 99, 100}; // inside; the plot's last row; the first row below the plot
+    data.flags = kXYCGlyphs | kXYCFilledSquare;
+    Canvas canvas(120, 120);
+    canvas.Log();
+    Draw(canvas);
+    EXPECT_EQ(canvas.Calls("FillRgn").size(), 1u);
+    EXPECT_EQ(canvas.Pixel(50, 96), RGB(255, 0, 0));
+    EXPECT_NE(canvas.Pixel(30, 96), RGB(255, 0, 0)) << "no glyph for the point on the last row";
+    EXPECT_NE(canvas.Pixel(70, 97), RGB(255, 0, 0)) << "no glyph for the point below the plot";
+}
+
 TEST_F(PointPlotter, CrossesGrowNarrowerWithThickerLines) {
     data.x = {50};
     data.y = {40};

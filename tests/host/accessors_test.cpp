@@ -75,7 +75,6 @@ TEST_F(Accessors, MenuEntriesCarryTheFactoryValues) {
 TEST_F(Accessors, GraphColoursFromTheDisplaySettings) {
     IVynPropertyReader* reader = nullptr;
     GetVynDisplaySettingsService()->QueryInterface(uuidof<IVynPropertyReader>(), (void**)&reader);
-    SetupDisplayPalette(false);
     struct Case {
         LONG c, d, a;
         DWORD expectC;

@@ -163,7 +163,10 @@ TEST_F(Messaging, ShowCommentMessageKeepsItsCommentAndSender) {
     msg->Clone(&clone);
     msg->Release();
     rec->DeleteComment(0);
-    comment->Release(); // the clone still holds it
+    // A clone the host keeps outlives the comment's place in the recording: it holds its own reference.
+    EXPECT_EQ(comment->AddRef(), 3u) << "ours, the one just added and the clone's";
+    comment->Release();
+    comment->Release();
     VARIANT_BOOL sent = VARIANT_FALSE;
     clone->IsSender(0xABC, &sent);
     EXPECT_EQ(sent, VARIANT_TRUE);

@@ -21,12 +21,13 @@ constexpr GUID kTableViewGuid = MakeGuid("{42D75261-FEB2-4EBF-9EBD-D542C4E27B8C}
 constexpr GUID kResultsViewGuid = MakeGuid("{083DB1CA-67BF-4E84-B348-816D8DEBE80F}");
 constexpr GUID kAnalysisViewGuid = MakeGuid("{5D261E67-C6BB-494A-B929-02E2BF9B7389}");
 
-// The module, loaded once for the process as the host loads it; what DllMain reported on the way.
+// The module, loaded once for the process as the host loads it; what its loading asked for under the loader lock.
 struct LoadedModule {
     HMODULE module = nullptr;
     RegisterProc registerClassObjects = nullptr;
     bool firstLoad = false; // DllMain ran here (no other test of this process loaded the module before)
-    std::vector<std::wstring> versionReports;
+    std::vector<std::string> loaderLockViolations; // what the statics and DllMain asked for under the loader lock
+    std::vector<std::wstring> versionReports;      // what the first registration reported
 };
 const LoadedModule& Module() {
     static const LoadedModule loaded = [] {
@@ -38,10 +39,15 @@ const LoadedModule& Module() {
         m.firstLoad = already == nullptr;
         if (already)
             dlclose(already);
+        Win32Test::ClearLoaderLockViolations();
         m.module = LoadLibraryW(L"" TIROVA_MODULE_PATH);
+        m.loaderLockViolations = Win32Test::LoaderLockViolations();
         if (m.module)
             m.registerClassObjects = reinterpret_cast<RegisterProc>(
                 reinterpret_cast<void*>(GetProcAddress(m.module, "DllRegisterClassObjects")));
+        // The module's start-up (its version report among it) comes with the host's first call.
+        if (m.registerClassObjects && m.firstLoad)
+            m.registerClassObjects(nullptr);
         m.versionReports = VelmoraTest::VersionTexts();
         return m;
     }();
@@ -94,6 +100,8 @@ TEST_F(ModuleLoading, OnlyTheEntryPointsAreExported) {
     EXPECT_EQ(GetProcAddress(Module().module, "_Z22RegisterMessageClassesv"), nullptr) << "hidden, not just mangled";
     if (Module().firstLoad) {
         EXPECT_TRUE(Module().versionReports.empty()) << "a release build (version 1.3) reports nothing";
+        EXPECT_EQ(Module().loaderLockViolations, std::vector<std::string>{})
+            << "the statics and DllMain reach neither the host nor COM, user32 or gdi32";
     }
 }
 
@@ -171,6 +179,22 @@ TEST_F(ModuleLoading, RegistersDocumentViewsMessagesAndSelfTestsInOrder) {
     for (const auto& n : VelmoraTest::Notifications())
         announced += n.id == VYN_NOTIFY_OBJECT_CREATED;
     EXPECT_EQ(announced, 3);
+}
+
+// The host's registries hold the only reference to what the module registered, so that they free it at unload.
+TEST_F(ModuleLoading, EachRegisteredObjectHoldsOnlyTheRegistrysReference) {
+    auto count = [](IUnknown* object) {
+        const ULONG withOurs = object->AddRef();
+        object->Release();
+        return withOurs - 1;
+    };
+    const auto objects = VelmoraTest::RegisteredClassObjects();
+    ASSERT_EQ(objects.size(), 4u);
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(count(objects[i]), 1u) << "class object " << i;
+    const auto tests = VelmoraTest::RegisteredUnitTests();
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(count(tests[0]), 1u) << "the self-test object";
 }
 
 TEST_F(ModuleLoading, MenuOfAnEmptyDocument) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,69 @@ TEST_F(Scripts, DocumentFileRoundTrip) {
     std::string notADocument = Write("plain.vlm", "not a document");
     EXPECT_EQ(Run("open-document \"" + notADocument + "\"\n"), 1);
     EXPECT_NE(errors.str().find("is not a Velmora document file"), std::string::npos) << errors.str();
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The module's chunk in a document file: where its body starts (the class id is its first 16 bytes), and its body.
+struct ModuleChunk {
+    size_t body = 0;
+    std::string bytes;
+};
+ModuleChunk FindModuleChunk(const std::string& file, bool checked) {
+    for (size_t at = 8; at + 8 <= file.size();) {
+        uint32_t length = 0;
+        std::memcpy(&length, file.data() + at + 4, 4);
+        if (file.compare(at, 4, "MODL") == 0)
+            return {at + 8, file.substr(at + 8, length)};
+        at += 8 + length + (checked ? 4 : 0);
+    }
+    return {};
+}
+
+TEST_F(Scripts, ADamagedModuleChunkIsRefusedAndUnclaimedModuleDataIsKept) {
+    const std::string file = (WorkDir() / "module.vlm").string();
+    ASSERT_EQ(Run("open-sample\nsave-document \"" + file + "\"\n"), 0) << errors.str();
+    const std::string saved = ReadBytes(file);
+    const ModuleChunk module = FindModuleChunk(saved, true);
+    ASSERT_GT(module.bytes.size(), 20u);
+
+    // One byte of the module's class id changed: the open is refused, naming the file and the chunk.
+    std::string changed = saved;
+    changed[module.body] = char(changed[module.body] ^ 0x01);
+    const std::string damaged = Write("module-damaged.vlm", changed);
+    EXPECT_EQ(Run("open-document \"" + damaged + "\"\n"), 1);
+    EXPECT_NE(errors.str().find(damaged + ": the \"MODL\" chunk at byte " + std::to_string(module.body - 8) +
+                                " is damaged (its check sum does not match)"),
+              std::string::npos)
+        << errors.str();
+
+    // The same change in a file of the first version (no check sums): the class is one no module claims, so its
+    // data is kept with a warning and saved again as it was.
+    std::string first = "VLMRDOC1";
+    for (size_t at = 8; at + 8 <= saved.size();) {
+        uint32_t length = 0;
+        std::memcpy(&length, saved.data() + at + 4, 4);
+        first += saved.substr(at, 8 + length);
+        at += 8 + length + 4;
+    }
+    const size_t classId = FindModuleChunk(first, false).body;
+    first[classId] = char(first[classId] ^ 0x01);
+    const std::string old = Write("module-first.vlm", first);
+    const std::string again = (WorkDir() / "module-again.vlm").string();
+    ASSERT_EQ(Run("open-document \"" + old + "\"\nsave-document \"" + again + "\"\n"), 0) << errors.str();
+    EXPECT_NE(
+        out.str().find("warning: " + old + ": no loaded module claims class {2DE80B98-96E5-4FDA-95CA-A3771949E0C4}"),
+        std::string::npos)
+        << out.str();
+    // The session made a fresh document of the module beside it; the unclaimed data follows as it was read.
+    EXPECT_NE(ReadBytes(again).find(FindModuleChunk(first, false).bytes), std::string::npos)
+        << "the unclaimed module data, byte for byte";
 }
 
 TEST_F(Scripts, TwoRecordingsAndSwitching) {

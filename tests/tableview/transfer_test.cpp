@@ -14,9 +14,7 @@ std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::filesystem::path Golden(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
-}
+std::filesystem::path Golden(const char* name) { return std::filesystem::path(TIROVA_TABLEVIEW_GOLDEN_DIR) / name; }
 
 class Transfers : public TableViewFixture {
 protected:

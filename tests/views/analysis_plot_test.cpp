@@ -4,6 +4,8 @@
 // pictures of the plot and its printout.
 #include "analysis_fixture.h"
 
+#include <limits>
+
 #include <owl/color.h>
 
 using namespace Tirova;
@@ -159,6 +161,43 @@ TEST_F(AnalysisPlots, AFlatTraceOrAnEmptyWindowStillGetsARangeWithRoom) {
         plot->GetDrawer()->GetDomain(&low, &high);
         EXPECT_NEAR(low, c.domainLow, 1e-9);
         EXPECT_NEAR(high, c.domainHigh, 1e-9);
+        plot->GetDrawer()->GetRange(&low, &high);
+        EXPECT_NEAR(low, c.rangeLow, 1e-6);
+        EXPECT_NEAR(high, c.rangeHigh, 1e-6);
+        Win32Test::PumpUntilIdle(); // and it draws
+        TearDown();
+        SetUp();
+    }
+}
+
+// Samples that cannot be placed (an infinite value, as a text import of "inf" or 1e308 stored as a float gives, or
+// a missing one) take no part in the range: it is that of the other samples.
+float RampWithInfinity(size_t i) {
+    return i == 800 ? std::numeric_limits<float>::infinity() : 1.0f + float(i % 10) * 0.1f;
+}
+float RampWithMinusInfinity(size_t i) {
+    return i == 800 ? -std::numeric_limits<float>::infinity() : RampWithInfinity(i + 1);
+}
+float RampWithNaN(size_t i) { return i == 800 ? std::numeric_limits<float>::quiet_NaN() : RampWithInfinity(i + 1); }
+float RampWithOverflow(size_t i) { return i == 800 ? float(1e308) : RampWithInfinity(i + 1); }
+float Infinite(size_t) { return std::numeric_limits<float>::infinity(); }
+
+TEST_F(AnalysisPlots, TheRangeComesFromTheFiniteSamplesOnly) {
+    struct Case {
+        const char* name;
+        float (*sample)(size_t);
+        double rangeLow, rangeHigh;
+    } cases[] = {
+        {"inf", &RampWithInfinity, 0.91, 1.99}, // 1.0 to 1.9, a tenth of the span beyond each end
+        {"-inf", &RampWithMinusInfinity, 0.91, 1.99}, {"nan", &RampWithNaN, 0.91, 1.99},
+        {"1e308", &RampWithOverflow, 0.91, 1.99},     {"all infinite", &Infinite, -0.1, 0.1}, // as a trace at 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRecording(c.sample);
+        TirovaAnalysisPlot* plot = MakeAnalysisPlot();
+        MakeCell(CalcAverage, false);
+        double low, high;
         plot->GetDrawer()->GetRange(&low, &high);
         EXPECT_NEAR(low, c.rangeLow, 1e-6);
         EXPECT_NEAR(high, c.rangeHigh, 1e-6);

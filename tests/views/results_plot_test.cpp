@@ -245,6 +245,23 @@ TEST_F(ResultsPlots, ZeroAndNegativeDosesStayInTheTableButNotInTheFitOrTheLogAxi
     EXPECT_NEAR(high, -5 + 0.3, 1e-6);
 }
 
+// A response beyond the plot's numbers ("1e39" is past the largest float) is no point the range can hold: the
+// axes keep to the other points.
+TEST_F(ResultsPlots, TheRangeComesFromThePointsThatCanBePlaced) {
+    OpenRecording();
+    FillTable({L"A"}, {L"1e-8", L"1e-7", L"1e-6", L"1e-5", L"1e-4"}, {{L"12", L"1e39", L"50", L"80", L"90"}});
+    ShowColumns({2});
+    TirovaResultsPlot* plot = MakeResultsPlot();
+    Redraw(plot);
+    double low, high;
+    plot->GetDrawer()->GetRange(&low, &high);
+    EXPECT_NEAR(low, 12 - 7.8, 1e-4) << "responses 12 to 90 padded by a tenth";
+    EXPECT_NEAR(high, 90 + 7.8, 1e-4);
+    plot->GetDrawer()->GetDomain(&low, &high);
+    EXPECT_NEAR(low, -8 - 0.4, 1e-6);
+    EXPECT_NEAR(high, -4 + 0.4, 1e-6);
+}
+
 TEST_F(ResultsPlots, RepeatsJoinTheirRunAndAFailedFitShowsOnlyItsPoints) {
     OpenRecording();
     // Column 3 repeats run "A" (the document writes its repeat text); "B" has three points and a free slope.
@@ -282,6 +299,29 @@ TEST_F(ResultsPlots, NormalisingEqualResponsesPutsCurveAndPointsAtZero) {
     for (const std::vector<double>* ys :
          {&doc->resultsData->curveSeries.at(0).y, &doc->resultsData->dataSeries.at(0).y})
         EXPECT_TRUE(std::all_of(ys->begin(), ys->end(), [](double v) { return v == 0.0; }));
+}
+
+TEST_F(ResultsPlots, NormalisingMapsTheSmallestResponseToZeroAndTheLargestToAHundred) {
+    auto draw = [&](bool normalize) {
+        OpenRecording();
+        FillTable({L"A"}, {L"1e-8", L"1e-7", L"1e-6", L"1e-5", L"1e-4"}, {{L"10", L"30", L"50", L"70", L"90"}});
+        ShowColumns({2});
+        doc->settings->record.normalize = normalize;
+        MakeResultsPlot();
+        auto series = std::make_pair(doc->resultsData->dataSeries.at(0).y, doc->resultsData->curveSeries.at(0).y);
+        TearDown();
+        SetUp();
+        return series;
+    };
+    const auto [rawCurve, rawPoints] = draw(false);
+    const auto [curve, points] = draw(true);
+    ASSERT_GT(rawCurve.size(), 100u);
+    ASSERT_EQ(curve.size(), rawCurve.size());
+    for (size_t i = 0; i < curve.size(); ++i)
+        ASSERT_NEAR(curve[i], (rawCurve[i] - 10.0) * 100.0 / (90.0 - 10.0), 1e-3) << "curve sample " << i;
+    ASSERT_EQ(points.size(), rawPoints.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(points[i], (rawPoints[i] - 10.0) * 100.0 / (90.0 - 10.0), 1e-4) << "point " << i;
 }
 
 TEST_F(ResultsPlots, EqualDosesGiveOneCurveSampleAndDefaultAxes) {

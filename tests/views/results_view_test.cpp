@@ -12,6 +12,8 @@
 
 #include "core/fitted_params_data.h"
 #include "tableview/event_grid_control.h"
+#include "tableview/grid_column.h"
+#include "tableview/grid_pane.h"
 #include "tableview/table_view.h"
 #include "tableview/table_view_mgr.h"
 #include "views/results_view_copy_dlg.h"
@@ -430,6 +432,78 @@ TEST_F(ResultsViewTest, ALegendRowShowsTheRunDrawnInIt) {
     EXPECT_EQ(Grid(kLabel), L"Prep 2");
 }
 
+// A response range restored from the document holds until the user changes the response scale: normalising (or
+// leaving it) then rescales the plot as in a new document, while the restored dose domain stays.
+TEST_F(ResultsViewTest, ARestoredRangeGivesWayWhenTheUserChangesTheScale) {
+    struct Range {
+        double low, high;
+    };
+    auto rangeOf = [](TirovaResultsView* view) {
+        Range r{};
+        view->Plot()->GetDrawer()->GetRange(&r.low, &r.high);
+        return r;
+    };
+    auto settle = [] {
+        for (int tick = 0; tick < 4; ++tick) {
+            Win32Test::AdvanceTime(25);
+            Win32Test::PumpUntilIdle();
+        }
+    };
+    // What a new document shows before and after each click of "Normalize graphs".
+    std::vector<Range> fresh;
+    {
+        OpenRecording();
+        FillDemo();
+        TirovaResultsView* view = MakeView();
+        settle();
+        for (int click = 0; click < 2; ++click) {
+            ClickBox(TirovaResultsView::IDC_NORMALIZE);
+            settle();
+            fresh.push_back(rangeOf(view));
+        }
+        TearDown();
+        SetUp();
+    }
+    ASSERT_LT(fresh[0].low, 0.0);
+    ASSERT_GT(fresh[0].high, 100.0);
+
+    for (int box : {TirovaResultsView::IDC_NORMALIZE, TirovaResultsView::IDC_BOTTOM_TO_ZERO}) {
+        SCOPED_TRACE(box == TirovaResultsView::IDC_NORMALIZE ? "normalize" : "bottom to zero");
+        OpenRecording();
+        FillDemo();
+        doc->settings->record.axisRangesLoaded = true; // as a document of the current version loads them
+        doc->settings->record.axisRanges[0] = -12.0;
+        doc->settings->record.axisRanges[1] = -2.0;
+        doc->settings->record.axisRanges[2] = 0.25;
+        doc->settings->record.axisRanges[3] = 3.25;
+        TirovaResultsView* view = MakeView();
+        settle();
+        EXPECT_EQ(rangeOf(view).low, 0.25);
+        EXPECT_EQ(rangeOf(view).high, 3.25);
+        for (int click = 0; click < 2; ++click) {
+            // "Set bottom to zero" is kept hidden; its command still applies.
+            if (box == TirovaResultsView::IDC_NORMALIZE)
+                ClickBox(box);
+            else
+                ::SendMessageW(view->CheckBox(box)->GetHandle(), BM_CLICK, 0, 0);
+            settle();
+            const Range now = rangeOf(view);
+            EXPECT_FALSE(now.low == 0.25 && now.high == 3.25) << "click " << click;
+            if (box == TirovaResultsView::IDC_NORMALIZE) {
+                EXPECT_NEAR(now.low, fresh[size_t(click)].low, 1e-9) << "click " << click;
+                EXPECT_NEAR(now.high, fresh[size_t(click)].high, 1e-9) << "click " << click;
+            }
+        }
+        double low, high;
+        view->Plot()->GetDrawer()->GetDomain(&low, &high);
+        EXPECT_EQ(low, -12.0);
+        EXPECT_EQ(high, -2.0);
+        EXPECT_TRUE(doc->Settings()->AxisRangesLocked()) << "the Analysis Plot keeps its restored ranges";
+        TearDown();
+        SetUp();
+    }
+}
+
 // ---- Copy, print, select all
 // ------------------------------------------------------------------------------------------
 
@@ -468,6 +542,48 @@ TEST_F(ResultsViewTest, CopyingParametersPutsEveryShownCurveOnTheClipboard) {
     EXPECT_EQ(view->OnListItemChosen(0x8, 2, 3, 1, 0), S_OK);
     EXPECT_EQ(ClipboardText(), expected);
     EXPECT_EQ(view->OnListItemChosen(0x8, 1, 3, 1, 0), E_NOTIMPL);
+}
+
+// A right click on the fitted parameters offers "Copy Fitted Parameters", which copies every fitted curve; the
+// table itself still answers that it has no lists.
+TEST_F(ResultsViewTest, TheGridsContextListCopiesTheFittedParameters) {
+    OpenRecording();
+    FillDemo({L"A", L"B"}, 5);
+    TirovaResultsView* view = MakeView();
+    ClickRun(1);
+    Win32Test::PumpUntilIdle();
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    ASSERT_EQ(view->OnListItemChosen(0x8, 2, 3, 1, 0), S_OK);
+    const std::wstring expected = ClipboardText();
+    ASSERT_NE(expected.find(L"BOTTOM"), std::wstring::npos);
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+
+    auto* manager = dynamic_cast<TVF_TableViewMgr*>(doc->resultsManager);
+    ASSERT_TRUE(manager && manager->view);
+    TVF_Grid::GridPane* pane = manager->view->MainGrid()->pane;
+    const TVF_Grid::GridColumn* column = pane->Column(0);
+    ASSERT_NE(column, nullptr);
+    Win32Test::ClearPromptLog();
+    Win32Test::QueueMenuChoice(1);
+    Win32Test::Click(pane->GetHandle(), column->x + column->width / 2 - pane->hOffset, 2 * pane->rowHeight + 4,
+                     Win32Test::Button::Right);
+    Win32Test::PumpUntilIdle();
+    std::vector<std::wstring> offered;
+    for (const auto& prompt : Win32Test::PromptLog())
+        if (prompt.kind == Win32Test::PromptKind::PopupMenu)
+            for (const auto& item : prompt.items)
+                offered.push_back(item.text);
+    EXPECT_EQ(offered, std::vector<std::wstring>{L"Copy Fitted Parameters"});
+    EXPECT_EQ(ClipboardText(), expected);
+    EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
+
+    ULONG count = 0;
+    EXPECT_EQ(static_cast<IListGenerator*>(doc->fittedParams)->GetListKind(0, 3, 1, &count), E_FAIL);
+    EXPECT_EQ(count, 1u);
 }
 
 TEST_F(ResultsViewTest, CopyingThePictureGivesTheGraphsAsAMetafile) {

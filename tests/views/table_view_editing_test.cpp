@@ -110,6 +110,66 @@ TEST_F(TableViewEditing, TypedResponsesCountOnlyWhenTheWholeTextIsANumber) {
     EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
 }
 
+// A dose is one number in the user's locale: other text is refused and the cell keeps its dose, while a number
+// that is not positive is kept with the notice that it will not be graphed.
+TEST_F(TableViewEditing, DoseTextsThatAreNotWhollyANumberAreRefused) {
+    enum Box { None, NotANumber, NotPositive };
+    struct Case {
+        const wchar_t* locale;
+        const wchar_t* typed;
+        const wchar_t* stored; // the cell's text afterwards: its old "2" when refused
+        Box box;
+    };
+    const Case cases[] = {
+        {L"en-US", L"1,5", L"2", NotANumber},  {L"en-US", L"1.5", L"1.5", None},
+        {L"en-US", L" 4 ", L"4", None},        {L"en-US", L"2.50", L"2.5", None},
+        {L"en-US", L"abc", L"2", NotANumber},  {L"en-US", L"2x", L"2", NotANumber},
+        {L"en-US", L"inf", L"2", NotANumber},  {L"en-US", L"1e", L"2", NotANumber},
+        {L"en-US", L"-2", L"-2", NotPositive}, {L"en-US", L"0", L"0", NotPositive},
+        {L"de-DE", L"1.5", L"2", NotANumber},  {L"de-DE", L"1,5", L"1,5", None},
+    };
+    Open();
+    TwoRuns();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::string(c.typed, c.typed + wcslen(c.typed)) << " in "
+                                          << std::string(c.locale, c.locale + 5));
+        ASSERT_TRUE(Win32Test::SetUserLocale(c.locale));
+        LocaleInfo::Rebuild();
+        Win32Test::ClearPromptLog();
+        if (c.box == NotANumber)
+            Win32Test::QueueMessageBoxAnswer(IDOK, L"A dose must be a number.");
+        if (c.box == NotPositive)
+            Win32Test::QueueMessageBoxAnswer(IDOK, L"not a positive number");
+        Commit(5, 1, c.typed);
+        EXPECT_EQ(Text(5, 1), c.stored);
+        const auto boxes = MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.box == None ? 0u : 1u);
+        if (c.box != None) {
+            EXPECT_EQ(boxes[0].flags & MB_ICONMASK, UINT(c.box == NotANumber ? MB_ICONERROR : MB_ICONINFORMATION));
+        }
+        Commit(5, 1, L"2");
+        ASSERT_EQ(Text(5, 1), L"2");
+    }
+    Win32Test::ResetLocale();
+    LocaleInfo::Rebuild();
+    EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
+}
+
+// A refused dose leaves the row's dose comments as they were, and asks nothing about them.
+TEST_F(TableViewEditing, ARefusedDoseOfAMarkedRowAsksNothingAndKeepsItsComments) {
+    Open();
+    TwoRuns();
+    MarkDoseAt(4, 2, 1.0);
+    Win32Test::ClearPromptLog();
+    Win32Test::QueueMessageBoxAnswer(IDOK, L"A dose must be a number.");
+    Commit(4, 1, L"1,5");
+    EXPECT_EQ(Text(4, 1), L"1");
+    EXPECT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(BoxesWith(L"for the entire row"), 0u);
+    EXPECT_EQ(CommentTexts(), std::vector<std::wstring>{L"QZ: <1> <A>"});
+    EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
+}
+
 TEST_F(TableViewEditing, ClearingAMarkedResponseLeavesTheMarkAndAClearedMarkAsksBeforeItsCommentGoes) {
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
@@ -272,6 +332,22 @@ TEST_F(TableViewEditing, RangeDeletionAsksOnlyWhereCommentsOrHeadersAreAtStake) 
         EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
         Restart();
     }
+}
+
+TEST_F(TableViewEditing, ARangeInARowMarkedInAnotherRunAsksAndNoKeepsItsCells) {
+    Open();
+    TwoRuns();
+    MarkDoseAt(4, 2, 1.0);
+    Commit(4, 3, L"1.5");
+    Commit(5, 3, L"2.5");
+    SelectCells(4, 3, 5, 3);
+    Win32Test::ClearPromptLog();
+    Win32Test::QueueMessageBoxAnswer(IDNO, L"This will delete everything within the selection.\n");
+    ClearSelected(Clear::DeleteKey);
+    EXPECT_EQ(MessageBoxes().size(), 1u) << "row 4 holds run A's mark";
+    EXPECT_EQ(Text(4, 3), L"1.5");
+    EXPECT_EQ(Text(5, 3), L"2.5");
+    EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
 }
 
 TEST_F(TableViewEditing, DeletingWholeRowsOrColumnsRemovesThem) {

@@ -40,8 +40,7 @@ TEST_F(TableViewJourney, TypedLabelsChannelsAndDosesBuildTheTable) {
     const Dose doses[] = {
         {L"0.50", L"0.5", false},    {L"2.50", L"2.5", false},
         {L"1e-7", L"1e-007", false}, {L"1234567", L"1.23457e+006", false},
-        {L" 3 ", L"3", false},       {L"abc", L"0", true},
-        {L"-2", L"-2", true},
+        {L" 3 ", L"3", false},       {L"-2", L"-2", true},
     };
     std::vector<std::wstring> typed;
     for (const Dose& d : doses) {
@@ -196,6 +195,41 @@ TEST_F(TableViewJourney, TheArrowKeysMoveTheCurrentCell) {
     EXPECT_EQ(View()->doseText, Qor::String(L"2"));
     EXPECT_EQ(View()->runLabel, Qor::String(L"B"));
     EXPECT_EQ(View()->channel, 1);
+}
+
+// ---- A dose comment of the recording finds its cell ----------------------------------------------------------
+
+TEST_F(TableViewJourney, ADoseCommentSelectsOnlyTheCellMarkedAtItsPlaceOnItsChannel) {
+    Open();
+    TwoRuns();
+    Doc()->tableData->GetCell(5, 2)->doseMark = RecordPosition(300, 0);
+    Doc()->tableData->GetCell(5, 3)->doseMark = RecordPosition(300, 0);
+    struct Case {
+        const wchar_t* text;
+        RecordPosition at;
+        LONG channel;
+        std::pair<LONG, ULONG> current;
+        const char* what;
+    } cases[] = {
+        {L"QZ: <2> <A>", {300, 0}, 0, {5, 2}, "its text, place and channel"},
+        {L"qz: <2> <a>", {300, 0}, 0, {5, 2}, "letter case does not matter"},
+        {L"QZ: <2> <B>", {300, 0}, 1, {5, 3}, "the other run's cell on its own channel"},
+        {L"QZ: <2> <A>", {300, 0}, 1, {4, 3}, "another channel"},
+        {L"QZ: <2> <A>", {301, 0}, 0, {4, 3}, "another sample"},
+        {L"QZ: <2> <A>", {300, 1}, 0, {4, 3}, "another record"},
+        {L"QZ: <3> <A>", {300, 0}, 0, {4, 3}, "another dose"},
+    };
+    for (const Case& c : cases) {
+        ClickCell(4, 3);
+        ASSERT_EQ(Current(), (std::pair<LONG, ULONG>{4, 3}));
+        View()->ApplyDoseComment(DoseCommentRef{Qor::String(c.text), c.at, c.channel}, false, false, false);
+        EXPECT_EQ(Current(), c.current) << c.what;
+    }
+    // Looking for the first cell without a response: a match that has one ends the lookup where it stands.
+    Doc()->tableData->GetCell(5, 2)->hasResponse = 1;
+    ClickCell(4, 3);
+    View()->ApplyDoseComment(DoseCommentRef{Qor::String(L"QZ: <2> <A>"), {300, 0}, 0}, true, false, false);
+    EXPECT_EQ(Current(), (std::pair<LONG, ULONG>{4, 3}));
 }
 
 // ---- Where the entry moves on ---------------------------------------------------------------------------------
@@ -376,6 +410,8 @@ TEST_F(TableViewJourney, RecalculateAsksAndOnlyYesRecomputes) {
         Win32Test::QueueMessageBoxAnswer(answer, L"recalculate the entire Table View");
         ClickButton(kRecalculate);
         EXPECT_EQ(Text(4, 2), answer == IDYES ? response : L"99");
+        // It asks a question: Yes and No with the question icon.
+        EXPECT_EQ(MessageBoxes().back().flags & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONQUESTION));
     }
     EXPECT_EQ(Win32Test::UnexpectedPromptCount(), 0u);
 }

@@ -283,10 +283,11 @@ void TGadgetWindow::PaintGadgets(TDC& dc, bool, TRect& rect) {
     for (TGadget* g = Gadgets; g; g = g->Next) {
         if (!g->IsVisible() || !g->GetBounds().Touches(rect))
             continue;
-        // Each gadget paints with the origin at its own top-left corner, clipped to its bounds.
+        // Each gadget paints with the origin at its own top-left corner, clipped to its bounds. The origin moves
+        // from where it is: a picture of the window (WM_PRINT) draws it at an offset of its own.
         int saved = dc.SaveDC();
         TPoint origin = g->GetBounds().TopLeft();
-        dc.SetViewportOrg(origin);
+        ::OffsetViewportOrgEx(dc, origin.x, origin.y, nullptr);
         dc.IntersectClipRect(TRect(0, 0, g->GetBounds().Width(), g->GetBounds().Height()));
         g->Paint(dc);
         dc.RestoreDC(saved);

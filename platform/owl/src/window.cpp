@@ -57,6 +57,7 @@ EV_WM_DESTROY
 EV_WM_NCDESTROY
 EV_WM_CLOSE
 EV_WM_PAINT
+EV_WM_PRINTCLIENT
 EV_WM_ERASEBKGND
 EV_WM_COMMAND
 EV_MESSAGE(WM_COMMAND_ENABLE, HandleCommandEnableMessage)
@@ -597,7 +598,17 @@ HBRUSH TWindow::EvCtlColor(HDC, HWND, UINT) { return reinterpret_cast<HBRUSH>(De
 int TWindow::EvGetText(UINT, LPWSTR) { return static_cast<int>(DefaultProcessing()); }
 UINT TWindow::EvGetTextLength() { return static_cast<UINT>(DefaultProcessing()); }
 void TWindow::EvPrint(HDC, UINT) { DefaultProcessing(); }
-void TWindow::EvPrintClient(HDC, UINT) { DefaultProcessing(); }
+// A picture of the window (PrintWindow, WM_PRINT) is its ordinary painting of the whole client area, into the DC
+// it is given.
+void TWindow::EvPrintClient(HDC dc, UINT) {
+    if (IsFlagSet(wfAlias) || IsFlagSet(wfPredefinedClass)) {
+        DefaultProcessing();
+        return;
+    }
+    TDC target(dc);
+    TRect rect(GetClientRect());
+    Paint(target, false, rect);
+}
 void TWindow::EvChildInvalid(HWND) { DefaultProcessing(); }
 
 void TWindow::EvHScroll(UINT scrollCode, UINT thumbPos, HWND hWndCtl) {

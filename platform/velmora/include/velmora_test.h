@@ -19,6 +19,16 @@ bool FrameworkStarted();
 // Clears the state of every service: logs, registered objects, switches, settings. Ids keep their indexes.
 void Reset();
 
+// ---- Extension modules ---------------------------------------------------------------------------------------
+
+// Whether a library's version resource names it an extension module: "ExtensionType" "Module" and the keys
+// "ExtensionCLSID", "ExtVersion", "InternalID" and "InternalVersion", each with a text. False with the reason
+// (naming the first key missing) otherwise.
+bool CheckExtensionVersionInfo(const std::wstring& path, std::wstring& error);
+// Loads a module as the host does: checks its version resource, loads it and calls its DllRegisterClassObjects.
+// Null with the reason when any step fails (the library is not left loaded).
+HMODULE LoadExtensionModule(const std::wstring& path, std::wstring& error);
+
 // ---- Id registry --------------------------------------------------------------------------------------------
 
 // The index that the registry gives a GUID (assigning one when it has none).
@@ -133,7 +143,8 @@ struct PrintRequest {
     bool preview;
     DWORD pages;
     std::wstring title;
-    std::string output; // the PDF a print wrote (empty for a preview or a failed print)
+    std::string output;  // the PDF a print wrote (empty for a preview or a failed print)
+    std::string failure; // why a print wrote nothing: "PATH: reason" when the file could not be written
 };
 std::vector<PrintRequest> PrintRequests();
 
@@ -269,6 +280,11 @@ public:
     virtual std::vector<OpenDocumentInfo> OpenDocuments() const = 0;
     // The recording as it stands now (its comments and edits included).
     virtual RecordingDesc Description() const = 0;
+    // The same without the samples (each record's vectors empty): what a writer needs beside Samples().
+    virtual RecordingDesc DescriptionWithoutSamples() const = 0;
+    // Module chunks of a document file that no loaded module claimed, as read: the next save writes them back.
+    virtual void KeepModuleChunk(std::string chunk) = 0;
+    virtual const std::vector<std::string>& KeptModuleChunks() const = 0;
     // The frame window that holds the recording's views.
     virtual HWND FrameWindow() = 0;
 
@@ -283,6 +299,7 @@ public:
 };
 
 Recording* OpenRecording(const RecordingDesc& desc);
+Recording* OpenRecording(RecordingDesc&& desc); // takes the samples over instead of copying them
 void CloseRecording(Recording* recording);
 
 // The id of a recording notification of class A (document) or B (recording).
@@ -316,8 +333,11 @@ std::wstring PlainMenuText(const std::wstring& text);
 // was). False with a message on failure.
 bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstring& error);
 // Opens a document file: the recording, then each module document of a registered class with its stream loaded.
-// Null with a message when the file cannot be read or is not a document file.
-Recording* OpenDocumentFile(const std::string& path, std::wstring& error);
+// Null with a message naming the file (and the chunk) when the file cannot be read, is not a document file, is
+// damaged or a module refuses its data. A module chunk that no loaded module claims is kept for the next save, with
+// a warning naming its class.
+Recording* OpenDocumentFile(const std::string& path, std::wstring& error,
+                            std::vector<std::wstring>* warnings = nullptr);
 
 // ---- Text recordings ----------------------------------------------------------------------------------------------
 

@@ -61,8 +61,9 @@ struct ICustomDocument : IUnknown {
 DECLARE_UUIDOF(ICustomDocument, "{6786FCE0-0F95-11D1-8CC5-00C0D1570D74}");
 
 struct ICustomDocument2 : ICustomDocument {
-    // The document's IPersistStream for a save or load of kind `kind`.
-    STDMETHOD(GetPersistObject)(DWORD a1, DWORD kind, IUnknown** persist, DWORD* out2) = 0;
+    // The document's IPersistStream for a save or load of kind `kind` (0) with flags `flags` (2); `other` is
+    // always set to 0.
+    STDMETHOD(GetPersistObject)(DWORD kind, DWORD flags, DWORD* other, IPersistStream** persist) = 0;
     STDMETHOD(SetTitle)(IQorString* title) = 0;
     STDMETHOD(GetTitle)(IQorString** title) = 0;
     STDMETHOD(GetValue)(DWORD* value) = 0;

@@ -85,12 +85,12 @@ private:
         SysFreeString(title);
         HDC printer = CreatePrinter(preview_);
         if (!printer) {
-            Record(printout, 0, titleText, std::string());
+            Record(printout, 0, titleText, std::string(), "no default printer is set");
             return E_FAIL;
         }
         RECT page{0, 0, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
         DWORD pages = 0;
-        std::string output;
+        std::string output, failure;
         if (preview_) {
             // The pages are drawn on a screen bitmap against the printer's page.
             HDC screen = GetDC(nullptr);
@@ -119,21 +119,28 @@ private:
                     ok = ok && SUCCEEDED(printout->PrintPage(p, 0));
                     ok = EndPage(printer) > 0 && ok;
                 }
-                if (ok && EndDoc(printer) > 0)
+                if (ok && EndDoc(printer) > 0) {
                     output = Win32Test::GetLastPdfPath();
-                else
+                } else {
+                    failure = ok ? Win32Test::GetLastPrintFailure() : "a page could not be printed";
                     AbortDoc(printer);
+                }
+            } else {
+                failure = "the printer refused the document";
             }
         }
         if (!preview_)
             printout->SetDCs(&page, nullptr, nullptr);
         DeleteDC(printer);
-        Record(printout, pages, titleText, output);
+        if (!preview_ && output.empty() && failure.empty())
+            failure = "the printer wrote no file";
+        Record(printout, pages, titleText, output, failure);
         return preview_ || !output.empty() ? S_OK : E_FAIL;
     }
-    void Record(IVynPrintout* printout, DWORD pages, const std::wstring& title, const std::string& output) {
+    void Record(IVynPrintout* printout, DWORD pages, const std::wstring& title, const std::string& output,
+                const std::string& failure) {
         std::lock_guard<std::recursive_mutex> guard(State().lock);
-        State().printRequests.push_back({printout, preview_, pages, title, output});
+        State().printRequests.push_back({printout, preview_, pages, title, output, failure});
     }
     bool preview_ = false;
 };
@@ -294,6 +301,8 @@ void StartFramework() {
     if (g_started)
         return;
     State().ResetState();
+    // The host's thread is an OLE thread before anything registers or asks for a class object.
+    OleInitialize(nullptr);
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_VynFrameWork, FrameworkClassObject(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                           &cookie);

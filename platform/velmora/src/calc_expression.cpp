@@ -1,6 +1,8 @@
 // Parsing and evaluating the calculation service's expressions.
 #include "calc_expression.h"
 
+#include <charconv>
+#include <string>
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
@@ -134,12 +136,15 @@ private:
     bool Number(double& value) {
         if (pos_ >= text_.size() || !(std::iswdigit(text_[pos_]) || text_[pos_] == L'.'))
             return false;
-        const wchar_t* start = text_.c_str() + pos_;
-        wchar_t* end = nullptr;
-        value = std::wcstod(start, &end);
-        if (end == start)
+        // The classic notation, whatever the run time's locale: the ASCII run from here, read as far as it is a
+        // number.
+        std::string narrow;
+        for (size_t i = pos_; i < text_.size() && text_[i] < 0x80; ++i)
+            narrow.push_back(char(text_[i]));
+        const std::from_chars_result read = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+        if (read.ptr == narrow.data() || read.ec != std::errc())
             return false;
-        pos_ += size_t(end - start);
+        pos_ += size_t(read.ptr - narrow.data());
         return true;
     }
 

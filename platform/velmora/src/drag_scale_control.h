@@ -74,6 +74,8 @@ public:
 
     // Mouse handling of the strip's own window (drag_scale_window.cpp).
     LRESULT HandleWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The strip drawn into a paint or picture DC whose origin is the window's top-left.
+    void PaintStrip(HDC dc);
     void WindowGone() { window_ = nullptr; }
 
 private:

@@ -51,20 +51,27 @@ void DestroyDragScaleWindow(HWND window) {
         ::DestroyWindow(window);
 }
 
+void DragScaleControl::PaintStrip(HDC dc) {
+    // The window lies at the strip's rectangle: draw in the parent's coordinates.
+    POINT old;
+    ::OffsetViewportOrgEx(dc, -rect_.left, -rect_.top, &old);
+    ::FillRect(dc, &rect_, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    Draw(dc, nullptr, VARIANT_TRUE);
+    ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
+}
+
 LRESULT DragScaleControl::HandleWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(window, &ps);
-        // The window lies at the strip's rectangle: draw in the parent's coordinates.
-        POINT old;
-        ::SetViewportOrgEx(dc, -rect_.left, -rect_.top, &old);
-        ::FillRect(dc, &rect_, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        Draw(dc, nullptr, VARIANT_TRUE);
-        ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
+        PaintStrip(dc);
         ::EndPaint(window, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        PaintStrip(reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN: {

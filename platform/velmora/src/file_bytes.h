@@ -3,20 +3,28 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace Velmora {
 
-// False when the file cannot be opened.
+// False when the file cannot be opened or read (errno tells why). Read in one go into a string of the file's size,
+// so that a large file is held once.
 inline bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    errno = 0;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    in.seekg(0);
+    std::string all;
+    all.resize(size_t(size));
+    if (size > 0 && !in.read(all.data(), size))
+        return false;
+    bytes = std::move(all);
     return true;
 }
 

@@ -583,10 +583,10 @@ class RecordingImpl final : public VelmoraTest::Recording,
                             public ITrazelExportHost,
                             public HostRefCount {
 public:
-    explicit RecordingImpl(const VelmoraTest::RecordingDesc& desc)
-        : desc_(desc), data_(this), selection_(this), view_(this), subject_(this), root_(this), hotkeys_(this),
-          pad_(this), name_(this), appFrame_(this) {
-        for (const auto& c : desc.comments)
+    explicit RecordingImpl(VelmoraTest::RecordingDesc desc)
+        : desc_(std::move(desc)), data_(this), selection_(this), view_(this), subject_(this), root_(this),
+          hotkeys_(this), pad_(this), name_(this), appFrame_(this) {
+        for (const auto& c : desc_.comments)
             InsertComment(c.record, c.sample, c.channel, c.text, c.classId);
         childData_ = new ChildDataListImpl;
     }
@@ -951,6 +951,17 @@ public:
         desc.comments = Comments();
         return desc;
     }
+    VelmoraTest::RecordingDesc DescriptionWithoutSamples() const override {
+        VelmoraTest::RecordingDesc desc;
+        desc.title = desc_.title;
+        desc.channels = desc_.channels;
+        for (const auto& record : desc_.records)
+            desc.records.push_back({record.sampleInterval, {}});
+        desc.comments = Comments();
+        return desc;
+    }
+    void KeepModuleChunk(std::string chunk) override { keptChunks_.push_back(std::move(chunk)); }
+    const std::vector<std::string>& KeptModuleChunks() const override { return keptChunks_; }
     HWND FrameWindow() override {
         if (!frame_ || !IsWindow(frame_))
             frame_ = CreateFrameWindow(desc_.title);
@@ -1050,6 +1061,7 @@ public:
     std::vector<IMessageHook*> Hooks() const { return hooks_; }
 
     VelmoraTest::RecordingDesc desc_;
+    std::vector<std::string> keptChunks_;
     std::vector<Ref<HostComment>> comments_;
     std::vector<IOnlineDataSink*> sinks_;
     ChildDataListImpl* childData_ = nullptr;
@@ -1418,6 +1430,10 @@ bool RecordingImpl::OpenView(DWORD viewTypeId) {
         HWND hwnd = nullptr;
         if (SUCCEEDED(view->QueryInterface(uuidof<IClientWindow>(), (void**)window.put())))
             window->CreateClientWindow(static_cast<IDocumentFrame*>(this), &hwnd);
+        // The views lie over each other in the one frame: each clips the others, as the children of a
+        // multiple-document frame do, so that a view below never paints over the one above.
+        if (hwnd)
+            SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_CLIPSIBLINGS);
         view->Activate();
         views_.push_back(keep);
         viewWindows_.push_back(hwnd);
@@ -1455,6 +1471,7 @@ std::wstring TitleOfHostObject(IUnknown* hostObject) {
 namespace VelmoraTest {
 
 Recording* OpenRecording(const RecordingDesc& desc) { return new Velmora::RecordingImpl(desc); }
+Recording* OpenRecording(RecordingDesc&& desc) { return new Velmora::RecordingImpl(std::move(desc)); }
 
 void CloseRecording(Recording* recording) {
     auto* rec = dynamic_cast<Velmora::RecordingImpl*>(recording);

@@ -2,6 +2,8 @@
 // each responding along a logistic curve, with a dose comment at every dose.
 #include "host_state.h"
 
+#include <sstream>
+#include <locale>
 #include <cmath>
 #include <cstdio>
 
@@ -27,10 +29,12 @@ private:
     uint64_t state_ = 0x9E3779B97F4A7C15ULL;
 };
 
+// "%gM" in the classic notation, whatever the run time's locale.
 std::wstring DoseText(double dose) {
-    wchar_t buf[32];
-    std::swprintf(buf, 32, L"%gM", dose);
-    return buf;
+    std::wostringstream text;
+    text.imbue(std::locale::classic());
+    text << dose << L'M';
+    return text.str();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace VelmoraTest {
 
@@ -57,24 +58,69 @@ template <class T> bool Number(const std::string& text, T& value) {
     return ec == std::errc() && p == end;
 }
 
-bool ParseSampleRow(const std::string& line, std::vector<float>& values) {
-    values.clear();
-    std::string field;
-    for (size_t i = 0; i <= line.size(); ++i) {
-        char c = i < line.size() ? line[i] : ' ';
-        if (c == ' ' || c == '\t' || c == ',' || c == '\r') {
-            if (!field.empty()) {
-                double v = 0;
-                if (!Number(field, v))
-                    return false;
-                values.push_back(float(v));
-                field.clear();
-            }
-        } else {
-            field += c;
-        }
+bool IsFieldSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
+
+// One sample row, read in place: every field must be a number (read as a double and stored as a float, as the
+// text's numbers always were, and whatever the C library's locale); the first `keep` values go to `values`.
+// False when a field is not a number; `count` is the number of fields.
+bool ParseSampleRow(std::string_view line, float* values, size_t keep, size_t& count) {
+    count = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (true) {
+        while (p < end && IsFieldSeparator(*p))
+            ++p;
+        if (p == end)
+            return true;
+        const char* fieldEnd = p;
+        while (fieldEnd < end && !IsFieldSeparator(*fieldEnd))
+            ++fieldEnd;
+        double v = 0;
+        auto [stop, ec] = std::from_chars(p, fieldEnd, v);
+        if (ec != std::errc() || stop != fieldEnd)
+            return false;
+        if (count < keep)
+            values[count] = float(v);
+        ++count;
+        p = fieldEnd;
     }
-    return true;
+}
+
+std::string_view TrimView(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r'))
+        --b;
+    return s.substr(a, b - a);
+}
+
+// A line that starts a record ("record:", in any case, with blanks allowed before the colon).
+bool StartsRecord(std::string_view line) {
+    line = TrimView(line);
+    if (line.size() < 7)
+        return false;
+    static const char kWord[] = "record";
+    for (size_t i = 0; i < 6; ++i)
+        if ((line[i] | 0x20) != kWord[i])
+            return false;
+    const std::string_view rest = TrimView(line.substr(6));
+    return !rest.empty() && rest[0] == ':';
+}
+
+// The lines from `from` to the next record's statement: room for the record's samples, so that its channel
+// vectors are allocated once.
+size_t LinesOfRecord(std::string_view text, size_t from) {
+    size_t lines = 0;
+    while (from < text.size()) {
+        const size_t next = text.find('\n', from);
+        const size_t end = next == std::string_view::npos ? text.size() : next;
+        if (StartsRecord(text.substr(from, end - from)))
+            break;
+        ++lines;
+        from = end + 1;
+    }
+    return lines;
 }
 
 std::string Shortest(double v) {
@@ -94,9 +140,10 @@ const char* TextRecordingFormatHelp() { return kFormatHelp; }
 
 bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstring& error) {
     RecordingDesc out;
-    std::istringstream in(text);
-    std::string raw;
+    const std::string_view all(text);
+    size_t next = 0;
     int lineNumber = 0;
+    std::vector<float> row;
     struct PendingComment {
         int line;
         double time;
@@ -109,12 +156,32 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
         error = (lineNumber ? L"line " + std::to_wstring(lineNumber) + L": " : std::wstring()) + WideFromUtf8(why);
         return false;
     };
-    while (std::getline(in, raw)) {
+    // Each line is read in place; only statements (not sample rows) are copied out.
+    while (next < all.size()) {
+        const size_t newline = all.find('\n', next);
+        const size_t lineEnd = newline == std::string_view::npos ? all.size() : newline;
+        const std::string_view view = TrimView(all.substr(next, lineEnd - next));
+        next = lineEnd + 1;
         ++lineNumber;
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#')
+        if (view.empty() || view[0] == '#')
             continue;
-        size_t colon = line.find(':');
+        const size_t viewColon = view.find(':');
+        if (viewColon == std::string_view::npos) {
+            // The common line: one sample of every channel.
+            if (out.records.empty())
+                return fail("samples before any record");
+            RecordDesc& record = out.records.back();
+            size_t count = 0;
+            if (!ParseSampleRow(view, row.data(), row.size(), count))
+                return fail("a sample row holds only numbers");
+            if (count != out.channels.size())
+                return fail("a sample row needs " + std::to_string(out.channels.size()) + " numbers, one a channel");
+            for (size_t c = 0; c < count; ++c)
+                record.samples[c].push_back(row[c]);
+            continue;
+        }
+        std::string line(view);
+        size_t colon = viewColon;
         std::string keyword = colon == std::string::npos ? std::string() : Lower(Trim(line.substr(0, colon)));
         std::string rest = colon == std::string::npos ? std::string() : Trim(line.substr(colon + 1));
         if (keyword == "title") {
@@ -142,6 +209,10 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
                 !(record.sampleInterval > 0))
                 return fail("the sampling interval must be a positive number of seconds");
             record.samples.resize(out.channels.size());
+            const size_t room = LinesOfRecord(all, next);
+            for (auto& channel : record.samples)
+                channel.reserve(room);
+            row.assign(out.channels.size(), 0.0f);
             out.records.push_back(std::move(record));
             comments.emplace_back();
         } else if (keyword == "comment") {
@@ -168,13 +239,13 @@ bool ParseTextRecording(const std::string& text, RecordingDesc& desc, std::wstri
         } else {
             if (out.records.empty())
                 return fail("samples before any record");
-            std::vector<float> values;
-            if (!ParseSampleRow(line, values))
+            size_t count = 0;
+            if (!ParseSampleRow(view, row.data(), row.size(), count))
                 return fail("a sample row holds only numbers");
-            if (values.size() != out.channels.size())
+            if (count != out.channels.size())
                 return fail("a sample row needs " + std::to_string(out.channels.size()) + " numbers, one a channel");
-            for (size_t c = 0; c < values.size(); ++c)
-                out.records.back().samples[c].push_back(values[c]);
+            for (size_t c = 0; c < count; ++c)
+                out.records.back().samples[c].push_back(row[c]);
         }
     }
     lineNumber = 0;

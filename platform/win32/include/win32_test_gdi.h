@@ -57,8 +57,10 @@ struct PrinterSetup {
     int dpiY = 300;
     int physicalWidth = 2480; // A4 at 300 dpi, device pixels
     int physicalHeight = 3508;
-    int offsetX = 0; // unprintable margin left/top; HORZRES = physicalWidth - 2*offsetX
-    int offsetY = 0;
+    // The unprintable margin left and top (PHYSICALOFFSETX/Y), as wide on the right and bottom: HORZRES =
+    // physicalWidth - 2*offsetX. A typical laser printer's 4.2 mm at 300 dpi.
+    int offsetX = 50;
+    int offsetY = 50;
     std::string pdfPath; // where EndDoc leaves the PDF; empty = "printer.pdf" in the working directory
 };
 void SetPrinter(const PrinterSetup& setup);
@@ -74,6 +76,8 @@ int GetPrintedPageCount();
 bool RenderPrintedPagePng(int pageIndex, const std::string& path, double scale = 0.25);
 std::vector<GdiCall> GetPrintedPageCallLog(int pageIndex);
 std::string GetLastPdfPath();
+// Why the last EndDoc wrote no PDF, as "PATH: reason" (the system's text of the error); empty after one that did.
+std::string GetLastPrintFailure();
 
 // ---- Device capabilities and failure injection ------------------------------------------------------------------
 void SetScreenDpi(int dpi);                  // LOGPIXELSX/Y of display DCs (default 96)

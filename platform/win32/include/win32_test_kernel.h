@@ -112,6 +112,13 @@ void ResetComClassTable();
 std::vector<CLSID> RegisteredClasses();
 LONG OleInitializeCount();
 
+// ---- Loader lock ---------------------------------------------------------------------------------------------
+
+// The calls refused because a DllMain made them under the loader lock ("LoadLibraryW", "CoInitializeEx",
+// "MessageBoxExW", ...), in order, for the whole process.
+std::vector<std::string> LoaderLockViolations();
+void ClearLoaderLockViolations();
+
 // ---- Resources -----------------------------------------------------------------------------------------------
 
 struct ResourceInfo {

@@ -642,6 +642,9 @@ typedef LPCDLGTEMPLATEW LPCDLGTEMPLATE;
 #define RDW_FRAME 0x0400
 #define RDW_NOFRAME 0x0800
 
+// PrintWindow
+#define PW_CLIENTONLY 0x00000001
+
 // Virtual keys
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02
@@ -1544,6 +1547,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+BOOL PrintWindow(HWND hwnd, HDC hdcBlt, UINT flags);
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, LPRECT updateRect,
                    UINT flags);
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);

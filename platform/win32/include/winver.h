@@ -52,4 +52,10 @@ PLATFORM_VISIBLE_BEGIN
 // stores UTF-16) with *puLen its length in characters, terminator included. FALSE when the path is absent.
 BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, UINT* puLen);
 
+// The version resource (RT_VERSION 1) of a library file, read without running its DllMain: the size of the
+// block, 0 (with ERROR_RESOURCE_TYPE_NOT_FOUND, or ERROR_FILE_NOT_FOUND) when there is none; then the block
+// itself, FALSE when it does not fit in dwLen bytes (ERROR_INSUFFICIENT_BUFFER). dwHandle is ignored.
+DWORD GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle);
+BOOL GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVOID lpData);
+
 PLATFORM_VISIBLE_END

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "loader_lock.h"
 #include "objbase.h"
 #include "win32_test_kernel.h"
 
@@ -71,13 +72,27 @@ public:
     void HeapMinimize() override {}
 };
 
+// COM answers nothing before someone initialised it, and nothing at all under the loader lock.
+HRESULT Refusal(const char* api) {
+    if (Win32Impl::RefusedUnderLoaderLock(api))
+        return HRESULT_FROM_WIN32(ERROR_POSSIBLE_DEADLOCK);
+    std::lock_guard lock(State().mutex);
+    return State().comInit > 0 ? S_OK : CO_E_NOTINITIALIZED;
+}
+
 } // namespace
 
-HRESULT CoInitialize(LPVOID) { return Initialize(State().comInit); }
-HRESULT CoInitializeEx(LPVOID, DWORD) { return Initialize(State().comInit); }
+HRESULT CoInitialize(LPVOID) { return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+HRESULT CoInitializeEx(LPVOID, DWORD) {
+    if (Win32Impl::RefusedUnderLoaderLock("CoInitializeEx"))
+        return HRESULT_FROM_WIN32(ERROR_POSSIBLE_DEADLOCK);
+    return Initialize(State().comInit);
+}
 void CoUninitialize() { Uninitialize(State().comInit); }
 
 HRESULT OleInitialize(LPVOID) {
+    if (Win32Impl::RefusedUnderLoaderLock("OleInitialize"))
+        return HRESULT_FROM_WIN32(ERROR_POSSIBLE_DEADLOCK);
     Initialize(State().comInit);
     return Initialize(State().oleInit);
 }
@@ -88,6 +103,8 @@ void OleUninitialize() {
 }
 
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, DWORD flags, LPDWORD cookie) {
+    if (HRESULT refused = Refusal("CoRegisterClassObject"); FAILED(refused))
+        return refused;
     if (!object || !cookie)
         return E_INVALIDARG;
     object->AddRef();
@@ -121,6 +138,8 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID, REFIID riid, LPV
     if (!ppv)
         return E_INVALIDARG;
     *ppv = nullptr;
+    if (HRESULT refused = Refusal("CoGetClassObject"); FAILED(refused))
+        return refused;
     IUnknown* object = nullptr;
     {
         ComState& s = State();
@@ -144,6 +163,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
+    if (HRESULT refused = Refusal("CoCreateInstance"); FAILED(refused))
+        return refused;
     IClassFactory* factory = nullptr;
     HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(hr))

@@ -9,7 +9,11 @@
 
 namespace Win32Gdi {
 
-EnhMetaPicture::~EnhMetaPicture() { DestroyRecording(recording); }
+EnhMetaPicture::~EnhMetaPicture() {
+    for (MetaPart& part : parts)
+        DestroyRecording(part.drawing);
+    DestroyRecording(recording);
+}
 
 namespace {
 
@@ -150,7 +154,14 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     if (!dc || dc->kind != DcKind::EnhMetafile || !dc->picture)
         return nullptr;
     auto pic = dc->picture;
-    pic->recording = dc->recording;
+    if (pic->parts.empty()) {
+        pic->recording = dc->recording;
+    } else {
+        MetaPart last;
+        last.drawing = dc->recording;
+        pic->parts.push_back(std::move(last));
+        pic->recording = Painter::FlattenParts(pic->parts, RECT{-32768, -32768, 32768, 32768});
+    }
     dc->recording = nullptr;
     double x, y, w, h;
     cairo_recording_surface_ink_extents(pic->recording, &x, &y, &w, &h);
@@ -181,8 +192,11 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lprect) {
     const auto& pic = *mf->picture;
     RECT fp = pic.framePixels;
     POINT a = ToDevice(*dc, lprect->left, lprect->top), b = ToDevice(*dc, lprect->right, lprect->bottom);
-    Painter::Picture(*dc, pic.recording, fp.left, fp.top, fp.right - fp.left, fp.bottom - fp.top,
-                     RECT{a.x, a.y, b.x, b.y});
+    if (pic.parts.empty())
+        Painter::Picture(*dc, pic.recording, fp.left, fp.top, fp.right - fp.left, fp.bottom - fp.top,
+                         RECT{a.x, a.y, b.x, b.y});
+    else
+        Painter::PlayParts(*dc, pic.parts, fp, RECT{a.x, a.y, b.x, b.y});
     if (dc->kind == DcKind::EnhMetafile && dc->picture)
         dc->picture->log.insert(dc->picture->log.end(), pic.log.begin(), pic.log.end());
     return TRUE;

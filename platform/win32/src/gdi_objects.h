@@ -305,8 +305,27 @@ void Picture(DcObject& dst, cairo_surface_t* recording, double srcX, double srcY
 } // namespace Painter
 
 // ---- Metafiles and printing -----------------------------------------------------------------------------------
+// A cosmetic line as a metafile keeps it: its points, not its pixels, so that a playback at another size draws it
+// one pixel wide with its pattern in the target's pixels, as GDI plays back a cosmetic pen.
+struct MetaLine {
+    std::vector<POINT> points; // device pixels of the metafile
+    bool closed = false;
+    std::vector<DWORD> pattern; // on/off lengths; empty for solid
+    COLORREF color = 0;
+    bool opaqueGaps = false; // the pattern's gaps in the background colour
+    COLORREF background = 0;
+    int rop2 = R2_COPYPEN;
+    RegionData clip; // device pixels
+};
+// One step of a picture that holds cosmetic lines: what was drawn before a line (a recording), or the line.
+struct MetaPart {
+    cairo_surface_t* drawing = nullptr; // owned
+    MetaLine line;                      // when drawing is null
+};
+
 struct EnhMetaPicture {
     ~EnhMetaPicture();
+    std::vector<MetaPart> parts;          // in drawing order, when the picture has cosmetic lines
     cairo_surface_t* recording = nullptr; // in reference-device pixels
     RECT frame{};                         // 0.01 mm
     RECT framePixels{};                   // the frame in reference-device pixels
@@ -326,6 +345,14 @@ struct PrintJob {
 };
 bool EndPrintJob(DcObject& dc, bool abort); // false when no PDF was written
 std::shared_ptr<PrintJob>& LastPrintJob();
+
+namespace Painter {
+// The parts of a picture as one recording of the same pixels (finished parts are not changed).
+cairo_surface_t* FlattenParts(const std::vector<MetaPart>& parts, const RECT& extent);
+// The picture's parts into a device rectangle: the drawings scaled, the cosmetic lines drawn anew at the target's
+// pixels. src is the part of the picture (its device pixels) that lands on d.
+void PlayParts(DcObject& dst, const std::vector<MetaPart>& parts, const RECT& src, RECT d);
+} // namespace Painter
 
 // A recording of the given device extent. Recordings are always bounded: cairo's PDF output leaks unbounded
 // recordings used as sources, directly or nested.

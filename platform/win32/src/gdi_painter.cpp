@@ -620,9 +620,154 @@ void StampCapsule(DcObject& dc, const DrawClip& clip, POINT a, POINT b, int widt
     }
 }
 
+// The pixels of a cosmetic line's figure, on and off its pattern, which continues from segment to segment.
+void CosmeticPixels(const POINT* pts, size_t count, const MetaLine& line, std::vector<POINT>& on,
+                    std::vector<POINT>& off) {
+    on.clear();
+    off.clear();
+    const std::vector<DWORD>& pattern = line.pattern;
+    size_t idx = 0;
+    DWORD left = pattern.empty() ? 0 : pattern[0];
+    auto plot = [&](int x, int y) {
+        if (pattern.empty()) {
+            on.push_back({x, y});
+            return;
+        }
+        while (left == 0) {
+            idx = (idx + 1) % pattern.size();
+            left = pattern[idx];
+        }
+        (idx % 2 == 0 ? on : off).push_back({x, y});
+        --left;
+    };
+    for (size_t i = 0; i + 1 < count; ++i)
+        LinePixels(pts[i], pts[i + 1], plot);
+    if (line.closed)
+        LinePixels(pts[count - 1], pts[0], plot);
+}
+
 } // namespace
 
 namespace Painter {
+
+// A cosmetic line into any target. A metafile keeps the line itself between what was drawn before and after it.
+void CosmeticLine(DcObject& dc, const POINT* pts, size_t count, const MetaLine& style) {
+    if (count < 2)
+        return;
+    if (dc.kind == DcKind::EnhMetafile && dc.picture && dc.recording) {
+        const DrawClip clip(dc);
+        if (clip.Empty())
+            return;
+        // What was drawn since the last line goes before this one; lines in a row share no drawing.
+        double x, y, w, h;
+        cairo_recording_surface_ink_extents(dc.recording, &x, &y, &w, &h);
+        const bool drawn = w > 0 && h > 0;
+        if (drawn) {
+            MetaPart before;
+            before.drawing = dc.recording;
+            dc.picture->parts.push_back(std::move(before));
+        }
+        MetaPart part;
+        part.line = style;
+        part.line.points.assign(pts, pts + count);
+        part.line.clip = EffectiveClip(dc);
+        dc.picture->parts.push_back(std::move(part));
+        if (drawn)
+            dc.recording = NewRecording(RECT{-32768, -32768, 32768, 32768});
+        return;
+    }
+    // The pixels on and off the pattern, in buffers kept between calls.
+    thread_local std::vector<POINT> onBuffer, offBuffer;
+    std::vector<POINT>& on = onBuffer;
+    std::vector<POINT>& off = offBuffer;
+    CosmeticPixels(pts, count, style, on, off);
+    bool gaps = style.opaqueGaps && !off.empty();
+    if (dc.TargetIsImage()) {
+        // Straight into the pixels: the common case, and far cheaper than a path of unit squares.
+        PlotPixels(dc, on, style.color, style.rop2);
+        if (gaps)
+            PlotPixels(dc, off, style.background, style.rop2);
+        return;
+    }
+    if (!on.empty())
+        PaintShape(
+            dc, [&](cairo_t* cr) { PixelsPath(cr, on), cairo_fill(cr); }, style.color, nullptr, style.rop2);
+    if (gaps)
+        PaintShape(
+            dc, [&](cairo_t* cr) { PixelsPath(cr, off), cairo_fill(cr); }, style.background, nullptr, style.rop2);
+}
+
+cairo_surface_t* FlattenParts(const std::vector<MetaPart>& parts, const RECT& extent) {
+    cairo_surface_t* all = NewRecording(extent);
+    std::vector<POINT> on, off;
+    for (const MetaPart& part : parts) {
+        cairo_t* cr = cairo_create(all);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        if (part.drawing) {
+            // Only where the drawing has ink, so that the picture's bounds stay those of its ink.
+            double x, y, w, h;
+            cairo_recording_surface_ink_extents(part.drawing, &x, &y, &w, &h);
+            if (w > 0 && h > 0) {
+                cairo_rectangle(cr, x, y, w, h);
+                cairo_clip(cr);
+                cairo_set_source_surface(cr, part.drawing, 0, 0);
+                cairo_paint(cr);
+            }
+        } else {
+            const MetaLine& line = part.line;
+            RegionPath(cr, line.clip);
+            cairo_clip(cr);
+            CosmeticPixels(line.points.data(), line.points.size(), line, on, off);
+            SetColor(cr, line.color);
+            PixelsPath(cr, on);
+            cairo_fill(cr);
+            if (line.opaqueGaps && !off.empty()) {
+                SetColor(cr, line.background);
+                PixelsPath(cr, off);
+                cairo_fill(cr);
+            }
+        }
+        cairo_destroy(cr);
+    }
+    return all;
+}
+
+void PlayParts(DcObject& dst, const std::vector<MetaPart>& parts, const RECT& src, RECT d) {
+    const double srcW = src.right - src.left, srcH = src.bottom - src.top;
+    if (srcW <= 0 || srcH <= 0)
+        return;
+    const double sx = (d.right - d.left) / srcW, sy = (d.bottom - d.top) / srcH;
+    auto mapX = [&](double x) { return (LONG)std::lround(d.left + (x - src.left) * sx); };
+    auto mapY = [&](double y) { return (LONG)std::lround(d.top + (y - src.top) * sy); };
+    for (const MetaPart& part : parts) {
+        if (part.drawing) {
+            Picture(dst, part.drawing, src.left, src.top, srcW, srcH, d);
+            continue;
+        }
+        const MetaLine& line = part.line;
+        std::vector<POINT> pts;
+        pts.reserve(line.points.size());
+        for (const POINT& p : line.points)
+            pts.push_back({mapX(p.x), mapY(p.y)});
+        // A pixel (or a line shorter than one) shrunk to nothing is still one pixel.
+        if (pts.size() == 2 && pts[0].x == pts[1].x && pts[0].y == pts[1].y)
+            ++pts[1].x;
+        // The line's own clip, carried to the target, within the target's.
+        RegionData clip;
+        for (const auto& band : line.clip.bands)
+            for (const auto& span : band.spans)
+                clip = RegionData::Combine(
+                    clip, RegionData::FromRect(mapX(span.first), mapY(band.top), mapX(span.second), mapY(band.bottom)),
+                    RGN_OR);
+        const bool hadClip = dst.s.hasClip;
+        const RegionData before = dst.s.clip;
+        dst.s.clip = hadClip ? RegionData::Combine(before, clip, RGN_AND) : clip;
+        dst.s.hasClip = true;
+        CosmeticLine(dst, pts.data(), pts.size(), line);
+        dst.s.clip = before;
+        dst.s.hasClip = hadClip;
+    }
+}
 
 void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
     const PenObject& pen = *dc.s.pen;
@@ -645,44 +790,14 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
                 out.Line(pts[count - 1], pts[0]);
             return;
         }
-        // The pixels on and off the pattern, in buffers kept between calls.
-        thread_local std::vector<POINT> onBuffer, offBuffer;
-        std::vector<POINT>& on = onBuffer;
-        std::vector<POINT>& off = offBuffer;
-        on.clear();
-        off.clear();
-        size_t idx = 0;
-        DWORD left = pattern.empty() ? 0 : pattern[0];
-        auto plot = [&](int x, int y) {
-            if (pattern.empty()) {
-                on.push_back({x, y});
-                return;
-            }
-            while (left == 0) {
-                idx = (idx + 1) % pattern.size();
-                left = pattern[idx];
-            }
-            (idx % 2 == 0 ? on : off).push_back({x, y});
-            --left;
-        };
-        for (size_t i = 0; i + 1 < count; ++i)
-            LinePixels(pts[i], pts[i + 1], plot);
-        if (closed)
-            LinePixels(pts[count - 1], pts[0], plot);
-        bool gaps = dc.s.bkMode == OPAQUE && !off.empty();
-        if (dc.TargetIsImage()) {
-            // Straight into the pixels: the common case, and far cheaper than a path of unit squares.
-            PlotPixels(dc, on, PenColor(dc, pen), dc.s.rop2);
-            if (gaps)
-                PlotPixels(dc, off, dc.s.bkColor, dc.s.rop2);
-            return;
-        }
-        if (!on.empty())
-            PaintShape(
-                dc, [&](cairo_t* cr) { PixelsPath(cr, on), cairo_fill(cr); }, PenColor(dc, pen), nullptr, dc.s.rop2);
-        if (gaps)
-            PaintShape(
-                dc, [&](cairo_t* cr) { PixelsPath(cr, off), cairo_fill(cr); }, dc.s.bkColor, nullptr, dc.s.rop2);
+        MetaLine line;
+        line.closed = closed;
+        line.pattern = std::move(pattern);
+        line.color = PenColor(dc, pen);
+        line.opaqueGaps = dc.s.bkMode == OPAQUE;
+        line.background = dc.s.bkColor;
+        line.rop2 = dc.s.rop2;
+        CosmeticLine(dc, pts, count, line);
         return;
     }
     if (count == 2 && !closed && StampsCapsule(dc, pen)) {
@@ -852,6 +967,14 @@ void RoundRect(DcObject& dc, RECT r, int w, int h) { RoundShape(dc, r, w, h, fal
 bool SetPixel(DcObject& dc, POINT p, COLORREF c) {
     if (!DrawClip(dc).Contains(p.x, p.y))
         return false;
+    if (dc.kind == DcKind::EnhMetafile && dc.picture) {
+        // A metafile keeps the pixel as a point: played back at any size it is one pixel.
+        MetaLine dot;
+        dot.color = c;
+        const POINT pts[2] = {p, {p.x + 1, p.y}};
+        CosmeticLine(dc, pts, 2, dot);
+        return true;
+    }
     if (dc.TargetIsImage()) {
         PixelWriter out(dc);
         out.Row(p.y)[p.x] = out.Drawn(Pixel(c));

@@ -2,8 +2,16 @@
 // path the test API chose. The recorded pages stay available for print preview.
 #include <cairo-pdf.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "gdi_objects.h"
 #include "gdi_settings.h"
+
+// After the Windows headers, whose names some POSIX macros would shadow.
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Win32Gdi {
 
@@ -18,25 +26,99 @@ std::shared_ptr<PrintJob>& LastPrintJob() {
 }
 
 namespace {
-bool WritePdf(const DcObject& dc, const PrintJob& job) {
-    double w = dc.physW * 72.0 / dc.dpiX, h = dc.physH * 72.0 / dc.dpiY;
-    cairo_surface_t* pdf = cairo_pdf_surface_create(job.pdfPath.c_str(), w, h);
-    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(pdf);
-        return false;
+
+struct PdfFile {
+    int fd = -1;
+    int error = 0; // errno of the first failed write
+};
+
+cairo_status_t WriteToPdfFile(void* closure, const unsigned char* data, unsigned int length) {
+    auto* file = static_cast<PdfFile*>(closure);
+    while (length > 0) {
+        const ssize_t n = ::write(file->fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            file->error = errno;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += n;
+        length -= (unsigned int)n;
     }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+DWORD Win32ErrorOf(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EFBIG:
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    default:
+        return ERROR_WRITE_FAULT;
+    }
+}
+
+// The pages go to a temporary file beside the PDF, which replaces the old file only when it is complete: a print
+// that fails leaves what was there and says why.
+bool WritePdf(const DcObject& dc, const PrintJob& job, std::string& failure) {
+    const std::string& path = job.pdfPath;
+    auto fail = [&](int error) {
+        failure = path + ": " + std::strerror(error);
+        SetLastError(Win32ErrorOf(error));
+        return false;
+    };
+    std::string temp = path + ".XXXXXX";
+    PdfFile file;
+    file.fd = ::mkstemp(temp.data());
+    if (file.fd < 0)
+        return fail(errno);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file.fd, 0666 & ~mask);
+    double w = dc.physW * 72.0 / dc.dpiX, h = dc.physH * 72.0 / dc.dpiY;
+    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(WriteToPdfFile, &file, w, h);
+    bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
     for (auto* page : job.pages) {
+        if (!ok)
+            break;
         cairo_t* cr = cairo_create(pdf);
         cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
         cairo_set_source_surface(cr, page, 0, 0);
         cairo_paint(cr);
         cairo_show_page(cr);
         cairo_destroy(cr);
+        ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
     }
     cairo_surface_finish(pdf);
-    bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
+    ok = ok && cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS && file.error == 0;
     cairo_surface_destroy(pdf);
-    return ok;
+    int error = file.error ? file.error : (ok ? 0 : EIO);
+    if (ok && ::fsync(file.fd) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(file.fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(error);
+    }
+    failure.clear();
+    return true;
 }
 } // namespace
 
@@ -47,9 +129,12 @@ bool EndPrintJob(DcObject& dc, bool abort) {
         dc.job->inPage = false;
         dc.recording = nullptr; // owned by the page list
     }
-    bool written = !abort && WritePdf(dc, *dc.job);
+    std::string failure;
+    bool written = !abort && WritePdf(dc, *dc.job, failure);
     if (written)
         Settings().lastPdfPath = dc.job->pdfPath;
+    if (!abort)
+        Settings().lastPrintFailure = failure;
     LastPrintJob() = dc.job;
     dc.job = nullptr;
     return written;

@@ -12,6 +12,7 @@ struct GdiSettings {
     Win32Test::PrinterSetup printer;
     std::vector<Win32Test::CreateDCRecord> createDcLog;
     std::string lastPdfPath;
+    std::string lastPrintFailure;
 };
 GdiSettings& Settings();
 

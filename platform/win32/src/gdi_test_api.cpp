@@ -55,6 +55,15 @@ cairo_surface_t* RenderPicture(const EnhMetaPicture& pic, double scale) {
     cairo_t* cr = cairo_create(img);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    if (!pic.parts.empty()) {
+        // Played back as PlayEnhMetaFile plays it: cosmetic lines one pixel wide at any scale.
+        cairo_destroy(cr);
+        HDC dc = CreateSurfaceDC(img, 0, 0, nullptr);
+        if (auto target = FindDc(dc))
+            Painter::PlayParts(*target, pic.parts, f, RECT{0, 0, w, h});
+        ReleaseSurfaceDC(dc);
+        return img;
+    }
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, pic.recording, -f.left, -f.top);
     cairo_paint(cr);
@@ -156,14 +165,26 @@ bool RenderPrintedPagePng(int pageIndex, const std::string& path, double scale) 
     const PrinterSetup& p = Settings().printer;
     int w = std::max(1, (int)std::lround(p.physicalWidth * scale)),
         h = std::max(1, (int)std::lround(p.physicalHeight * scale));
+    // The page is drawn at its own device resolution first and then shrunk by averaging, as a preview window
+    // shows it: a one-pixel line stays visible (lighter) instead of falling between the preview's pixels.
+    const int pw = std::max(1, p.physicalWidth), ph = std::max(1, p.physicalHeight);
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+    cairo_t* pc = cairo_create(page);
+    cairo_set_source_rgb(pc, 1, 1, 1);
+    cairo_paint(pc);
+    cairo_set_source_surface(pc, job->pages[pageIndex], 0, 0);
+    cairo_paint(pc);
+    cairo_destroy(pc);
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(img);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, job->pages[pageIndex], 0, 0);
+    cairo_scale(cr, double(w) / pw, double(h) / ph);
+    cairo_set_source_surface(cr, page, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_destroy(cr);
+    cairo_surface_destroy(page);
     bool ok = WriteSurfacePng(img, path);
     cairo_surface_destroy(img);
     return ok;
@@ -177,6 +198,7 @@ std::vector<GdiCall> GetPrintedPageCallLog(int pageIndex) {
 }
 
 std::string GetLastPdfPath() { return Settings().lastPdfPath; }
+std::string GetLastPrintFailure() { return Settings().lastPrintFailure; }
 
 void SetScreenDpi(int dpi) { Settings().screenDpi = dpi > 0 ? dpi : 96; }
 void SetAlphaBlendAvailable(bool available) { Settings().alphaBlendAvailable = available; }
@@ -193,6 +215,7 @@ void ResetGdi() {
     s.printer = PrinterSetup{};
     s.createDcLog.clear();
     s.lastPdfPath.clear();
+    s.lastPrintFailure.clear();
     LastPrintJob() = nullptr;
     ResetThemeState();
 }

@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "loader_lock.h"
 #include "wide_utf8.h"
+#include "winver.h"
+#include "win32_test_kernel.h"
 
 namespace {
 
@@ -117,6 +121,26 @@ LoadedLibrary* FindLoaded(HMODULE base) {
     return nullptr;
 }
 
+// How deep this thread is in DllMain calls (a DllMain may free a library whose DllMain then runs).
+thread_local int g_inDllMain = 0;
+
+std::mutex& ViolationsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<std::string>& Violations() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+BOOL RunDllMain(DllMainProc entry, HMODULE base, DWORD reason) {
+    ++g_inDllMain;
+    BOOL result = entry(reinterpret_cast<HINSTANCE>(base), reason, nullptr);
+    --g_inDllMain;
+    return result;
+}
+
 // The library's own DllMain, not one that the dynamic linker finds in a library it depends on.
 DllMainProc FindDllMain(void* handle, HMODULE base) {
     void* sym = dlsym(handle, "DllMain");
@@ -128,9 +152,74 @@ DllMainProc FindDllMain(void* handle, HMODULE base) {
     return reinterpret_cast<DllMainProc>(sym);
 }
 
+// The bytes of a library file's version block, or false (with the last error set). The library is mapped as
+// its own image without DllMain; its resource tables register while it is mapped.
+bool ReadFileVersionBlock(LPCWSTR fileName, std::vector<BYTE>& block) {
+    if (Win32Impl::RefusedUnderLoaderLock("GetFileVersionInfoW"))
+        return false;
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    void* handle = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(LoaderLock());
+        for (const std::string& candidate : CandidateFiles(Win32Impl::FileSystemPath(fileName))) {
+            bool pathLike = candidate.find('/') != std::string::npos;
+            if (pathLike && access(candidate.c_str(), F_OK) != 0)
+                continue;
+            ++g_inDllMain;
+            handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+            --g_inDllMain;
+            if (handle)
+                break;
+        }
+    }
+    if (!handle) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    bool found = false;
+    if (HMODULE base = BaseOfHandle(handle)) {
+        if (HRSRC resource = FindResourceW(base, MAKEINTRESOURCEW(1), RT_VERSION)) {
+            const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(base, resource)));
+            DWORD size = SizeofResource(base, resource);
+            if (data && size) {
+                block.assign(data, data + size);
+                found = true;
+            }
+        }
+    }
+    dlclose(handle);
+    if (!found)
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return found;
+}
+
 } // namespace
 
+DWORD GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle) {
+    if (lpdwHandle)
+        *lpdwHandle = 0;
+    std::vector<BYTE> block;
+    return ReadFileVersionBlock(lptstrFilename, block) ? DWORD(block.size()) : 0;
+}
+
+BOOL GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD, DWORD dwLen, LPVOID lpData) {
+    std::vector<BYTE> block;
+    if (!lpData || !ReadFileVersionBlock(lptstrFilename, block))
+        return FALSE;
+    if (block.size() > dwLen) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(lpData, block.data(), block.size());
+    return TRUE;
+}
+
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
+    if (Win32Impl::RefusedUnderLoaderLock("LoadLibraryW"))
+        return nullptr;
     if (!lpLibFileName || !*lpLibFileName)
         return nullptr;
     std::lock_guard<std::recursive_mutex> guard(LoaderLock());
@@ -139,7 +228,11 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
         bool pathLike = candidate.find('/') != std::string::npos;
         if (pathLike && access(candidate.c_str(), F_OK) != 0)
             continue;
+        // A library's static constructors run under the loader lock too, as the run time's entry point runs them
+        // before DllMain.
+        ++g_inDllMain;
         handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        --g_inDllMain;
         if (handle)
             break;
     }
@@ -157,8 +250,8 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
     }
     Loaded().push_back({base, handle, 1});
     if (DllMainProc entry = FindDllMain(handle, base)) {
-        if (!entry(reinterpret_cast<HINSTANCE>(base), DLL_PROCESS_ATTACH, nullptr)) {
-            entry(reinterpret_cast<HINSTANCE>(base), DLL_PROCESS_DETACH, nullptr);
+        if (!RunDllMain(entry, base, DLL_PROCESS_ATTACH)) {
+            RunDllMain(entry, base, DLL_PROCESS_DETACH);
             if (LoadedLibrary* lib = FindLoaded(base)) {
                 void* h = lib->handle;
                 Loaded().erase(Loaded().begin() + (lib - Loaded().data()));
@@ -200,6 +293,8 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
+    if (Win32Impl::RefusedUnderLoaderLock("FreeLibrary"))
+        return FALSE;
     std::unique_lock<std::recursive_mutex> guard(LoaderLock());
     LoadedLibrary* lib = FindLoaded(hLibModule);
     if (!lib)
@@ -209,7 +304,7 @@ BOOL FreeLibrary(HMODULE hLibModule) {
     void* handle = lib->handle;
     Loaded().erase(Loaded().begin() + (lib - Loaded().data()));
     if (DllMainProc entry = FindDllMain(handle, hLibModule))
-        entry(reinterpret_cast<HINSTANCE>(hLibModule), DLL_PROCESS_DETACH, nullptr);
+        RunDllMain(entry, hLibModule, DLL_PROCESS_DETACH);
     dlclose(handle);
     return TRUE;
 }
@@ -246,3 +341,28 @@ BOOL DisableThreadLibraryCalls(HMODULE) {
     // Threads never notify libraries here.
     return TRUE;
 }
+
+bool Win32Impl::RefusedUnderLoaderLock(const char* api) {
+    if (g_inDllMain == 0)
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(ViolationsLock());
+        Violations().push_back(api);
+    }
+    SetLastError(ERROR_POSSIBLE_DEADLOCK);
+    return true;
+}
+
+namespace Win32Test {
+
+std::vector<std::string> LoaderLockViolations() {
+    std::lock_guard<std::mutex> guard(ViolationsLock());
+    return Violations();
+}
+
+void ClearLoaderLockViolations() {
+    std::lock_guard<std::mutex> guard(ViolationsLock());
+    Violations().clear();
+}
+
+} // namespace Win32Test

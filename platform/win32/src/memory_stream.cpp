@@ -42,7 +42,7 @@ public:
         if (count == 0)
             return S_OK;
         if (position + count > size_) {
-            HRESULT hr = Resize(position + count);
+            HRESULT hr = Resize(position + count, true);
             if (FAILED(hr))
                 return hr;
         }
@@ -79,11 +79,16 @@ public:
     HGLOBAL Global() const override { return block_; }
 
 private:
-    HRESULT Resize(ULONGLONG size) {
+    // A write past the end grows the block by at least half again, so that a stream written a little at a time
+    // costs time in proportion to its size.
+    HRESULT Resize(ULONGLONG size, bool forWrite = false) {
         if (size > 0xFFFFFFFFull)
             return STG_E_MEDIUMFULL;
-        if (size > GlobalSize(block_)) {
-            HGLOBAL grown = GlobalReAlloc(block_, SIZE_T(size), GMEM_MOVEABLE);
+        const ULONGLONG have = GlobalSize(block_);
+        if (size > have) {
+            const ULONGLONG room =
+                forWrite ? std::min<ULONGLONG>(std::max(size, have + have / 2), 0xFFFFFFFFull) : size;
+            HGLOBAL grown = GlobalReAlloc(block_, SIZE_T(room), GMEM_MOVEABLE);
             if (!grown)
                 return E_OUTOFMEMORY;
             block_ = grown;

@@ -393,11 +393,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam & PRF_NONCLIENT)
             DefaultNcPaint(w, dc);
         SetViewportOrgEx(dc, org.x + w->client.left, org.y + w->client.top, nullptr);
+        // The client area is drawn as a paint would draw it: nothing of it lands outside.
+        const int cw = w->client.right - w->client.left, ch = w->client.bottom - w->client.top;
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, 0, 0, cw, ch);
         if (lParam & PRF_ERASEBKGND)
             Send(w, WM_ERASEBKGND, wParam, 0);
-        if (lParam & PRF_CLIENT)
+        if ((lParam & PRF_CLIENT) && (w = FromHandle(hwnd)))
             Send(w, WM_PRINTCLIENT, wParam, lParam);
-        if (lParam & PRF_CHILDREN) {
+        if ((lParam & PRF_CHILDREN) && (w = FromHandle(hwnd))) {
+            // Bottom of the z-order first, so that a window above covers the one below as on the screen.
             std::vector<HWND> kids;
             for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
                 kids.push_back((*it)->handle);
@@ -405,10 +410,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             GetViewportOrgEx(dc, &base);
             for (HWND k : kids)
                 if (Window* c = FromHandle(k); c && c->Visible()) {
+                    int inner = SaveDC(dc);
+                    IntersectClipRect(dc, c->rect.left, c->rect.top, c->rect.right, c->rect.bottom);
                     SetViewportOrgEx(dc, base.x + c->rect.left, base.y + c->rect.top, nullptr);
                     Send(c, WM_PRINT, wParam, lParam | PRF_NONCLIENT);
+                    RestoreDC(dc, inner);
                 }
         }
+        RestoreDC(dc, saved);
         SetViewportOrgEx(dc, org.x, org.y, nullptr);
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "gdi_internal.h"
+#include "loader_lock.h"
 #include "user_internal.h"
 #include "wide_utf8.h"
 
@@ -553,6 +554,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDC(HWND hwnd) {
+    if (Win32Impl::RefusedUnderLoaderLock("GetDC"))
+        return nullptr;
     if (!hwnd) {
         MONITORINFO mi{};
         mi.cbSize = sizeof mi;
@@ -581,6 +584,24 @@ HDC GetWindowDC(HWND hwnd) {
         return GetDC(nullptr);
     Window* w = FromHandle(hwnd);
     return w ? MakeDC(w, false, nullptr) : nullptr;
+}
+
+// The window draws itself, and its children, into the DC through WM_PRINT: what covers it on the screen, or what
+// it covers, has no part in the picture.
+BOOL PrintWindow(HWND hwnd, HDC hdcBlt, UINT flags) {
+    Window* w = FromHandle(hwnd);
+    if (!w || !hdcBlt)
+        return FALSE;
+    LPARAM what = PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND | PRF_OWNED;
+    POINT org{};
+    GetViewportOrgEx(hdcBlt, &org);
+    if (flags & PW_CLIENTONLY)
+        SetViewportOrgEx(hdcBlt, org.x - w->client.left, org.y - w->client.top, nullptr);
+    else
+        what |= PRF_NONCLIENT;
+    Send(w, WM_PRINT, (WPARAM)hdcBlt, what);
+    SetViewportOrgEx(hdcBlt, org.x, org.y, nullptr);
+    return TRUE;
 }
 
 int ReleaseDC(HWND, HDC hdc) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "commdlg.h"
+#include "loader_lock.h"
 #include "shellapi.h"
 #include "shlobj.h"
 #include "user_internal.h"
@@ -155,6 +156,8 @@ using namespace Win32User;
 using Win32Test::PromptKind;
 
 int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD) {
+    if (Win32Impl::RefusedUnderLoaderLock("MessageBoxExW"))
+        return 0;
     Win32Test::PromptRecord rec;
     rec.kind = PromptKind::MessageBox;
     rec.owner = owner;

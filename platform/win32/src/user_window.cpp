@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <unordered_map>
 
+#include "loader_lock.h"
 #include "user_internal.h"
 
 namespace Win32User {
@@ -322,6 +323,8 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
 // ---------------------------------------------------------------------------------------------------------------
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param) {
+    if (Win32Impl::RefusedUnderLoaderLock("CreateWindowExW"))
+        return nullptr;
     WindowClass* cls = FindClass(className, instance);
     if (!cls)
         return nullptr;

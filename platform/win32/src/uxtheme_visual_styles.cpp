@@ -77,14 +77,17 @@ HRGN PartRegion(const Theme& t, int part, int state, const RECT& r) {
     if (t.cls == L"TOOLTIP" && part == TTP_BALLOON)
         return CreateRoundRectRgn(r.left, r.top, r.right + 1, r.bottom + 1, 12, 12);
     if (t.cls == L"TOOLTIP" && part == TTP_BALLOONSTEM) {
-        // A triangle pointing up (states 1-3) or down (4-6) from the rectangle's far edge.
-        bool up = state <= TTBSS_POINTINGUPRIGHTWALL;
+        // A triangle pointing up (states 1-3) or down (4-6) from the rectangle's far edge; its point lies on the
+        // wall the state names (left or right edge), or in the middle for the centred states.
+        const bool up = state <= TTBSS_POINTINGUPRIGHTWALL;
+        const bool leftWall = state == TTBSS_POINTINGUPLEFTWALL || state == TTBSS_POINTINGDOWNLEFTWALL;
+        const bool rightWall = state == TTBSS_POINTINGUPRIGHTWALL || state == TTBSS_POINTINGDOWNRIGHTWALL;
+        const LONG pointX = leftWall ? r.left : rightWall ? r.right : r.left + (r.right - r.left) / 2;
         POINT pts[3];
         if (up)
-            pts[0] = {r.left, r.bottom}, pts[1] = {r.right, r.bottom},
-            pts[2] = {r.left + (r.right - r.left) / 2, r.top};
+            pts[0] = {r.left, r.bottom}, pts[1] = {r.right, r.bottom}, pts[2] = {pointX, r.top};
         else
-            pts[0] = {r.left, r.top}, pts[1] = {r.right, r.top}, pts[2] = {r.left + (r.right - r.left) / 2, r.bottom};
+            pts[0] = {r.left, r.top}, pts[1] = {r.right, r.top}, pts[2] = {pointX, r.bottom};
         return CreatePolygonRgn(pts, 3, ALTERNATE);
     }
     return CreateRectRgn(r.left, r.top, r.right, r.bottom);
@@ -275,12 +278,12 @@ HRESULT GetThemePartSize(HTHEME hTheme, HDC, int iPartId, int iStateId, LPCRECT 
         return Record("GetThemePartSize", t, iPartId, iStateId, prc, E_INVALIDARG);
     if (Injected("GetThemePartSize", hr))
         return Record("GetThemePartSize", t, iPartId, iStateId, prc, hr);
-    // Fixed sizes of the fake style: balloon close box 14 x 14, balloon stem 20 x 18, check and radio boxes
+    // Fixed sizes of the fake style: balloon close box 14 x 14, balloon stem 20 x 20, check and radio boxes
     // 13 x 13; other parts take the rectangle given, or 16 x 16.
     if (t->cls == L"TOOLTIP" && iPartId == TTP_CLOSE)
         *psz = SIZE{14, 14};
     else if (t->cls == L"TOOLTIP" && iPartId == TTP_BALLOONSTEM)
-        *psz = SIZE{20, 18};
+        *psz = SIZE{20, 20};
     else if (t->cls == L"BUTTON" && (iPartId == BP_CHECKBOX || iPartId == BP_RADIOBUTTON))
         *psz = SIZE{13, 13};
     else if (prc)

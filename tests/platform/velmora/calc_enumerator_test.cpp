@@ -2,6 +2,7 @@
 // EventMax as event enumerators over finished and growing records, restarted anywhere.
 #include "velmora_fixture.h"
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -155,6 +156,28 @@ TEST_F(Calculation, FormulasOfTimeAreFloatEnumerators) {
     clone->Release();
     floats->Release();
     calc->Release();
+}
+
+// The module may set the C library's numeric locale to one with a decimal comma; formulas are read the same.
+TEST_F(Calculation, FormulasReadTheirNumbersWhateverTheRunTimesLocale) {
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)";
+    const wchar_t* const formulas[] = {L"1.5*t", L"t*1.5", L".5*t+t"};
+    for (const wchar_t* formula : formulas) {
+        IVynCombinedEnumerator* calc = MakeCalculation(nullptr, formula);
+        calc->Start(0, 0, nullptr, nullptr, 0.5, 0);
+        calc->StartSample(0);
+        IEnumFloatEx* floats = nullptr;
+        ASSERT_EQ(calc->QueryInterface(uuidof<IEnumFloatEx>(), (void**)&floats), S_OK) << formula;
+        float out[3] = {};
+        LONG got = 0;
+        floats->Next(3, out, &got);
+        ASSERT_EQ(got, 3) << formula;
+        EXPECT_FLOAT_EQ(out[2], 1.5f) << formula << " at t = 1";
+        floats->Release();
+        calc->Release();
+    }
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(Calculation, TextsThatAreRefusedOrGiveNoFloats) {

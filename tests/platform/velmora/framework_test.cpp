@@ -285,6 +285,41 @@ TEST_F(Framework, DisplayPropertiesReadThroughTheServiceReader) {
     palette->Release();
 }
 
+// A module built to the application object's interface calls its help operation by slot (the third after
+// IUnknown) with the help file first and the topic second; the application frame's help operation (the second
+// after IUnknown) takes the topic first. Each request reaches the host as file and topic.
+TEST_F(Framework, HelpOperationsTakeTheirArgumentsInSlotOrder) {
+    typedef HRESULT(STDMETHODCALLTYPE * HelpProc)(void* self, IQorString* first, IQorString* second);
+    ITrazelApplication* app = nullptr;
+    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, uuidof<ITrazelApplication>(), (void**)&app);
+    ASSERT_NE(app, nullptr);
+    IQorString* file = HostText(L"TirovaHelp");
+    IQorString* topic = HostText(L"qz_autoanalyze");
+    HelpProc appHelp = (*reinterpret_cast<HelpProc**>(app))[3 + 2];
+    EXPECT_EQ(appHelp(app, file, topic), S_OK);
+
+    auto* rec = VelmoraTest::OpenRecording(VelmoraTest::SampleRecording());
+    IDocumentFrame* documentFrame = nullptr;
+    ASSERT_EQ(rec->HostObject()->QueryInterface(uuidof<IDocumentFrame>(), (void**)&documentFrame), S_OK);
+    IVynAppFrame* frame = nullptr;
+    ASSERT_EQ(documentFrame->GetFrameObject(&frame), S_OK);
+    documentFrame->Release();
+    ASSERT_NE(frame, nullptr);
+    HelpProc frameHelp = (*reinterpret_cast<HelpProc**>(frame))[3 + 1];
+    IQorString* tableTopic = HostText(L"qz_tableview");
+    EXPECT_EQ(frameHelp(frame, tableTopic, file), S_OK);
+
+    const auto help = VelmoraTest::HelpRequests();
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].file, L"TirovaHelp");
+    EXPECT_EQ(help[0].topic, L"qz_autoanalyze");
+    EXPECT_EQ(help[1].file, L"TirovaHelp");
+    EXPECT_EQ(help[1].topic, L"qz_tableview");
+    for (IUnknown* u : {(IUnknown*)file, (IUnknown*)topic, (IUnknown*)tableTopic, (IUnknown*)frame, (IUnknown*)app})
+        u->Release();
+    VelmoraTest::CloseRecording(rec);
+}
+
 TEST_F(Framework, ApplicationKeepsSettingsAndLogsHelp) {
     ITrazelApplication* app = nullptr;
     CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, uuidof<ITrazelApplication>(), (void**)&app);

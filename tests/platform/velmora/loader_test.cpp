@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include "loader_lock_outcome.h"
 #include "velmora_test.h"
+#include "win32_test.h"
 
 namespace {
 
@@ -64,6 +66,44 @@ TEST(LibraryLoader, DllMainSeesAttachOnceAndDetachAtTheLastFree) {
     counts(&attach, &detach, &instance);
     EXPECT_EQ(detach, 1);
     dlclose(pin);
+}
+
+// Under the loader lock Windows may hang or crash on these; here each is refused, with ERROR_POSSIBLE_DEADLOCK, and
+// named, so that a DllMain that makes them fails its tests. Outside DllMain the same calls work.
+TEST(LibraryLoader, WhatDllMainMustNotCallIsRefusedUnderTheLoaderLock) {
+    Win32Test::ClearLoaderLockViolations();
+    const size_t boxesBefore = Win32Test::PromptLog().size();
+    HMODULE library = LoadLibraryW(L"LoaderLockFixture.dll");
+    ASSERT_NE(library, nullptr) << "the DllMain returned TRUE";
+    auto read = reinterpret_cast<LoaderLockOutcomeProc>(
+        reinterpret_cast<void*>(GetProcAddress(library, "FixtureLoaderLockOutcome")));
+    ASSERT_NE(read, nullptr);
+    LoaderLockOutcome outcome;
+    read(&outcome);
+    const HRESULT deadlock = HRESULT_FROM_WIN32(ERROR_POSSIBLE_DEADLOCK);
+    EXPECT_FALSE(outcome.loadLibrary);
+    EXPECT_EQ(outcome.comInit, deadlock);
+    EXPECT_EQ(outcome.oleInit, deadlock);
+    EXPECT_EQ(outcome.classObject, deadlock);
+    EXPECT_EQ(outcome.messageBox, 0);
+    EXPECT_FALSE(outcome.screenDC);
+    EXPECT_FALSE(outcome.window);
+    EXPECT_EQ(outcome.lastError, DWORD(ERROR_POSSIBLE_DEADLOCK));
+    EXPECT_EQ(Win32Test::PromptLog().size(), boxesBefore) << "no box was shown";
+    const std::vector<std::string> expected = {"LoadLibraryW",  "CoInitializeEx", "OleInitialize",  "CoGetClassObject",
+                                               "MessageBoxExW", "GetDC",          "CreateWindowExW"};
+    EXPECT_EQ(Win32Test::LoaderLockViolations(), expected);
+
+    // The lock is held only while a DllMain runs.
+    HMODULE vyn = LoadLibraryW(L"Vyn.dll");
+    EXPECT_NE(vyn, nullptr);
+    FreeLibrary(vyn);
+    HDC screen = GetDC(nullptr);
+    EXPECT_NE(screen, nullptr);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(Win32Test::LoaderLockViolations().size(), expected.size());
+    Win32Test::ClearLoaderLockViolations();
+    FreeLibrary(library);
 }
 
 TEST(LibraryLoader, MissingLibraryGivesNull) {

@@ -2,6 +2,9 @@
 // samples, comments by time), its errors with their line, and the text the host writes back.
 #include "velmora_fixture.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
@@ -123,6 +126,56 @@ TEST(TextRecordings, HelpDescribesEveryStatement) {
     std::string help = VelmoraTest::TextRecordingFormatHelp();
     for (const char* statement : {"title:", "channel:", "record:", "comment:"})
         EXPECT_NE(help.find(statement), std::string::npos) << statement;
+}
+
+TEST(TextRecordings, SampleNumbersAndRowsReadAsTheCLocaleReadsThem) {
+    // Each field as C's strtod reads it in the "C" locale, stored as a float.
+    for (const char* field : {"1", "-0", "0.1", ".5", "5.", "1e-3", "-2.5E+2", "3.4028235e38", "1e-45", "inf", "-INF",
+                              "nan", "0.30000000000000004", "16777217", "1.00000005960464477539", "7e-46"}) {
+        const std::string text = std::string("channel: A\nrecord: 1\n") + field + "\n";
+        VelmoraTest::RecordingDesc d;
+        std::wstring error;
+        ASSERT_TRUE(VelmoraTest::ParseTextRecording(text, d, error)) << field << ": " << Narrow(error);
+        const float expected = float(std::strtod(field, nullptr));
+        const float got = d.records[0].samples[0][0];
+        EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << field << " read as " << got;
+    }
+    // Fields a number reader might take but the format does not: the row is refused.
+    for (const char* field : {"+1", "0x10", "1e", "1.5e400", "1..2", "--1", "1;2"}) {
+        const std::string text = std::string("channel: A\nrecord: 1\n") + field + "\n";
+        VelmoraTest::RecordingDesc d;
+        std::wstring error;
+        EXPECT_FALSE(VelmoraTest::ParseTextRecording(text, d, error)) << field;
+        EXPECT_EQ(Narrow(error), "line 3: a sample row holds only numbers") << field;
+    }
+    // Separators: blanks, tabs and commas in any number, a carriage return before the line's end, a last line
+    // without its line end.
+    for (const char* rows : {"1 2\n3 4\n", "1,2\r\n3,4\r\n", " \t1 ,\t2 \n3,,4", "1\r2\n3\t,4\n"}) {
+        VelmoraTest::RecordingDesc d;
+        std::wstring error;
+        ASSERT_TRUE(
+            VelmoraTest::ParseTextRecording(std::string("channel: A\nchannel: B\nrecord: 1\n") + rows, d, error))
+            << rows << ": " << Narrow(error);
+        EXPECT_EQ(d.records[0].samples[0], (std::vector<float>{1.f, 3.f})) << rows;
+        EXPECT_EQ(d.records[0].samples[1], (std::vector<float>{2.f, 4.f})) << rows;
+    }
+}
+
+TEST(TextRecordings, RecordsOfManySamplesKeepTheirOwn) {
+    // Each record's channel vectors are sized ahead from the lines up to the next record statement.
+    std::string text = "channel: A\nrecord: 1\n";
+    for (int i = 0; i < 1000; ++i)
+        text += std::to_string(i) + "\n";
+    text += "  Record : 2\n# a note\n5\ncomment: 0 all x\n6\n";
+    VelmoraTest::RecordingDesc d;
+    std::wstring error;
+    ASSERT_TRUE(VelmoraTest::ParseTextRecording(text, d, error)) << Narrow(error);
+    ASSERT_EQ(d.records.size(), 2u);
+    EXPECT_EQ(d.records[0].samples[0].size(), 1000u);
+    EXPECT_EQ(d.records[0].samples[0][999], 999.f);
+    EXPECT_EQ(d.records[1].samples[0], (std::vector<float>{5.f, 6.f}));
+    EXPECT_EQ(d.records[1].sampleInterval, 2.0);
+    EXPECT_LE(d.records[1].samples[0].capacity(), 4u) << "room for the second record's lines only";
 }
 
 } // namespace

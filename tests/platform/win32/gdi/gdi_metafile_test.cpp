@@ -2,6 +2,7 @@
 // and the saved pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -124,3 +125,87 @@ TEST(GdiMetafile, WithoutAFrameTheDrawingSetsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Lit pixels of a column (or row) of the canvas in the colour, and the longest run of them.
+struct Lit {
+    int count = 0, longest = 0;
+};
+Lit LitAlong(const Canvas& c, bool column, int at, COLORREF colour) {
+    Lit lit;
+    int run = 0;
+    for (int i = 0; i < (column ? c.height : c.width); ++i) {
+        const bool on = (column ? c.At(at, i) : c.At(i, at)) == colour;
+        lit.count += on;
+        run = on ? run + 1 : 0;
+        lit.longest = std::max(lit.longest, run);
+    }
+    return lit;
+}
+
+} // namespace
+
+// A picture drawn at three times the size it is shown at, as a copy drawn for the printer and pasted on the screen:
+// its cosmetic lines and pixels stay one pixel wide, and a dotted pen keeps its 3-on-3-off dots in the shown pixels.
+TEST(GdiMetafile, CosmeticLinesStayOnePixelWhenPlayedBackSmaller) {
+    const RECT frame{0, 0, 6350, 6350}; // 240 pixels at 96 dpi
+    HDC rec = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    ASSERT_TRUE(rec);
+    HPEN solid = CreatePen(PS_SOLID, 0, RGB(0, 0, 0)), dot = CreatePen(PS_DOT, 0, RGB(0, 0, 160));
+    HGDIOBJ old = SelectObject(rec, solid);
+    MoveToEx(rec, 30, 0, nullptr); // shown at x = 10
+    LineTo(rec, 30, 240);
+    SelectObject(rec, dot);
+    SetBkMode(rec, TRANSPARENT);
+    MoveToEx(rec, 0, 60, nullptr); // shown at y = 20
+    LineTo(rec, 240, 60);
+    SelectObject(rec, old);
+    SetPixel(rec, 150, 150, RGB(200, 0, 0)); // shown at (50, 50)
+    RECT fill{180, 180, 240, 240};           // a fill scales as before
+    FillRect(rec, &fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    DeleteObject(solid);
+    DeleteObject(dot);
+    ASSERT_TRUE(emf);
+
+    Canvas shown(80, 80);
+    RECT all{0, 0, 80, 80};
+    ASSERT_TRUE(PlayEnhMetaFile(shown.dc, emf, &all));
+    struct Case {
+        const char* what;
+        bool column;
+        int at;
+        COLORREF colour;
+        int least, most, longestRun;
+    } cases[] = {
+        {"solid line", true, 10, RGB(0, 0, 0), 80, 80, 80},
+        {"dotted line", false, 20, RGB(0, 0, 160), 39, 41, 3},
+        {"next to the solid line", true, 11, RGB(0, 0, 0), 0, 0, 0}, // one pixel wide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lit lit = LitAlong(shown, c.column, c.at, c.colour);
+        EXPECT_GE(lit.count, c.least);
+        EXPECT_LE(lit.count, c.most);
+        EXPECT_EQ(lit.longest, c.longestRun);
+    }
+    EXPECT_EQ(shown.At(50, 50), RGB(200, 0, 0)) << "the pixel";
+    EXPECT_EQ(shown.At(70, 70), RGB(0, 0, 0)) << "the fill";
+    EXPECT_EQ(shown.At(59, 59), RGB(255, 255, 255));
+
+    // At its own size the picture has the same pixels as before it was kept in parts.
+    Canvas whole(240, 240);
+    RECT full{0, 0, 240, 240};
+    ASSERT_TRUE(PlayEnhMetaFile(whole.dc, emf, &full));
+    EXPECT_GE(LitAlong(whole, true, 30, RGB(0, 0, 0)).count, 239); // the dotted line may cross it
+    EXPECT_EQ(LitAlong(whole, false, 60, RGB(0, 0, 160)).longest, 3);
+    EXPECT_EQ(whole.At(150, 150), RGB(200, 0, 0));
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(emf, sizeof h, &h);
+    EXPECT_EQ(h.rclBounds.left, 0);
+    EXPECT_EQ(h.rclBounds.top, 0);
+    EXPECT_EQ(h.rclBounds.right, 239);
+    EXPECT_EQ(h.rclBounds.bottom, 239);
+    DeleteEnhMetaFile(emf);
+}

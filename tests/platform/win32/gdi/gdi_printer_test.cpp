@@ -1,6 +1,7 @@
 // The printer DC: creation, capabilities, the document and page calls, the PDF and the preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +61,36 @@ TEST_F(PrinterTest, CreatesWithDriverAndDeviceAndAnswersPrinterCaps) {
     none.present = false;
     Win32Test::SetPrinter(none);
     EXPECT_FALSE(CreateDCW(L"winspool", L"HP LaserJet", nullptr, nullptr));
+}
+
+TEST_F(PrinterTest, OnePixelLinesSurviveTheShrunkPreview) {
+    HDC dc = CreateDCW(L"winspool", L"PDF", nullptr, nullptr);
+    DOCINFOW di{sizeof di, L"Thin lines", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    // Four one-pixel lines across the page, each at another phase of the preview's four-to-one grid.
+    const int rows[] = {1000, 1201, 1402, 1603};
+    for (int y : rows) {
+        MoveToEx(dc, 0, y, nullptr);
+        LineTo(dc, 1000, y);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    ASSERT_TRUE(Win32Test::RenderPrintedPagePng(0, OutputPath("thin_lines_preview.png"), 0.25));
+    HBITMAP preview = Win32Test::LoadPngAsBitmap(OutputPath("thin_lines_preview.png"));
+    ASSERT_TRUE(preview);
+    HDC mem = CreateCompatibleDC(nullptr);
+    SelectObject(mem, preview);
+    for (int y : rows) {
+        // The line lies at (y + 25) / 4 in the preview, the 25-pixel margin included; it may spread over two rows.
+        int darkest = 255;
+        for (int py = (y + 25) / 4 - 1; py <= (y + 25) / 4 + 1; ++py)
+            darkest = std::min(darkest, int(GetRValue(GetPixel(mem, 100, py))));
+        EXPECT_LT(darkest, 224) << "the line at device row " << y;
+    }
+    DeleteDC(mem);
+    DeleteObject(preview);
 }
 
 TEST_F(PrinterTest, WritesOnePdfPagePerStartPage) {

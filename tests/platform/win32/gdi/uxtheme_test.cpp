@@ -58,12 +58,27 @@ TEST_F(ThemeTest, TooltipBalloonRegionTextAndExtent) {
     EXPECT_FALSE(PtInRegion(balloon, 0, 0)) << "rounded corners";
     EXPECT_TRUE(PtInRegion(balloon, 50, 25));
     DeleteObject(balloon);
-    HRGN stem = nullptr;
-    RECT s{0, 0, 20, 18};
-    GetThemeBackgroundRegion(tip, c.dc, TTP_BALLOONSTEM, TTBSS_POINTINGUPLEFTWALL, &s, &stem);
-    EXPECT_TRUE(PtInRegion(stem, 10, 16));
-    EXPECT_FALSE(PtInRegion(stem, 1, 1));
-    DeleteObject(stem);
+    // The stem's point lies on the wall its state names: four rows from its point, only that side is covered.
+    const struct {
+        int state;
+        bool left, middle, right; // (1, y), (10, y) and (18, y) inside, y four rows from the point
+    } stems[] = {
+        {TTBSS_POINTINGUPLEFTWALL, true, false, false},   {TTBSS_POINTINGUPCENTERED, false, true, false},
+        {TTBSS_POINTINGUPRIGHTWALL, false, false, true},  {TTBSS_POINTINGDOWNLEFTWALL, true, false, false},
+        {TTBSS_POINTINGDOWNCENTERED, false, true, false}, {TTBSS_POINTINGDOWNRIGHTWALL, false, false, true},
+    };
+    for (const auto& t : stems) {
+        HRGN stem = nullptr;
+        RECT s{0, 0, 20, 18};
+        GetThemeBackgroundRegion(tip, c.dc, TTP_BALLOONSTEM, t.state, &s, &stem);
+        const bool up = t.state <= TTBSS_POINTINGUPRIGHTWALL;
+        const int y = up ? 4 : 13, base = up ? 16 : 1;
+        EXPECT_TRUE(PtInRegion(stem, 10, base)) << t.state << ": the stem's base spans the rectangle";
+        EXPECT_EQ(bool(PtInRegion(stem, 1, y)), t.left) << t.state;
+        EXPECT_EQ(bool(PtInRegion(stem, 10, y)), t.middle) << t.state;
+        EXPECT_EQ(bool(PtInRegion(stem, 18, y)), t.right) << t.state;
+        DeleteObject(stem);
+    }
     RECT text{5, 5, 115, 55}, extent{};
     EXPECT_EQ(GetThemeTextExtent(tip, c.dc, TTP_BALLOONTITLE, 0, L"Title", -1, DT_SINGLELINE, &text, &extent), S_OK);
     SIZE measured;

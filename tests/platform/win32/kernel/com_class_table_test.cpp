@@ -71,8 +71,38 @@ struct WidgetFactory : IClassFactory {
 
 class ComClassTableTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK); }
     void TearDown() override { Win32Test::ResetComClassTable(); }
 };
+
+// Before the thread initialised COM, the class table answers as Windows does: not initialised.
+TEST(ComBeforeInitialisation, ClassObjectCallsAreRefused) {
+    Win32Test::ResetComClassTable();
+    WidgetFactory factory(3);
+    DWORD cookie = 0;
+    void* out = reinterpret_cast<void*>(1);
+    struct Case {
+        const char* call;
+        HRESULT result;
+    } cases[] = {
+        {"CoRegisterClassObject",
+         CoRegisterClassObject(kWidgetClass, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)},
+        {"CoGetClassObject", CoGetClassObject(kWidgetClass, CLSCTX_ALL, nullptr, IID_IClassFactory, &out)},
+        {"CoCreateInstance", CoCreateInstance(kWidgetClass, nullptr, CLSCTX_ALL, uuidof<IWidget>(), &out)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, CO_E_NOTINITIALIZED) << c.call;
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(factory.refs, 1) << "nothing was registered";
+    EXPECT_TRUE(Win32Test::RegisteredClasses().empty());
+
+    // OleInitialize initialises COM too; once it is undone, COM refuses again.
+    ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    ASSERT_EQ(CoRegisterClassObject(kWidgetClass, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    OleUninitialize();
+    EXPECT_EQ(CoGetClassObject(kWidgetClass, CLSCTX_ALL, nullptr, IID_IClassFactory, &out), CO_E_NOTINITIALIZED);
+}
 
 TEST_F(ComClassTableTest, RegisterLookUpRevoke) {
     WidgetFactory factory(7);
@@ -131,6 +161,7 @@ TEST_F(ComClassTableTest, NewestRegistrationWinsAndResetReleasesAll) {
 }
 
 TEST_F(ComClassTableTest, InitialisationCounts) {
+    CoUninitialize(); // the fixture's
     EXPECT_EQ(OleInitialize(nullptr), S_OK);
     EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
     EXPECT_EQ(Win32Test::OleInitializeCount(), 2);

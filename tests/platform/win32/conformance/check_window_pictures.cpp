@@ -1,0 +1,152 @@
+// Overlapping child windows and pictures of windows: what WS_CLIPSIBLINGS leaves a paint of a window below or above
+// its sibling, and what PrintWindow draws of a window that a sibling covers (the messages it sends, the pixels).
+#include <map>
+
+#include "conformance.h"
+
+using namespace Conformance;
+
+namespace {
+
+MessageLog g_log;
+std::map<HWND, std::string> g_names;
+std::map<HWND, COLORREF> g_colours;
+std::map<HWND, bool> g_answersPrintClient;
+std::string g_probe;
+HWND g_probed = nullptr;
+POINT g_probePoints[2];
+
+void FillClient(HWND hwnd, HDC dc) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH b = CreateSolidBrush(g_colours[hwnd]);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    std::string name = g_names.count(hwnd) ? g_names[hwnd] : "?";
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (hwnd == g_probed)
+            g_probe = Printf("%s:%s %s", name.c_str(), YesNo(PtVisible(dc, g_probePoints[0].x, g_probePoints[0].y)),
+                             YesNo(PtVisible(dc, g_probePoints[1].x, g_probePoints[1].y)));
+        FillClient(hwnd, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PRINT:
+        g_log.Add(Printf("%s:WM_PRINT(%lx)", name.c_str(), (unsigned long)lp));
+        break;
+    case WM_PRINTCLIENT:
+        g_log.Add(name + ":WM_PRINTCLIENT");
+        if (g_answersPrintClient[hwnd]) {
+            FillClient(hwnd, (HDC)wp);
+            return 0;
+        }
+        break;
+    case WM_ERASEBKGND:
+        g_log.Add(name + ":WM_ERASEBKGND");
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+HWND Make(const char* name, DWORD style, int x, int y, int w, int h, HWND parent, COLORREF colour,
+          bool printClient = true) {
+    HWND r = CreateWindowExW(0, Class(L"ConfPictures", Proc), L"pictures", style, x, y, w, h, parent, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    g_names[r] = name;
+    g_colours[r] = colour;
+    g_answersPrintClient[r] = printClient;
+    return r;
+}
+
+std::string ZOrder(HWND parent) {
+    std::string s;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        s += (s.empty() ? "" : " ") + g_names[c];
+    return s;
+}
+
+// What a paint of `w` may draw at two points of its client area: where the sibling overlaps, and where not.
+std::string PaintProbe(HWND w, POINT overlap, POINT alone) {
+    g_probed = w;
+    g_probePoints[0] = overlap;
+    g_probePoints[1] = alone;
+    g_probe.clear();
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);
+    g_probed = nullptr;
+    return g_probe.empty() ? "(no paint)" : g_probe;
+}
+
+void SiblingChecks() {
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, RGB(255, 255, 255));
+    // a clips its siblings, b does not; they overlap from (50, 50) to (100, 100).
+    HWND a = Make("a", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 100, 100, top, RGB(255, 0, 0));
+    HWND b = Make("b", WS_CHILD | WS_VISIBLE, 50, 50, 100, 100, top, RGB(0, 0, 255));
+    Pump();
+    Report("siblings.created_order", "%s", ZOrder(top).c_str());
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    Report("siblings.b_on_top", "%s", ZOrder(top).c_str());
+    // Below b, a's paint leaves out what b covers.
+    Report("siblings.clipping_window_below", "%s", PaintProbe(a, {75, 75}, {25, 25}).c_str());
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    Report("siblings.a_on_top", "%s", ZOrder(top).c_str());
+    // Below a, b without WS_CLIPSIBLINGS may draw over a.
+    Report("siblings.unclipped_window_below", "%s", PaintProbe(b, {25, 25}, {75, 75}).c_str());
+    // On top, each draws its whole client area.
+    Report("siblings.clipping_window_on_top", "%s", PaintProbe(a, {75, 75}, {25, 25}).c_str());
+    DestroyWindow(top);
+}
+
+void PrintWindowChecks() {
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, RGB(255, 255, 255));
+    HWND covered = Make("covered", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10, 10, 100, 100, top, RGB(255, 0, 0));
+    HWND inner = Make("inner", WS_CHILD | WS_VISIBLE, 20, 30, 20, 20, covered, RGB(0, 255, 0));
+    HWND cover = Make("cover", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 200, 200, top, RGB(0, 0, 255));
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    (void)inner;
+    {
+        Dib dib(100, 100);
+        g_log.Clear();
+        BOOL ok = PrintWindow(covered, dib.dc, 0);
+        GdiFlush();
+        Report("print.covered_window", "ok=%s messages=%s own=%06lx child=%06lx", YesNo(ok), g_log.Joined().c_str(),
+               (unsigned long)dib.At(5, 5), (unsigned long)dib.At(25, 35));
+    }
+    {
+        Dib dib(100, 100);
+        g_log.Clear();
+        BOOL ok = PrintWindow(covered, dib.dc, PW_CLIENTONLY);
+        GdiFlush();
+        Report("print.client_only", "ok=%s messages=%s own=%06lx child=%06lx", YesNo(ok), g_log.Joined().c_str(),
+               (unsigned long)dib.At(5, 5), (unsigned long)dib.At(25, 35));
+    }
+    // A window that paints only on WM_PAINT gives PrintWindow its erased background.
+    HWND painter = Make("painter", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 50, 50, top, RGB(0, 255, 255), false);
+    Pump();
+    {
+        Dib dib(50, 50, RGB(1, 2, 3));
+        g_log.Clear();
+        PrintWindow(painter, dib.dc, 0);
+        GdiFlush();
+        Report("print.paint_only_window", "messages=%s pixel=%06lx", g_log.Joined().c_str(),
+               (unsigned long)dib.At(10, 10));
+    }
+    DestroyWindow(top);
+}
+
+} // namespace
+
+int main() {
+    SiblingChecks();
+    PrintWindowChecks();
+    return 0;
+}
