@@ -192,16 +192,16 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
     const int serial = ++g_drawSerial;
     const DWORD shape = ShapeOf(r.flags);
     const bool record = recordPixels && !(r.flags & kXYCNoPixelRecord);
-    // A curve of one colour drawn with a solid one-pixel pen that copies, on a raster device in its own pixels:
+    // A curve of one colour drawn with a solid one-pixel pen that copies, on a display's pixels:
     // all its pixels get that colour whatever the order, so its lines and points go to the device in batches
-    // rather than a call or two each. A metafile keeps every call as it was made.
+    // rather than a call or two each. A metafile or a printer keeps every call as it was made.
     const int penWidth = PenWidthOf(m_lineWidth);
     const DWORD dcType = ::GetObjectType(dc);
     const int technology = ::GetDeviceCaps(dc, TECHNOLOGY);
     const bool batched = r.join && !r.glyphs && !r.points.HasColours() && (r.colour >> 24) == 0 &&
                          m_penStyle == PS_SOLID && penWidth <= 1 && ::GetROP2(dc) == R2_COPYPEN &&
                          ::GetMapMode(dc) == MM_TEXT && (dcType == OBJ_DC || dcType == OBJ_MEMDC) &&
-                         (technology == DT_RASDISPLAY || technology == DT_RASPRINTER);
+                         technology == DT_RASDISPLAY;
     SegmentWriter pen(dc, m_penStyle, penWidth, batched);
     GlyphBrush brushes;
     COLORREF lastColour = r.colour;

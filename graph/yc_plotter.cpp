@@ -111,7 +111,7 @@ void ShownSamples(const YCPlotterEx::SeriesRecord& r, const SamplePixels& pixels
 
 // Whether drawing fewer points can give the very pixels of drawing every segment: a raster target in its own
 // pixels, copying pixels, one colour, no glyphs and a solid pen (a styled pen's pattern runs on from segment to
-// segment). A metafile gets every point.
+// segment). A metafile or a printer, which keep lines as lines, gets every point.
 bool ReducibleTarget(HDC dc, const YCPlotterEx::SeriesRecord& r, int penStyle) {
     if (r.colours || r.glyphs || penStyle != PS_SOLID || ::GetROP2(dc) != R2_COPYPEN)
         return false;
@@ -119,7 +119,7 @@ bool ReducibleTarget(HDC dc, const YCPlotterEx::SeriesRecord& r, int penStyle) {
     if (type != OBJ_DC && type != OBJ_MEMDC)
         return false;
     const int technology = ::GetDeviceCaps(dc, TECHNOLOGY);
-    return (technology == DT_RASDISPLAY || technology == DT_RASPRINTER) && ::GetMapMode(dc) == MM_TEXT;
+    return technology == DT_RASDISPLAY && ::GetMapMode(dc) == MM_TEXT;
 }
 
 // Runs of samples in one pixel column are reduced to their first, lowest, highest and last sample. The column's

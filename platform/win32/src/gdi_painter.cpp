@@ -535,6 +535,12 @@ private:
     int rop2_;
 };
 
+// Whether a DC draws into an image of its own (a screen or memory bitmap), not a printer's page or a metafile,
+// which keep lines as lines.
+bool OwnPixels(const DcObject& dc) {
+    return (dc.kind == DcKind::Memory || dc.kind == DcKind::Surface) && dc.TargetIsImage();
+}
+
 // Whether any of the lines between consecutive points has a pixel.
 bool AnyPixel(const POINT* pts, size_t count) {
     for (size_t i = 0; i + 1 < count; ++i)
@@ -776,7 +782,7 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
     int w = DeviceWidth(dc, pen.width);
     if (w <= 1) {
         std::vector<DWORD> pattern = CosmeticPattern(pen);
-        if (pattern.empty() && dc.TargetIsImage()) {
+        if (pattern.empty() && OwnPixels(dc)) {
             const bool closing = closed && (pts[count - 1].x != pts[0].x || pts[count - 1].y != pts[0].y);
             if (!(closing || AnyPixel(pts, count)) || dc.s.rop2 == R2_NOP)
                 return;
@@ -836,7 +842,7 @@ void PolyLines(DcObject& dc, const POINT* pts, const DWORD* counts, size_t figur
         return;
     // A solid cosmetic pen has no pattern to carry from figure to figure, so the pixels of every figure are set
     // in one pass, in the order the figures give them.
-    if (DeviceWidth(dc, pen.width) <= 1 && CosmeticPattern(pen).empty() && dc.TargetIsImage()) {
+    if (DeviceWidth(dc, pen.width) <= 1 && CosmeticPattern(pen).empty() && OwnPixels(dc)) {
         size_t total = 0;
         bool any = false;
         for (size_t f = 0; f < figures; ++f) {
