@@ -221,19 +221,14 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
     if (data)
         *data = samples.data();
     // The plot's range comes from the samples it can place: an infinite or missing sample would leave no range.
-    bool any = false;
-    float low = 0.0f, high = 0.0f;
-    for (float v : samples) {
-        if (!std::isfinite(v))
-            continue;
-        low = any ? std::min(low, v) : v;
-        high = any ? std::max(high, v) : v;
-        any = true;
+    if (minimum || maximum) {
+        MinMaxScan scan;
+        scan.Add(samples.data(), samples.size());
+        if (scan.any && maximum)
+            *maximum = scan.high;
+        if (scan.any && minimum)
+            *minimum = scan.low;
     }
-    if (any && maximum)
-        *maximum = high;
-    if (any && minimum)
-        *minimum = low;
     if (firstTime)
         *firstTime = (first - origin.sample) * dt;
 }
