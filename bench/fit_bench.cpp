@@ -1,5 +1,6 @@
 // The cost of a whole curve fit (guess, minimisation, statistics) against a bare lmdif call that minimises the same
-// model from the same start under the same control values. Target: the fit costs at most 1.3 x the bare call.
+// model from the same start under the same control values, the two timed in turns in one benchmark. Target: the
+// fit costs at most 1.3 x the bare call.
 #include "core/fit_result.h"
 #include "core/fit_vector.h"
 #include "core/sigmoid_models.h"
@@ -9,6 +10,8 @@
 #include "bench/bench_main.h"
 #include <cminpack.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -50,44 +53,67 @@ int BareResiduals(void* p, int m, int, const double* par, double* fvec, int) {
     return 0;
 }
 
-void BM_FitResult(benchmark::State& state) {
+// The bare call's set-up: the fit's own starting guess (computed once) and lmdif's work arrays.
+class BareFit {
+public:
+    BareFit(const Curve& curve, int params)
+        : problem_{curve.x.data(), curve.y.data(), params}, m_(int(curve.x.size())), n_(params), start_(n_),
+          par_(size_t(n_)), fvec_(size_t(m_)), diag_(size_t(n_)), fjac_(size_t(m_) * size_t(n_)), qtf_(size_t(n_)),
+          wa1_(size_t(n_)), wa2_(size_t(n_)), wa3_(size_t(n_)), wa4_(size_t(m_)), ipvt_(size_t(n_)) {
+        const Sigmoid::FB_FourParam fourParam;
+        const Sigmoid::FB_ThreeParam threeParam;
+        FitVector start(std::vector<double>(size_t(n_), 0.0));
+        (n_ == 3 ? static_cast<const ExtLib::FunctionBase&>(threeParam) : fourParam)
+            .InitialGuess(FitVector(curve.x), FitVector(curve.y), start);
+        start_ = start.Values();
+    }
+    // lmdif's answer (1 to 4 when it converged).
+    int Run() {
+        par_ = start_;
+        const int info = lmdif(BareResiduals, &problem_, m_, n_, par_.data(), fvec_.data(), 1e-8, 1e-8, 0.0,
+                               100 * (n_ + 1), 1e-8, diag_.data(), 1, 100.0, 0, &nfev_, fjac_.data(), m_, ipvt_.data(),
+                               qtf_.data(), wa1_.data(), wa2_.data(), wa3_.data(), wa4_.data());
+        benchmark::DoNotOptimize(par_.data());
+        return info;
+    }
+    int Evaluations() const { return nfev_; }
+
+private:
+    BareProblem problem_;
+    int m_, n_;
+    std::vector<double> start_, par_, fvec_, diag_, fjac_, qtf_, wa1_, wa2_, wa3_, wa4_;
+    std::vector<int> ipvt_;
+    int nfev_ = 0;
+};
+
+// The whole fit and the bare call in turns, each timed on its own, so that the load of a shared machine falls on
+// both alike; the ratio of their summed times is the counter `fit_over_bare`.
+void BM_FitOverBare(benchmark::State& state) {
     const Curve curve = MakeCurve(static_cast<int>(state.range(0)));
-    const bool fixSlope = state.range(1) == 3;
+    const int params = static_cast<int>(state.range(1));
+    BareFit bare(curve, params);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fitTime{}, bareTime{};
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         Tirova::FitResult result;
-        result.Fit(curve.x, curve.y, fixSlope);
+        result.Fit(curve.x, curve.y, params == 3);
         benchmark::DoNotOptimize(result);
-        if (!result.fitOk || !result.statisticsOk)
+        const auto t1 = Clock::now();
+        const int info = bare.Run();
+        bareTime += Clock::now() - t1;
+        fitTime += t1 - t0;
+        if (!result.fitOk || !result.statisticsOk) {
             state.SkipWithError("fit failed");
-    }
-}
-
-void BM_BareLmdif(benchmark::State& state) {
-    const Curve curve = MakeCurve(static_cast<int>(state.range(0)));
-    const int m = static_cast<int>(curve.x.size());
-    const int n = static_cast<int>(state.range(1));
-
-    // The fit's own starting guess, computed once.
-    const Sigmoid::FB_FourParam fourParam;
-    const Sigmoid::FB_ThreeParam threeParam;
-    FitVector start(std::vector<double>(n, 0.0));
-    (n == 3 ? static_cast<const ExtLib::FunctionBase&>(threeParam) : fourParam)
-        .InitialGuess(FitVector(curve.x), FitVector(curve.y), start);
-
-    BareProblem problem{curve.x.data(), curve.y.data(), n};
-    std::vector<double> par(n), fvec(m), diag(n), fjac(m * n), qtf(n), wa1(n), wa2(n), wa3(n), wa4(m);
-    std::vector<int> ipvt(n);
-    int nfev = 0;
-    for (auto _ : state) {
-        par = start.Values();
-        const int info = lmdif(BareResiduals, &problem, m, n, par.data(), fvec.data(), 1e-8, 1e-8, 0.0, 100 * (n + 1),
-                               1e-8, diag.data(), 1, 100.0, 0, &nfev, fjac.data(), m, ipvt.data(), qtf.data(),
-                               wa1.data(), wa2.data(), wa3.data(), wa4.data());
-        benchmark::DoNotOptimize(par.data());
-        if (info < 1 || info > 4)
+            break;
+        }
+        if (info < 1 || info > 4) {
             state.SkipWithError("no convergence");
+            break;
+        }
     }
-    state.counters["nfev"] = nfev;
+    state.counters["fit_over_bare"] = double(fitTime.count()) / double(std::max<Clock::rep>(1, bareTime.count()));
+    state.counters["nfev"] = bare.Evaluations();
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
@@ -99,19 +125,17 @@ void Cases(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK(BM_FitResult)->Apply(Cases);
-BENCHMARK(BM_BareLmdif)->Apply(Cases);
+BENCHMARK(BM_FitOverBare)->Apply(Cases);
 
 namespace {
 
-// The console report, then the ratio of each fit to its bare minimisation (medians when repeated).
+// The console report, then each case's ratio (medians when repeated).
 class RatioReporter : public TirovaBench::SummaryReporter {
     void PrintSummary() override {
-        std::printf("\nfit / bare lmdif (target <= 1.30):\n");
-        const auto& bare = RunsOf("BM_BareLmdif");
-        for (const auto& [key, fit] : RunsOf("BM_FitResult"))
-            if (auto it = bare.find(key); it != bare.end())
-                std::printf("  %-22s %.2f\n", key.c_str(), fit.cpu / it->second.cpu);
+        std::printf("\nfit / bare lmdif, timed in turns (target <= 1.30):\n");
+        for (const auto& [key, run] : RunsOf("BM_FitOverBare"))
+            if (auto it = run.counters.find("fit_over_bare"); it != run.counters.end())
+                std::printf("  %-22s %.2f  %s\n", key.c_str(), it->second, it->second <= 1.3 ? "met" : "NOT met");
     }
 };
 

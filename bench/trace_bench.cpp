@@ -5,6 +5,8 @@
 
 #include "bench/bench_main.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -56,7 +58,8 @@ public:
 
 // A 1000 by 400 memory bitmap with a trace plotter over the data; domain 0 to 1, range 0 to 400.
 struct Scene {
-    explicit Scene(BenchTrace& data) {
+    explicit Scene(BenchTrace& data, float penWidth = 1.0f) {
+        plotter.SetLineWidth(penWidth);
         HDC screen = ::GetDC(nullptr);
         dc = ::CreateCompatibleDC(screen);
         bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
@@ -104,20 +107,20 @@ BenchTrace& TraceOf(int count) {
     return *t;
 }
 
-// Whether the reduced drawing gives the pixels of every segment, for each size (computed once).
-bool SameRaster(int count) {
-    static std::map<int, bool> known;
-    auto it = known.find(count);
+// Whether the reduced drawing gives the pixels of every segment, for each size and pen width (computed once).
+bool SameRaster(int count, float penWidth = 1.0f) {
+    static std::map<std::pair<int, float>, bool> known;
+    auto it = known.find({count, penWidth});
     if (it != known.end())
         return it->second;
     BenchTrace& data = TraceOf(count);
-    Scene reduced(data);
+    Scene reduced(data, penWidth);
     reduced.Draw();
     data.colours.assign(data.values.size(), RGB(0, 0, 255));
-    Scene full(data);
+    Scene full(data, penWidth);
     full.Draw();
     data.colours.clear();
-    return known[count] = reduced.Pixels() == full.Pixels();
+    return known[{count, penWidth}] = reduced.Pixels() == full.Pixels();
 }
 
 void BM_DrawTrace(benchmark::State& state) {
@@ -158,12 +161,61 @@ void BM_PlainMinMax(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The drawing and the plain pass in turns, each timed on its own, so that the load of a shared machine falls on
+// both alike; pen widths 1 (the plain trace) and 2 (the Analysis Plot's trace pen).
+void BM_TraceOverMinMax(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const float penWidth = float(state.range(1));
+    BenchTrace& data = TraceOf(count);
+    const bool same = SameRaster(count, penWidth);
+    Scene scene(data, penWidth);
+    const double sx = kWidth - 1, dx = data.dx;
+    std::vector<float> low(kWidth), high(kWidth);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration drawing{}, plain{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        data.changed = true;
+        scene.Draw();
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        std::fill(low.begin(), low.end(), INFINITY);
+        std::fill(high.begin(), high.end(), -INFINITY);
+        const float* v = data.values.data();
+        for (int i = 0; i < count; ++i) {
+            const int column = int(i * dx * sx);
+            if (unsigned(column) >= unsigned(kWidth))
+                continue;
+            low[size_t(column)] = std::min(low[size_t(column)], v[i]);
+            high[size_t(column)] = std::max(high[size_t(column)], v[i]);
+        }
+        benchmark::DoNotOptimize(low.data());
+        benchmark::DoNotOptimize(high.data());
+        benchmark::ClobberMemory();
+        plain += Clock::now() - t1;
+        drawing += t1 - t0;
+    }
+    state.counters["same_raster"] = same ? 1 : 0;
+    state.counters["drawing_over_plain"] = double(drawing.count()) / double(plain.count());
+}
+
+BENCHMARK(BM_TraceOverMinMax)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
+    ->ArgNames({"samples", "pen"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTrace)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMinMax)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // The console report, then each drawing's cost over the plain pass of the same size (medians when repeated).
 class TraceReporter : public TirovaBench::SummaryReporter {
     void PrintSummary() override {
+        std::printf("\ndrawing / plain min-max pass, timed in turns (target <= 2.00), raster identical to every "
+                    "segment:\n");
+        for (const auto& [key, run] : RunsOf("BM_TraceOverMinMax")) {
+            const double ratio = run.counters.at("drawing_over_plain");
+            std::printf("  %-26s %.2f %-8s %s\n", key.c_str() + 1, ratio, ratio <= 2.0 ? "met" : "NOT met",
+                        run.counters.at("same_raster") == 1 ? "yes" : "NO");
+        }
         std::printf("\ndrawing / plain min-max pass (target <= 2.00), raster identical to every segment:\n");
         const auto& plain = RunsOf("BM_PlainMinMax");
         for (const auto& [size, drawing] : RunsOf("BM_DrawTrace"))

@@ -140,8 +140,32 @@ void CellAnalysis::GetBaseline(bool* show, double* slope, double* level, Qor::St
         *level = line.level;
 }
 
+namespace {
+
+// Samples read at a time when only their range is wanted.
+constexpr size_t kRangeChunk = 1 << 14;
+
+// The lowest and highest of the finite samples of a sequence given piece by piece, folded in the order of the
+// sequence as one pass over the whole of it folds them.
+struct MinMaxScan {
+    void Add(const float* v, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            if (!std::isfinite(v[k]))
+                continue;
+            low = any ? std::min(low, v[k]) : v[k];
+            high = any ? std::max(high, v[k]) : v[k];
+            any = true;
+        }
+    }
+    bool any = false;
+    float low = 0.0f, high = 0.0f;
+};
+
+} // namespace
+
 void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, double* firstTime, double* dtOut,
                                float** data, double fromTime, double toTime) {
+    ++reads;
     TableViewElem* cell = Cell();
     if (!cell || !cell->hasResponse)
         return;
@@ -155,7 +179,35 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
     const double b = std::clamp(origin.sample * dt + toTime, 0.0, span);
     const LONG first = LONG(std::clamp(std::floor(a / dt), 0.0, double(n)));
     const LONG last = LONG(std::clamp(std::ceil(b / dt), 0.0, double(n)));
-    samples.assign(size_t(std::max<LONG>(0, last - first)), 0.0f);
+    const size_t wanted = size_t(std::max<LONG>(0, last - first));
+    if (!data && (minimum || maximum) && wanted > kRangeChunk) {
+        // Only the range is wanted: the samples pass through a small buffer instead of one of the whole span.
+        MinMaxScan scan;
+        std::vector<float> chunk;
+        TrazelBuffer buffer(document->dataObject, cell->channel);
+        bool read = true;
+        for (size_t done = 0; read && done < wanted; done += chunk.size()) {
+            chunk.resize(std::min(kRangeChunk, wanted - done));
+            read = buffer.Read(chunk, int(first + LONG(done)), origin.record);
+            if (read)
+                scan.Add(chunk.data(), chunk.size());
+        }
+        if (read) {
+            if (dtOut)
+                *dtOut = dt;
+            if (count)
+                *count = int(wanted);
+            if (scan.any && maximum)
+                *maximum = scan.high;
+            if (scan.any && minimum)
+                *minimum = scan.low;
+            if (firstTime)
+                *firstTime = (first - origin.sample) * dt;
+            return;
+        }
+    }
+    // The buffer's read sets every sample it is given (zero where the host has none).
+    samples.resize(wanted);
     if (!samples.empty()) {
         TrazelBuffer buffer(document->dataObject, cell->channel);
         buffer.Read(samples, first, origin.record);
@@ -169,19 +221,14 @@ void CellAnalysis::ReadSamples(double* minimum, double* maximum, int* count, dou
     if (data)
         *data = samples.data();
     // The plot's range comes from the samples it can place: an infinite or missing sample would leave no range.
-    bool any = false;
-    float low = 0.0f, high = 0.0f;
-    for (float v : samples) {
-        if (!std::isfinite(v))
-            continue;
-        low = any ? std::min(low, v) : v;
-        high = any ? std::max(high, v) : v;
-        any = true;
+    if (minimum || maximum) {
+        MinMaxScan scan;
+        scan.Add(samples.data(), samples.size());
+        if (scan.any && maximum)
+            *maximum = scan.high;
+        if (scan.any && minimum)
+            *minimum = scan.low;
     }
-    if (any && maximum)
-        *maximum = high;
-    if (any && minimum)
-        *minimum = low;
     if (firstTime)
         *firstTime = (first - origin.sample) * dt;
 }

@@ -44,6 +44,7 @@ public:
     int row = 0;
     int column = 0;
     std::vector<float> samples;
+    unsigned reads = 0; // ReadSamples calls so far: `samples` holds the last one's
     bool active = false;
     Document* document;
     TableViewData* tableData;

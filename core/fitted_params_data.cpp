@@ -60,9 +60,20 @@ HRESULT HandOut(const Qor::String& text, IQorString** out) {
 FittedParamsData::FittedParamsData(Document* owner) : document(owner) { BuildFittedRowTitles(); }
 
 Qor::String FittedParamsData::Text(unsigned row, unsigned column) const {
-    if (row >= rows.size() || column > kCurves)
+    MakeTexts();
+    if (row >= rows_.size() || column > kCurves)
         return Qor::String();
-    return rows[row][column];
+    return rows_[row][column];
+}
+
+std::vector<std::array<Qor::String, FittedParamsData::kCurves + 1>>& FittedParamsData::Rows() {
+    MakeTexts();
+    return rows_;
+}
+
+const std::vector<std::array<Qor::String, FittedParamsData::kCurves + 1>>& FittedParamsData::Rows() const {
+    MakeTexts();
+    return rows_;
 }
 
 HRESULT FittedParamsData::GetCellText(ULONG, LONG row, ULONG column, IQorString** text) {
@@ -83,6 +94,7 @@ HRESULT FittedParamsData::GetCount(ULONG, ULONG* count) {
     if (!count)
         return E_POINTER;
     ULONG last = 0;
+    const auto& rows = Rows();
     if (!rows.empty())
         for (ULONG c = 1; c <= kCurves; ++c)
             if (!rows[0][c].IsEmpty())
@@ -100,7 +112,7 @@ HRESULT FittedParamsData::GetTitle(ULONG, IQorString** title) {
 HRESULT FittedParamsData::GetStoredRowCount(ULONG, ULONG* count) {
     if (!count)
         return E_POINTER;
-    *count = ULONG(rows.size());
+    *count = ULONG(rows_.size());
     return S_OK;
 }
 
@@ -115,27 +127,54 @@ HRESULT FittedParamsData::GetListItem(ULONG, LONG, ULONG, ULONG, IQorString** te
 }
 
 void FittedParamsData::BuildFittedRowTitles() {
-    rows.clear();
+    rows_.clear();
+    for (PendingColumn& p : pending_)
+        p = PendingColumn();
+    anyPending_ = false;
     for (const wchar_t* title : kRowTitles) {
-        rows.emplace_back();
-        rows.back()[0] = Qor::String(title);
+        rows_.emplace_back();
+        rows_.back()[0] = Qor::String(title);
     }
 }
 
 void FittedParamsData::FillFittedColumn(unsigned curve, const Qor::String& name, const FitResult& fit) {
     const unsigned c = curve + 1;
-    if (c > kCurves || rows.size() < kRows)
+    if (c > kCurves || rows_.size() < kRows)
         return;
     const DocSettings* settings = document ? document->Settings() : nullptr;
-    const int f = settings ? settings->significantFigures : 4;
-    const bool s = settings ? settings->scientific : false;
+    PendingColumn& p = pending_[c];
+    p.pending = true;
+    p.name = name;
+    p.fit = fit;
+    p.figures = settings ? settings->significantFigures : 4;
+    p.scientific = settings ? settings->scientific : false;
+    anyPending_ = true;
+}
+
+void FittedParamsData::MakeTexts() const {
+    if (!anyPending_)
+        return;
+    anyPending_ = false;
+    for (unsigned c = 1; c <= kCurves; ++c)
+        if (pending_[c].pending) {
+            pending_[c].pending = false;
+            if (rows_.size() >= kRows)
+                MakeColumnTexts(c, pending_[c]);
+        }
+}
+
+void FittedParamsData::MakeColumnTexts(unsigned c, const PendingColumn& p) const {
+    const int f = p.figures;
+    const bool s = p.scientific;
+    const Qor::String& name = p.name;
+    const FitResult& fit = p.fit;
     auto number = [f, s](double v, int precision = 0) {
         return Qor::String(DoubleToWString(v, precision ? precision : f, s));
     };
     auto interval = [&number](double lower, double upper) {
         return Qor::Format(ModuleText(IDS_INTERVAL_FORMAT), number(lower), number(upper));
     };
-    auto at = [this, c](unsigned row) -> Qor::String& { return rows[row][c]; };
+    auto at = [this, c](unsigned row) -> Qor::String& { return rows_[row][c]; };
 
     const bool failed = !fit.fitOk || !fit.statisticsOk;
     at(0) = failed ? Qor::String(name.wstr() + L" " + ModuleText(IDS_FIT_FAILED).wstr()) : name;

@@ -41,14 +41,35 @@ public:
 
     // Empties the rows and appends the 25 rows, each with its title and 8 empty curve cells.
     void BuildFittedRowTitles();
-    // Fills column curve + 1 from the fit, in the document's number format.
+    // Fills column curve + 1 from the fit, in the document's number format as it is now. The texts are made when
+    // the table is first read after that: a drawing of the Results Plot shows every refitted run here, and most
+    // of those columns are never read before the next drawing replaces them.
     void FillFittedColumn(unsigned curve, const Qor::String& name, const FitResult& fit);
 
     // The stored text of a cell (empty outside the table).
     Qor::String Text(unsigned row, unsigned column) const;
 
+    // The rows, every filled column's texts made.
+    std::vector<std::array<Qor::String, kCurves + 1>>& Rows();
+    const std::vector<std::array<Qor::String, kCurves + 1>>& Rows() const;
+
     Document* document; // not counted
-    std::vector<std::array<Qor::String, kCurves + 1>> rows;
+
+private:
+    // A column filled from a fit whose texts are not made yet, with the number format of the time it was filled.
+    struct PendingColumn {
+        bool pending = false;
+        Qor::String name;
+        FitResult fit;
+        int figures = 4;
+        bool scientific = false;
+    };
+    void MakeTexts() const;
+    void MakeColumnTexts(unsigned column, const PendingColumn& p) const;
+
+    mutable std::vector<std::array<Qor::String, kCurves + 1>> rows_;
+    mutable std::array<PendingColumn, kCurves + 1> pending_;
+    mutable bool anyPending_ = false;
 };
 
 } // namespace Tirova

@@ -55,13 +55,13 @@ void GraphWindowBase::EvRButtonDown(UINT, const owl::TPoint& point) {
 void GraphWindowBase::EvPaint() {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(GetHandle(), &ps);
-    PaintBuffered(dc);
+    PaintBuffered(dc, &ps.rcPaint);
     ::EndPaint(GetHandle(), &ps);
 }
 
-void GraphWindowBase::Paint(owl::TDC& dc, bool, owl::TRect&) { PaintBuffered(dc); }
+void GraphWindowBase::Paint(owl::TDC& dc, bool, owl::TRect&) { PaintBuffered(dc, nullptr); }
 
-void GraphWindowBase::PaintBuffered(HDC dc) {
+void GraphWindowBase::PaintBuffered(HDC dc, const RECT* paint) {
     const RECT client = GetClientRect();
     const int width = client.right - client.left, height = client.bottom - client.top;
     if (width != m_bufferWidth || height != m_bufferHeight || !m_backBuffer) {
@@ -75,9 +75,28 @@ void GraphWindowBase::PaintBuffered(HDC dc) {
     }
     HDC memory = ::CreateCompatibleDC(dc);
     HGDIOBJ old = ::SelectObject(memory, m_backBuffer);
-    ::FillRect(memory, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    // White under the graph: only around what the graph paints over anyway.
+    HBRUSH white = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    RECT covered = CoveredRect(client), inside{};
+    if (!::IntersectRect(&inside, &covered, &client)) {
+        ::FillRect(memory, &client, white);
+    } else {
+        const RECT bands[] = {{client.left, client.top, client.right, inside.top},
+                              {client.left, inside.bottom, client.right, client.bottom},
+                              {client.left, inside.top, inside.left, inside.bottom},
+                              {inside.right, inside.top, client.right, inside.bottom}};
+        for (const RECT& band : bands)
+            if (band.right > band.left && band.bottom > band.top)
+                ::FillRect(memory, &band, white);
+    }
     DrawGraph(memory, true, client);
-    ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    // Only what needs painting reaches the window (all of it when the paint names no part).
+    RECT update = client;
+    if (paint && !::IsRectEmpty(paint) && !::IntersectRect(&update, paint, &client))
+        update = RECT{0, 0, 0, 0};
+    if (!::IsRectEmpty(&update))
+        ::BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, memory,
+                 update.left, update.top, SRCCOPY);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
 }

@@ -23,6 +23,8 @@ public:
     // Invalidates the window (erasing as the flag says) when the flag is set.
     virtual void LayoutGraph(const RECT& client, bool invalidate);
     virtual void DrawGraph(HDC dc, bool erase, const RECT& client);
+    // The part of the client rectangle that DrawGraph paints over entirely (empty when it may leave pixels).
+    virtual RECT CoveredRect(const RECT&) const { return RECT{0, 0, 0, 0}; }
     virtual void OnMouseLeave() {}
 
     GraphMenu& GetMenu() { return m_menu; }
@@ -47,8 +49,8 @@ protected:
     void EvMouseLeave();
     // Asks Windows for one WM_MOUSELEAVE unless that is pending.
     void RequestMouseLeave();
-    // The whole graph through the back buffer into dc.
-    void PaintBuffered(HDC dc);
+    // The whole graph through the back buffer, copied into dc where `paint` says (everywhere when null or empty).
+    void PaintBuffered(HDC dc, const RECT* paint);
 
     HBITMAP m_backBuffer = nullptr;
     int m_bufferWidth = -1;
@@ -80,6 +82,11 @@ public:
         }
     }
     void DrawGraph(HDC dc, bool erase, const RECT& client) override { D::Draw(dc, erase, InnerRect(client)); }
+    // The drawer copies its whole buffer over its rectangle whenever that is at least a pixel each way.
+    RECT CoveredRect(const RECT& client) const override {
+        const RECT inner = InnerRect(client);
+        return inner.right - inner.left >= 1 && inner.bottom - inner.top >= 1 ? inner : RECT{0, 0, 0, 0};
+    }
     void OnMouseLeave() override { D::MouseLeave(); }
     // The drawer's invalidation: the whole window, erasing.
     void Invalidate() override { D::Invalidate(); }

@@ -68,6 +68,8 @@ void SegmentWriter::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
         Flush();
 }
 
+void SegmentWriter::Dot(int x, int y, COLORREF colour) { Line(x, y, x + 1, y, colour); }
+
 void SegmentWriter::Flush() {
     std::vector<POINT>& points = BatchPoints();
     std::vector<DWORD>& counts = BatchCounts();

@@ -16,6 +16,9 @@ public:
     SegmentWriter& operator=(const SegmentWriter&) = delete;
 
     void Line(int x1, int y1, int x2, int y2, COLORREF colour);
+    // The one pixel at (x, y) in the colour, as a line one pixel long; only for a batched writer whose solid pen
+    // is one pixel wide and draws with R2_COPYPEN, where that line sets exactly what SetPixel would.
+    void Dot(int x, int y, COLORREF colour);
     // Makes sure the pen of that colour is selected (for drawing other than through Line).
     void UseColour(COLORREF colour);
     void Flush();

@@ -21,36 +21,60 @@ DWORD ShapeOf(DWORD flags) {
     return 0;
 }
 
-void FillPolygon(HDC dc, const POINT* points, int count, COLORREF colour) {
+// The solid brush of the last colour a drawing filled a glyph with: a series fills all its glyphs in one colour.
+class GlyphBrush {
+public:
+    GlyphBrush() = default;
+    ~GlyphBrush() {
+        if (m_brush)
+            ::DeleteObject(m_brush);
+    }
+    GlyphBrush(const GlyphBrush&) = delete;
+    GlyphBrush& operator=(const GlyphBrush&) = delete;
+    HBRUSH Of(COLORREF colour) {
+        if (!m_brush || colour != m_colour) {
+            if (m_brush)
+                ::DeleteObject(m_brush);
+            m_brush = ::CreateSolidBrush(colour);
+            m_colour = colour;
+        }
+        return m_brush;
+    }
+
+private:
+    HBRUSH m_brush = nullptr;
+    COLORREF m_colour = 0;
+};
+
+void FillPolygon(HDC dc, const POINT* points, int count, HBRUSH brush) {
     HRGN region = ::CreatePolygonRgn(points, count, ALTERNATE);
-    HBRUSH brush = ::CreateSolidBrush(colour);
     ::FillRgn(dc, region, brush);
-    ::DeleteObject(brush);
     ::DeleteObject(region);
 }
 
 // One glyph at (x, y): filled shapes in the colour, outlines and the cross with the selected pen.
-void DrawGlyph(HDC dc, DWORD shape, int x, int y, int gx, int gy, float lineWidth, COLORREF colour) {
+void DrawGlyph(HDC dc, DWORD shape, int x, int y, int gx, int gy, float lineWidth, COLORREF colour,
+               GlyphBrush& brushes) {
     const int fx = int(gx * 2.5), fy = int(gy * 2.5);
     switch (shape) {
     case kXYCFilledTriangleUp: {
         POINT p[] = {{x, y - fy}, {x - fx, y + fy}, {x + fx, y + fy}};
-        FillPolygon(dc, p, 3, colour);
+        FillPolygon(dc, p, 3, brushes.Of(colour));
         break;
     }
     case kXYCFilledSquare: {
         POINT p[] = {{x - fx, y - fy}, {x + fx, y - fy}, {x + fx, y + fy}, {x - fx, y + fy}};
-        FillPolygon(dc, p, 4, colour);
+        FillPolygon(dc, p, 4, brushes.Of(colour));
         break;
     }
     case kXYCFilledDiamond: {
         POINT p[] = {{x - fx, y}, {x, y + fy}, {x + fx, y}, {x, y - fy}};
-        FillPolygon(dc, p, 4, colour);
+        FillPolygon(dc, p, 4, brushes.Of(colour));
         break;
     }
     case kXYCFilledTriangleDown: {
         POINT p[] = {{x, y + fy}, {x - fx, y - fy}, {x + fx, y - fy}};
-        FillPolygon(dc, p, 3, colour);
+        FillPolygon(dc, p, 3, brushes.Of(colour));
         break;
     }
     case kXYCTriangleUp: {
@@ -168,7 +192,18 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
     const int serial = ++g_drawSerial;
     const DWORD shape = ShapeOf(r.flags);
     const bool record = recordPixels && !(r.flags & kXYCNoPixelRecord);
-    SegmentWriter pen(dc, m_penStyle, PenWidthOf(m_lineWidth), false);
+    // A curve of one colour drawn with a solid one-pixel pen that copies, on a display's pixels:
+    // all its pixels get that colour whatever the order, so its lines and points go to the device in batches
+    // rather than a call or two each. A metafile or a printer keeps every call as it was made.
+    const int penWidth = PenWidthOf(m_lineWidth);
+    const DWORD dcType = ::GetObjectType(dc);
+    const int technology = ::GetDeviceCaps(dc, TECHNOLOGY);
+    const bool batched = r.join && !r.glyphs && !r.points.HasColours() && (r.colour >> 24) == 0 &&
+                         m_penStyle == PS_SOLID && penWidth <= 1 && ::GetROP2(dc) == R2_COPYPEN &&
+                         ::GetMapMode(dc) == MM_TEXT && (dcType == OBJ_DC || dcType == OBJ_MEMDC) &&
+                         technology == DT_RASDISPLAY;
+    SegmentWriter pen(dc, m_penStyle, penWidth, batched);
+    GlyphBrush brushes;
     COLORREF lastColour = r.colour;
     double previousX = 0.0, previousY = 0.0;
     bool previousInside = false;
@@ -212,18 +247,22 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
         if (drawPoint) {
             pen.UseColour(colour);
             lastColour = colour;
-            if (!r.glyphs)
+            if (batched) {
+                if (placed)
+                    pen.Dot(int(px), int(py), colour);
+            } else if (!r.glyphs)
                 ::SetPixel(dc, int(px), int(py), colour);
             else if (std::isnan(y)) {
                 ::MoveToEx(dc, int(px) - r.gx, r.plot.top, nullptr);
                 ::LineTo(dc, int(px) + r.gx + 1, r.plot.top);
             } else
-                DrawGlyph(dc, shape, int(px), int(py), r.gx, r.gy, m_lineWidth, colour);
+                DrawGlyph(dc, shape, int(px), int(py), r.gx, r.gy, m_lineWidth, colour, brushes);
         }
         previousX = px;
         previousY = py;
         previousInside = !outside && placed;
     }
+    pen.Flush();
     if (r.flags & kXYCLegend) {
         pen.UseColour(lastColour);
         DrawLegend(dc, r, data, lastColour);
@@ -256,7 +295,8 @@ void XYCPlotterDrawCore<Data, Points>::DrawLegend(HDC dc, const XYCDrawRecord<Po
     ::MoveToEx(dc, x0 + rowHeight, y, nullptr);
     ::LineTo(dc, x0 + 15 * cw, y);
     ::TextOutW(dc, x0 + textX, y - int(h * 0.5), data.name.c_str(), int(data.name.size()));
-    DrawGlyph(dc, ShapeOf(r.flags), x0 + glyphX, y, r.gx, r.gy, m_lineWidth, colour);
+    GlyphBrush brushes;
+    DrawGlyph(dc, ShapeOf(r.flags), x0 + glyphX, y, r.gx, r.gy, m_lineWidth, colour, brushes);
     ::SetTextAlign(dc, oldAlign);
     ::SelectObject(dc, oldFont);
     ::DeleteObject(font);

@@ -82,37 +82,68 @@ private:
     int m_py = 0;
 };
 
+// The samples whose segments can reach the plot: those of the shown domain and one on each side. Before the
+// last sample left of the plot, both ends of every segment lie left of it (x grows with the index, and every
+// rounding step keeps that order), so the line clip leaves nothing of them and no glyph is drawn there; after the
+// first sample right of it, likewise. The rest is drawn as the whole series would be.
+void ShownSamples(const YCPlotterEx::SeriesRecord& r, const SamplePixels& pixels, int& begin, int& end) {
+    if (!(r.dx > 0 && pixels.sx > 0) || r.count < 2)
+        return;
+    int px;
+    if (!pixels.X(0, px) || !pixels.X(r.count - 1, px))
+        return;
+    // The first sample at or right of column `edge`, by bisection.
+    auto firstFrom = [&](int edge) {
+        int low = 0, high = r.count;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            pixels.X(mid, px);
+            if (px >= edge)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    };
+    begin = std::max(0, firstFrom(r.plot.left) - 1);
+    end = std::min(r.count, firstFrom(r.plot.right) + 1);
+}
+
 // Whether drawing fewer points can give the very pixels of drawing every segment: a raster target in its own
-// pixels, copying pixels, one colour, no glyphs and a plain one-pixel pen (a styled pen's pattern runs on
-// from segment to segment, a wide pen has round caps). A metafile gets every point.
-bool ReducibleTarget(HDC dc, const YCPlotterEx::SeriesRecord& r, int penStyle, int penWidth) {
-    if (r.colours || r.glyphs || penStyle != PS_SOLID || penWidth > 1 || ::GetROP2(dc) != R2_COPYPEN)
+// pixels, copying pixels, one colour, no glyphs and a solid pen (a styled pen's pattern runs on from segment to
+// segment). A metafile or a printer, which keep lines as lines, gets every point.
+bool ReducibleTarget(HDC dc, const YCPlotterEx::SeriesRecord& r, int penStyle) {
+    if (r.colours || r.glyphs || penStyle != PS_SOLID || ::GetROP2(dc) != R2_COPYPEN)
         return false;
     const DWORD type = ::GetObjectType(dc);
     if (type != OBJ_DC && type != OBJ_MEMDC)
         return false;
     const int technology = ::GetDeviceCaps(dc, TECHNOLOGY);
-    return (technology == DT_RASDISPLAY || technology == DT_RASPRINTER) && ::GetMapMode(dc) == MM_TEXT;
+    return technology == DT_RASDISPLAY && ::GetMapMode(dc) == MM_TEXT;
 }
 
 // Runs of samples in one pixel column are reduced to their first, lowest, highest and last sample. The column's
 // pixels are then those of every segment: consecutive points of a column are joined by vertical lines whose
-// union runs from the lowest to the highest point, the last point being left out only when no segment leaves
-// from it. So a run is reduced only when all of it lies inside the clip rectangle (no segment of it is clipped)
-// and the next sample is inside too (the segment leaving the run starts at its last point and is drawn whole);
-// such a run is drawn as the segment that reaches its first point and one vertical line from its lowest to its
-// highest pixel. Any other run is drawn point by point.
+// union runs from the lowest to the highest point. A one-pixel line leaves out its last point, which is left out
+// of the column only when no segment leaves from it; a wider pen's line is a capsule around its two points, and
+// the capsules of one column's lines make the capsule from the lowest to the highest point. So a run is reduced
+// only when all of it lies inside the clip rectangle (no segment of it is clipped) and the next sample is inside
+// too (the segment leaving the run starts at its last point and is drawn whole); such a run is drawn as the
+// segment that reaches its first point and one vertical line from its lowest to its highest pixel. Any other run
+// is drawn point by point.
 class ColumnReducer {
 public:
     ColumnReducer(const YCPlotterEx::SeriesRecord& record, const SamplePixels& pixels, SeriesTracer& tracer,
-                  SegmentWriter& writer)
-        : r(record), m_pixels(pixels), m_tracer(tracer), m_writer(writer) {}
+                  SegmentWriter& writer, int penWidth, int begin, int end)
+        : r(record), m_pixels(pixels), m_tracer(tracer), m_writer(writer), m_wide(penWidth > 1), m_begin(begin),
+          m_end(end) {}
 
     void Run() {
         // When the first and last samples lie inside the 32-bit range, every sample between does too (x grows
         // or falls steadily with the index), so the loop needs no checks of its own.
         int first = 0, last = 0;
-        const bool plainX = m_pixels.X(0, first) && m_pixels.X(r.count - 1, last) && Modest(0) && Modest(r.count - 1);
+        const bool plainX =
+            m_pixels.X(m_begin, first) && m_pixels.X(m_end - 1, last) && Modest(m_begin) && Modest(m_end - 1);
         if (plainX)
             Scan<true>();
         else
@@ -132,9 +163,9 @@ private:
     }
     template <bool PlainX> void Scan() {
         const float* values = r.values;
-        const int count = r.count;
+        const int count = m_end;
         const double dx = r.dx, x0 = r.x0, ox = m_pixels.ox, sx = m_pixels.sx, left = r.plot.left;
-        int i = 0;
+        int i = m_begin;
         while (i < count) {
             const float v = values[i];
             int px;
@@ -203,8 +234,13 @@ private:
         m_tracer.Point(m_first);
         const int a = m_pixels.Y(r.values[m_low]), b = m_pixels.Y(r.values[m_high]);
         const int top = std::min(a, b), bottom = std::max(a, b);
-        if (bottom > top)
+        if (m_wide) {
+            // Even a run of one pixel row strokes its lines, each a round dot.
+            if (m_last > m_first)
+                m_writer.Line(m_px, top, m_px, bottom, r.colour);
+        } else if (bottom > top) {
             m_writer.Line(m_px, top, m_px, bottom + 1, r.colour);
+        }
         m_tracer.Join(m_px, m_pixels.Y(r.values[m_last]));
         m_open = false;
     }
@@ -213,6 +249,8 @@ private:
     const SamplePixels& m_pixels;
     SeriesTracer& m_tracer;
     SegmentWriter& m_writer;
+    bool m_wide;
+    int m_begin, m_end; // the samples drawn
     bool m_open = false;
     int m_px = 0;
     int m_first = 0, m_last = 0, m_low = 0, m_high = 0;
@@ -261,11 +299,13 @@ void YCPlotterEx::DrawSeries(HDC dc, HDC, const SeriesRecord& r) {
     const int penWidth = PenWidthOf(m_lineWidth);
     SegmentWriter writer(dc, m_penStyle, penWidth, r.colours == nullptr);
     SeriesTracer tracer(r, pixels, writer);
-    if (ReducibleTarget(dc, r, m_penStyle, penWidth)) {
-        ColumnReducer(r, pixels, tracer, writer).Run();
+    int begin = 0, end = r.count;
+    ShownSamples(r, pixels, begin, end);
+    if (ReducibleTarget(dc, r, m_penStyle)) {
+        ColumnReducer(r, pixels, tracer, writer, penWidth, begin, end).Run();
         return;
     }
-    for (int i = 0; i < r.count; ++i)
+    for (int i = begin; i < end; ++i)
         tracer.Point(i);
 }
 

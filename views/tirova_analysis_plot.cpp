@@ -129,6 +129,7 @@ void TirovaAnalysisPlot::SetupWindow() {
         drawer->SetYAxisOption(0x200);
         rangeReset = true;
         drawer->AddDomainRangeReceiver(this);
+        drawer->AddRedrawReceiver(this);
     }
     ApplyHostDisplaySettings();
 }
@@ -148,11 +149,20 @@ bool TirovaAnalysisPlot::GetSeries(int, int* count, double* x0, double* dx, cons
     MGraph1::Graph2DDrawer* drawer = GetDrawer();
     if (!cell || !cell->active || !drawer)
         return true;
-    double low, high, minimum = 0.0, maximum = 0.0;
+    double low, high;
     drawer->GetDomain(&low, &high);
+    DrawnSeries& drawn = drawnSeries_;
+    if (drawing_ && drawn.valid && drawn.reads == cell->reads && drawn.low == low && drawn.high == high) {
+        *count = drawn.count;
+        *x0 = drawn.x0;
+        *dx = drawn.dx;
+        *values = drawn.values;
+        return true;
+    }
     float* samples = nullptr;
-    cell->ReadSamples(&minimum, &maximum, count, x0, dx, &samples, low, high);
+    cell->ReadSamples(nullptr, nullptr, count, x0, dx, &samples, low, high);
     *values = samples;
+    drawn = DrawnSeries{drawing_, cell->reads, low, high, *count, *x0, *dx, samples};
     return true;
 }
 
@@ -325,6 +335,12 @@ void TirovaAnalysisPlot::PlaceAxesNow(double startTime, double stopTime, bool ba
 // ---- Messages -----------------------------------------------------------------------------------------------------
 
 bool TirovaAnalysisPlot::Receive(MessSys::Message& message) {
+    if (dynamic_cast<MGraph1::MsgGraph2DDrawerNotifyBeginRedraw*>(&message) ||
+        dynamic_cast<MGraph1::MsgGraph2DDrawerNotifyEndRedraw*>(&message)) {
+        drawing_ = dynamic_cast<MGraph1::MsgGraph2DDrawerNotifyBeginRedraw*>(&message) != nullptr;
+        drawnSeries_.valid = false;
+        return false;
+    }
     MGraph1::Graph2DDrawer* drawer = GetDrawer();
     DocSettings* settings = document ? document->Settings() : nullptr;
     double before[4] = {};

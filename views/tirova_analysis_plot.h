@@ -81,6 +81,18 @@ private:
     std::optional<double> baselineDragFrom_;
     // Set while a refresh places the axes itself.
     bool placingAxes_ = false;
+    // The trace as the last series request of the graph window's current drawing read it: the area and the trace
+    // plotters of one drawing ask for the same domain, and nothing changes the host's data while it paints.
+    struct DrawnSeries {
+        bool valid = false;
+        unsigned reads = 0; // the cell's read count after that read
+        double low = 0.0, high = 0.0;
+        int count = 0;
+        double x0 = 0.0, dx = 1.0;
+        const float* values = nullptr;
+    };
+    bool drawing_ = false;
+    DrawnSeries drawnSeries_;
 
     DECLARE_RESPONSE_TABLE(TirovaAnalysisPlot);
 };

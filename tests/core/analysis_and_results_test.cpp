@@ -2,6 +2,7 @@
 // model of the Results View.
 #include "core_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/response_plugins.h"
@@ -260,4 +261,90 @@ TEST_F(ResultsOfATable, FitResultsAndRunSeriesStayTheSameLengthOverATableWithGap
     EXPECT_TRUE(data.fitResults.empty() && data.dataSeries.empty() && data.curveSeries.empty());
     EXPECT_EQ(data.firstSlots[1], 0u);
     EXPECT_EQ(data.curveColours[2], 0x3373B8u);
+}
+
+// ---- The range of a long span -----------------------------------------------------------------------------------
+
+namespace {
+
+// The kinds of samples a long record may hold, one channel each: what finds the lowest and highest finite sample
+// of a span must answer as one pass over the whole span would, wherever samples that are no number lie.
+constexpr size_t kLong = 50000;
+constexpr int kPatterns = 9;
+
+float LongSample(int pattern, size_t i) {
+    const float wave = float(std::sin(double(i) * 0.001) * 100.0 + double(i % 7));
+    const float nan = std::nanf("");
+    switch (pattern) {
+    case 0:
+        return wave;
+    case 1:
+        return i == 100 ? nan : wave; // the first sample of the span
+    case 2:
+        return i == 100 + 16384 || i == 100 + 16385 ? nan : wave; // around where a piece may end
+    case 3:
+        return i % 2 ? nan : wave; // every other sample
+    case 4:
+        return i == kLong - 1 ? 1000.0f : (i == 101 ? -1000.0f : wave); // the extremes at the ends
+    case 5:
+        return 3.0f; // all equal
+    case 6:
+        return i % 3 == 0 ? nan : float(i % 11); // ties and gaps
+    case 7:
+        return i % 5 == 0 ? -INFINITY : (i % 5 == 1 ? INFINITY : (i % 2 ? 0.0f : -0.0f)); // infinities, zeros
+    default:
+        return i < 40000 ? nan : wave; // nothing finite until late
+    }
+}
+
+class LongRecordCell : public CoreTest::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        Open(CoreTest::MakeRecording(kPatterns, {{0.001, kLong}},
+                                     [](int, int c, size_t i) { return LongSample(c, i); }));
+        AttachViews();
+        doc->SetCellText(4, 1, L"0.5");
+        doc->SetCellText(1, 2, L"A");
+        Select({100, 0}, {110, 0});
+        ASSERT_TRUE(doc->MarkDose(L"0.5", L"A", 0, 4, 2, false, false));
+        Select({150, 0}, {250, 0});
+        doc->AddResponse(4, 2, 0, L"0.5");
+        ASSERT_TRUE(Cell(4, 2).hasResponse);
+        doc->cellAnalysis->Select(4, 2);
+    }
+};
+
+} // namespace
+
+TEST_F(LongRecordCell, TheRangeOfALongSpanIsThatOfAllItsFiniteSamples) {
+    CellAnalysis& cell = *doc->cellAnalysis;
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        Cell(4, 2).channel = pattern;
+        for (double to : {49.8, 30.0, 16.5}) {
+            double lo = 12345, hi = 12345, first = 0, dt = 0, fullLo = 12345, fullHi = 12345;
+            int count = 0, fullCount = 0;
+            float* data = nullptr;
+            cell.ReadSamples(&lo, &hi, &count, &first, &dt, nullptr, 0.0, to);
+            cell.ReadSamples(&fullLo, &fullHi, &fullCount, &first, &dt, &data, 0.0, to);
+            ASSERT_NE(data, nullptr);
+            ASSERT_GT(fullCount, 16384);
+            EXPECT_EQ(count, fullCount) << pattern;
+            // The finite samples in order, folded as a reader of the whole span would.
+            bool any = false;
+            float low = 0, high = 0;
+            for (int i = 0; i < fullCount; ++i)
+                if (std::isfinite(data[i])) {
+                    low = any ? std::min(low, data[i]) : data[i];
+                    high = any ? std::max(high, data[i]) : data[i];
+                    any = true;
+                }
+            const double wantLo = any ? double(low) : 12345, wantHi = any ? double(high) : 12345;
+            EXPECT_EQ(lo, wantLo) << "pattern " << pattern << " to " << to;
+            EXPECT_EQ(hi, wantHi) << "pattern " << pattern << " to " << to;
+            EXPECT_EQ(std::signbit(lo), std::signbit(wantLo)) << "pattern " << pattern << ": the zero kept";
+            EXPECT_EQ(fullLo, wantLo) << pattern;
+            EXPECT_EQ(fullHi, wantHi) << pattern;
+        }
+    }
 }

@@ -75,8 +75,8 @@ TEST(FittedParamsTable, RowsAttributesAndColumns) {
     EXPECT_EQ(TextOf(t, 3, 9), L"") << "past the last curve";
 
     EXPECT_EQ(ColumnsOf(t), 1u) << "no curve has a name";
-    t.rows[0][1] = Qor::String(L"A");
-    t.rows[0][3] = Qor::String(L"C");
+    t.Rows()[0][1] = Qor::String(L"A");
+    t.Rows()[0][3] = Qor::String(L"C");
     EXPECT_EQ(ColumnsOf(t), 4u) << "a gap before the last named curve never hides it";
 
     ULONG count = 0;
@@ -127,6 +127,36 @@ TEST_F(FittedParams, AFitIsWrittenInTheDocumentsNumberFormat) {
     t.FillFittedColumn(0, Qor::String(L"B"), GoodFit());
     EXPECT_EQ(TextOf(t, 2, 1), L"1.2e+000");
     EXPECT_EQ(TextOf(t, 20, 1), L"9.87654e-001") << "R squared with 6 figures at least";
+}
+
+// The texts of a filled column are made when the table is read: they must still be those of the fit and the
+// number format at the time of filling, whatever came between, and a refill before any read shows the last fit.
+TEST_F(FittedParams, TextsReadLaterAreThoseOfTheFillAndItsNumberFormat) {
+    FittedParamsData& t = *doc->fittedParamsCopy;
+    FitResult first = GoodFit(), second = GoodFit();
+    second.bottom.value = 2.5;
+    t.FillFittedColumn(0, Qor::String(L"A"), first);
+    t.FillFittedColumn(0, Qor::String(L"A2"), second);
+    t.FillFittedColumn(2, Qor::String(L"C"), first);
+    doc->settings->record.significantFigures = 2;
+    doc->settings->record.scientific = true;
+    t.FillFittedColumn(3, Qor::String(L"D"), first);
+    first.bottom.value = 7.0; // the table keeps its own copy of the fit
+    struct Case {
+        LONG row;
+        ULONG column;
+        const wchar_t* text;
+    };
+    const Case cases[] = {{0, 1, L"A2"},    {2, 1, L"2.5"}, {3, 1, L"98.77"},    {0, 3, L"C"},
+                          {2, 3, L"1.235"}, {0, 4, L"D"},   {2, 4, L"1.2e+000"}, {0, 2, L""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TextOf(t, c.row, c.column), c.text) << c.row << "," << c.column;
+    EXPECT_EQ(ColumnsOf(t), 5u) << "the last named column counts before any text was read";
+
+    t.FillFittedColumn(0, Qor::String(L"E"), GoodFit());
+    t.BuildFittedRowTitles();
+    EXPECT_EQ(TextOf(t, 0, 1), L"") << "a column filled before the titles were rebuilt stays empty";
+    EXPECT_EQ(ColumnsOf(t), 1u);
 }
 
 TEST_F(FittedParams, AfterAFitTheResultsViewAndTheTableViewShowIt) {

@@ -115,7 +115,7 @@ TEST_F(TableEditing, EditsStartAfreshInTheAnalysisViewAndOnlyTheMatrixPaneChange
     EXPECT_EQ(doc->GetTableRowCount(), 8) << "the summary pane changes nothing";
 
     doc->resultsData->xMaximum = 7;
-    doc->fittedParams->rows[0][1] = Qor::String(L"A");
+    doc->fittedParams->Rows()[0][1] = Qor::String(L"A");
     const unsigned columns = doc->matrix->GetColumnCount();
     doc->DeleteColumn(16, 2);
     doc->DeleteRow(16, 4);

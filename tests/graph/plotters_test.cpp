@@ -260,23 +260,78 @@ TEST_F(SeriesPlotter, ReducedColumnsGiveTheVeryPixelsOfEverySegment) {
         traces.push_back(std::move(t));
     }
     const RECT plot{0, 0, 400, 100};
-    for (Trace& t : traces) {
-        rig.x = t.x;
-        rig.y = t.y;
-        Canvas reduced(400, 100), full(400, 100);
-        reduced.Log();
-        full.Log();
-        data.values = t.values;
-        data.colours.clear();
-        Draw(reduced, plot);
-        // The same segments with an array of one colour are drawn one by one.
-        data.colours.assign(t.values.size(), data.single);
-        Draw(full, plot);
-        EXPECT_EQ(reduced.Pixels(), full.Pixels()) << t.name;
-        if (&t == &traces.front()) {
-            EXPECT_LT(Segments(reduced).size() * 4, Segments(full).size()); // far fewer segments drawn
-            reduced.Save("trace_reduced_columns.png");
+    // The one-pixel pen, the Analysis Plot's two-pixel trace pen and a wider one: a wide line's round ends make
+    // their own column-end rule.
+    for (float width : {1.0f, 2.0f, 3.0f})
+        for (Trace& t : traces) {
+            rig.x = t.x;
+            rig.y = t.y;
+            plotter.SetLineWidth(width);
+            Canvas reduced(400, 100), full(400, 100);
+            reduced.Log();
+            full.Log();
+            data.values = t.values;
+            data.colours.clear();
+            Draw(reduced, plot);
+            // The same segments with an array of one colour are drawn one by one.
+            data.colours.assign(t.values.size(), data.single);
+            Draw(full, plot);
+            EXPECT_EQ(reduced.Pixels(), full.Pixels()) << t.name << ", pen width " << width;
+            if (&t == &traces.front()) {
+                EXPECT_LT(Segments(reduced).size() * 4, Segments(full).size()); // far fewer segments drawn
+                if (width == 1.0f)
+                    reduced.Save("trace_reduced_columns.png");
+                else if (width == 2.0f)
+                    reduced.Save("trace_reduced_columns_2px.png");
+            }
         }
+}
+
+TEST_F(SeriesPlotter, OnlySamplesAroundTheShownDomainAreDrawnAndTheEdgeSegmentsStay) {
+    // Samples 40 pixels apart, from far left of the plot to far right of it: the segments that cross the plot's
+    // edges start and end at the first sample outside, which must be drawn.
+    struct Case {
+        const char* name;
+        GraphMap x;
+        float width;
+    };
+    const Case cases[] = {
+        {"thin pen", {40.0, -2000.5}, 1.0f},
+        {"trace pen", {40.0, -2000.5}, 2.0f},
+        {"dense, thin pen", {0.25, -2000.5}, 1.0f},
+        {"dense, trace pen", {0.25, -2000.5}, 2.0f},
+    };
+    const RECT plot{0, 0, 200, 100};
+    for (const Case& c : cases) {
+        rig.x = c.x;
+        rig.y = {-1.0, -100.0};
+        plotter.SetLineWidth(c.width);
+        data.values.clear();
+        for (int i = 0; i < 100000; ++i)
+            data.values.push_back(50.f + 40.f * float(std::sin(i * 0.9)));
+        data.colours.clear();
+        Canvas all(200, 100);
+        all.Log();
+        Draw(all, plot);
+        // The samples of the whole series that reach the plot, drawn alone from the same positions (the offset
+        // moves the series by whole samples, so every pixel position is the same).
+        const double first = std::floor(-c.x.offset / 1.0) - 2, last = std::ceil(-c.x.offset + 200 / c.x.scale) + 2;
+        std::vector<float> part(data.values.begin() + ptrdiff_t(first), data.values.begin() + ptrdiff_t(last));
+        data.values = part;
+        rig.x = {c.x.scale, c.x.offset + first};
+        Canvas alone(200, 100);
+        Draw(alone, plot);
+        EXPECT_EQ(all.Pixels(), alone.Pixels()) << c.name;
+        // Far fewer segments than samples were drawn, and the segments crossing the edges reach the clip.
+        EXPECT_LT(Segments(all).size(), 2000u) << c.name;
+        auto drawnIn = [&](int column) {
+            for (int row = 0; row < 100; ++row)
+                if (all.Pixel(column, row) != RGB(255, 255, 255))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(drawnIn(1)) << c.name;
+        EXPECT_TRUE(drawnIn(198)) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // box, and the highlight marker.
 #include "graph_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graph/xyc_plotter.h"
@@ -64,6 +65,24 @@ TEST_F(PointPlotter, APixelGetsOneGlyphPerColourAndDraw) {
     EXPECT_EQ(canvas.Calls("SetPixel").size(), 2u);
 }
 
+// The lines of a log, {x1, y1, x2, y2}, from its LineTo calls and its PolyPolyline figures, leaving out the
+// one-pixel figures that mark points.
+std::vector<std::vector<long>> LinesOf(const Canvas& canvas) {
+    std::vector<std::vector<long>> out;
+    for (auto& c : Win32Test::GetGdiCallLog(canvas.dc)) {
+        if (c.op == "PolyPolyline") {
+            const long n = c.args[0];
+            size_t p = 1 + size_t(n);
+            for (long i = 0; i < n; ++i, p += 4)
+                if (!(c.args[p + 2] == c.args[p] + 1 && c.args[p + 3] == c.args[p + 1]))
+                    out.push_back({c.args[p], c.args[p + 1], c.args[p + 2], c.args[p + 3]});
+        } else if (c.op == "LineTo") {
+            out.push_back(c.args);
+        }
+    }
+    return out;
+}
+
 TEST_F(PointPlotter, LinesToPointsOutsideAreClipped) {
     data.x = {10, 50, 200, 60};
     data.y = {10, 50, 50, 20};
@@ -71,15 +90,78 @@ TEST_F(PointPlotter, LinesToPointsOutsideAreClipped) {
     Canvas canvas(120, 120);
     canvas.Log();
     Draw(canvas);
-    auto lines = canvas.Calls("LineTo");
+    auto lines = LinesOf(canvas);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].args, (std::vector<long>{10, 10, 50, 50}));
+    EXPECT_EQ(lines[0], (std::vector<long>{10, 10, 50, 50}));
     // Into the outside: the clip moved this point, so from the clipped end (x = right - 1) back to the start.
-    EXPECT_EQ(lines[1].args, (std::vector<long>{99, 50, 50, 50}));
+    EXPECT_EQ(lines[1], (std::vector<long>{99, 50, 50, 50}));
     // Back from outside: the clip moved the start, drawn from the clipped start to the point.
-    EXPECT_EQ(lines[2].args[2], 60);
-    EXPECT_EQ(lines[2].args[3], 20);
-    EXPECT_EQ(lines[2].args[0], 99);
+    EXPECT_EQ(lines[2][2], 60);
+    EXPECT_EQ(lines[2][3], 20);
+    EXPECT_EQ(lines[2][0], 99);
+}
+
+// A joined series of one colour draws its lines and points in batches; the same series with a colour for every
+// point draws each line and point at once. Both must set the same pixels: lines clipped at every edge, points
+// on one pixel, lines of no length, gaps at missing values, points on the last row.
+TEST_F(PointPlotter, AJoinedSeriesOfOneColourSetsThePixelsOfEveryLineAndPoint) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        std::vector<float> x, y;
+    };
+    const Case cases[] = {
+        {"inside", {10, 20, 20.4f, 35, 60, 61, 95}, {10, 40, 40.2f, 12, 90, 90, 3}},
+        {"out and back on every side", {50, 130, 70, -20, 40, 45, 80, 99.5f}, {50, 60, -30, 20, 140, 70, 99, 20}},
+        {"many on few pixels", {}, {}},
+        {"gaps", {5, 15, 25, 35, 45, 55, nan, 65}, {5, nan, 30, 40, nan, 50, 60, 70}},
+        {"last row and column", {0, 99, 99, 0, 50}, {98, 98, 0, 99, 99}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> xs = c.x, ys = c.y;
+        if (xs.empty())
+            for (int i = 0; i < 700; ++i) {
+                xs.push_back(-5.0f + 0.16f * float(i));
+                ys.push_back(50.0f + 45.0f * std::sin(0.05f * float(i)));
+            }
+        std::vector<COLORREF> raster[2];
+        for (int each = 0; each < 2; ++each) {
+            data.x = xs;
+            data.y = ys;
+            data.colours = each ? std::vector<COLORREF>(xs.size(), RGB(0, 128, 0)) : std::vector<COLORREF>{};
+            data.single = RGB(0, 128, 0);
+            data.flags = kXYCJoin;
+            data.changed = true;
+            data.ClearCells();
+            Canvas canvas(120, 120);
+            Draw(canvas);
+            raster[each] = canvas.Pixels();
+        }
+        EXPECT_EQ(raster[0], raster[1]) << c.what;
+        EXPECT_NE(std::count(raster[0].begin(), raster[0].end(), RGB(0, 128, 0)), 0) << c.what;
+    }
+}
+
+// A metafile keeps what the plotter asked for: the lines and points of a joined series call by call, as they play
+// back at any size.
+TEST_F(PointPlotter, AJoinedSeriesIntoAMetafileKeepsEveryLineAndPointCall) {
+    data.x = {10, 30, 50, 70};
+    data.y = {10, 40, 20, 60};
+    data.flags = kXYCJoin;
+    HDC emf = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(emf, nullptr);
+    Win32Test::EnableGdiCallLog(emf, true);
+    plotter.OnDraw(emf, emf, plot, plot);
+    size_t lines = 0, pixels = 0, batches = 0;
+    for (const auto& c : Win32Test::GetGdiCallLog(emf)) {
+        lines += c.op == "LineTo";
+        pixels += c.op == "SetPixel";
+        batches += c.op == "PolyPolyline";
+    }
+    ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(pixels, 4u);
+    EXPECT_EQ(batches, 0u);
 }
 
 struct GlyphCase {

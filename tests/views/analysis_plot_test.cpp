@@ -323,3 +323,37 @@ TEST_F(AnalysisPlots, ThePlotAndItsPrintoutAsPictures) {
     ASSERT_TRUE(
         Win32Test::SaveWindowPng(plot->GetHandle(), (PlotTest::OutputDir() / "analysis_plot_integral.png").string()));
 }
+
+// The area and the trace plotters of one drawing share one read of the cell's samples; a later drawing reads
+// again, so a host edit in between shows at once, even without a refresh of the plot.
+TEST_F(AnalysisPlots, EachDrawingReadsTheTraceOnceAndShowsAHostEditAtItsNextDrawing) {
+    OpenRecording();
+    TirovaAnalysisPlot* plot = MakeAnalysisPlot(720, 460);
+    MakeCell(CalcAverage, true);
+    Win32Test::PumpUntilIdle();
+    CellAnalysis& cell = *doc->cellAnalysis;
+    HWND graph = GraphHandle(plot);
+    auto repaint = [&] {
+        const unsigned before = cell.reads;
+        ::InvalidateRect(graph, nullptr, FALSE);
+        Win32Test::PumpUntilIdle();
+        return cell.reads - before;
+    };
+    EXPECT_EQ(repaint(), 1u) << "one read for both plotters";
+    EXPECT_EQ(repaint(), 1u) << "and one again for the next drawing";
+
+    // Samples behind the dose mark (no question asked), lowered to the level before the dose.
+    const LONG from = 1000, length = 60;
+    const double t = TimeOf(from + length / 2);
+    const POINT low = PixelOf(plot, t, 1.0);
+    auto blueAround = [&] {
+        int blue = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            blue += Win32Test::WindowPixel(graph, low.x, low.y + dy) == RGB(0, 0, 255);
+        return blue;
+    };
+    ASSERT_EQ(blueAround(), 0) << "the trace is far above there before the edit";
+    ASSERT_TRUE(rec->EditData(0, 0, from, std::vector<float>(size_t(length), 1.0f)));
+    repaint();
+    EXPECT_GT(blueAround(), 0) << "the drawing after the edit shows the edited samples";
+}

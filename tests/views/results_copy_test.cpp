@@ -50,7 +50,7 @@ protected:
     }
     // Fills curve slot `slot` of the copy table with its label and, below, "<label> r" in every value row.
     void FillSlot(unsigned slot, const std::wstring& label) {
-        auto& rows = doc->fittedParamsCopy->rows;
+        auto& rows = doc->fittedParamsCopy->Rows();
         rows[0][slot + 1] = Qor::String(label);
         for (unsigned r = 1; r < rows.size(); ++r)
             if (!Tirova::FittedParamsData::IsSectionRow(r))

@@ -182,11 +182,21 @@ DragScaleControl::TickLayout DragScaleControl::ComputeTicks() const {
 HRESULT DragScaleControl::SetScalingAndUnits(const DragScaleMap* scaling, IQorString* units) {
     Log("SetScalingAndUnits " + (scaling ? Num(scaling->scale) + "," + Num(scaling->offset) : std::string("-")) + " " +
         (units ? "text" : "-"));
-    if (scaling)
+    // A plot sets its units again on every refresh: only a change repaints the strip.
+    bool changed = false;
+    if (scaling && (scaling->scale != scaling_.scale || scaling->offset != scaling_.offset)) {
         scaling_ = *scaling;
-    if (units)
-        units_ = TextOf(units);
-    Changed();
+        changed = true;
+    }
+    if (units) {
+        std::wstring text = TextOf(units);
+        if (text != units_) {
+            units_ = std::move(text);
+            changed = true;
+        }
+    }
+    if (changed)
+        Changed();
     return S_OK;
 }
 
@@ -266,13 +276,18 @@ HRESULT DragScaleControl::GetTickSpacing(double* first, double* reserved, double
 
 HRESULT DragScaleControl::SetTitle(IQorString* title) {
     Log("SetTitle");
-    title_ = TextOf(title);
+    std::wstring text = TextOf(title);
+    if (text == title_)
+        return S_OK;
+    title_ = std::move(text);
     Changed();
     return S_OK;
 }
 
 HRESULT DragScaleControl::SetFlag(VARIANT_BOOL flag) {
     Log(std::string("SetFlag ") + (flag ? "true" : "false"));
+    if (flag_ == (flag != VARIANT_FALSE))
+        return S_OK;
     flag_ = flag != VARIANT_FALSE;
     Changed();
     return S_OK;

@@ -1,5 +1,6 @@
 // Device contexts: creation, the attributes SaveDC keeps, coordinate spaces, clipping and object selection.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cwctype>
 #include <utility>
@@ -97,6 +98,14 @@ static LONG RoundHalfTowardsZero(double v) {
 }
 
 POINT ToDevice(const DcObject& dc, int x, int y) {
+    const DcState& s = dc.s;
+    if (s.mapMode == MM_TEXT) {
+        // Whole-pixel offsets: the rounding below changes nothing while the sums stay in range.
+        const long long dx = (long long)x - s.windowOrg.x + s.viewportOrg.x;
+        const long long dy = (long long)y - s.windowOrg.y + s.viewportOrg.y;
+        if (dx >= INT_MIN && dx <= INT_MAX && dy >= INT_MIN && dy <= INT_MAX)
+            return POINT{(LONG)dx, (LONG)dy};
+    }
     double dx, dy;
     ToDeviceF(dc, x, y, dx, dy);
     return POINT{RoundHalfUp(dx), RoundHalfUp(dy)};

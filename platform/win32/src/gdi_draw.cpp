@@ -170,17 +170,15 @@ BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz) {
             return FALSE;
         total += asz[i];
     }
-    std::vector<long> args{(long)csz};
-    for (DWORD i = 0; i < csz; ++i)
-        args.push_back((long)asz[i]);
-    auto pts = Flat(apt, total);
-    args.insert(args.end(), pts.begin(), pts.end());
-    Log(*dc, "PolyPolyline", args);
-    size_t start = 0;
-    for (DWORD i = 0; i < csz; ++i) {
-        Painter::Lines(*dc, DevicePoints(*dc, apt + start, asz[i]), false);
-        start += asz[i];
+    if (Logs(*dc)) {
+        std::vector<long> args{(long)csz};
+        for (DWORD i = 0; i < csz; ++i)
+            args.push_back((long)asz[i]);
+        auto pts = Flat(apt, total);
+        args.insert(args.end(), pts.begin(), pts.end());
+        Log(*dc, "PolyPolyline", args);
     }
+    Painter::PolyLines(*dc, DevicePoints(*dc, apt, total).data(), asz, csz);
     return TRUE;
 }
 

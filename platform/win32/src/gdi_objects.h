@@ -274,6 +274,8 @@ void Lines(DcObject& dc, const POINT* devicePts, size_t count, bool closed);
 inline void Lines(DcObject& dc, const std::vector<POINT>& devicePts, bool closed) {
     Lines(dc, devicePts.data(), devicePts.size(), closed);
 }
+// Open figures of device points, `counts[i]` points each (PolyPolyline): every figure as Lines draws it.
+void PolyLines(DcObject& dc, const POINT* devicePts, const DWORD* counts, size_t figures);
 // Region fill with a brush (FillRgn, FillRect, PatBlt PATCOPY) or a colour.
 void FillRegion(DcObject& dc, const RegionData& rgn, const BrushObject* brush, int rop2 = R2_COPYPEN);
 void InvertRegion(DcObject& dc, const RegionData& rgn);

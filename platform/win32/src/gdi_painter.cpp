@@ -2,13 +2,16 @@
 // cairo fills sample pixel centres (right and bottom edges excluded). Cosmetic lines are rasterised here with
 // Bresenham's rule and the last point of each line left out; styled cosmetic pens follow fixed on/off patterns
 // (PS_DOT 3 on 3 off, PS_DASH 18/6, PS_DASHDOT 9/6/3/6, PS_DASHDOTDOT 9/3/3/3/3/3, PS_ALTERNATE 1/1) that
-// continue from segment to segment; pens wider than one pixel are stroked solid with round caps and joins.
+// continue from segment to segment; pens wider than one pixel are stroked solid with round caps and joins (a
+// two-point line of a solid round pen is set from the kept raster of its capsule).
 // Binary and ternary raster operations other than plain copies are applied per pixel on image surfaces. On image
 // surfaces solid fills, single pixels, cosmetic lines and unstretched copies are written into the pixels directly,
 // as cairo would set them: a redraw makes thousands of these calls, too many for a cairo context each.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "gdi_objects.h"
 #include "gdi_settings.h"
@@ -454,6 +457,175 @@ template <class F> void LinePixels(POINT a, POINT b, F plot) {
     }
 }
 
+// The pixels of solid cosmetic lines set straight in an image target, inside the clip, under a binary raster
+// operation: the pixels LinePixels gives, a vertical or horizontal line's as one run of the row or column. The
+// pen and the operation are the same for every pixel, so the order in which the lines are set changes nothing.
+class SolidLineWriter {
+public:
+    SolidLineWriter(DcObject& dc, const DrawClip& clip, COLORREF color, int rop2)
+        : clip_(clip), out_(dc), p_(Pixel(color)), rop2_(rop2) {}
+
+    void Line(POINT a, POINT b) {
+        if (a.y == b.y && a.x != b.x) {
+            // From a up to b, b left out.
+            const int lo = a.x < b.x ? a.x : b.x + 1, hi = a.x < b.x ? b.x : a.x + 1;
+            if (clip_.simple)
+                Row(a.y, lo, hi);
+            else
+                for (int x = lo; x < hi; ++x)
+                    Put(x, a.y);
+        } else if (a.x == b.x && a.y != b.y) {
+            const int lo = a.y < b.y ? a.y : b.y + 1, hi = a.y < b.y ? b.y : a.y + 1;
+            if (clip_.simple)
+                Column(a.x, lo, hi);
+            else
+                for (int y = lo; y < hi; ++y)
+                    Put(a.x, y);
+        } else {
+            LinePixels(a, b, [this](int x, int y) { Put(x, y); });
+        }
+    }
+
+private:
+    void Put(int x, int y) {
+        if (!clip_.Contains(x, y))
+            return;
+        uint32_t& d = out_.Row(y)[x];
+        d = out_.Drawn(rop2_ == R2_COPYPEN ? p_ : Rop2Value(rop2_, p_, d));
+    }
+    void Row(int y, int x0, int x1) {
+        const RECT& c = clip_.box;
+        if (y < c.top || y >= c.bottom)
+            return;
+        x0 = std::max<int>(x0, c.left);
+        x1 = std::min<int>(x1, c.right);
+        if (x0 >= x1)
+            return;
+        uint32_t* row = out_.Row(y);
+        if (rop2_ == R2_COPYPEN) {
+            std::fill(row + x0, row + x1, out_.Drawn(p_));
+            return;
+        }
+        for (int x = x0; x < x1; ++x)
+            row[x] = out_.Drawn(Rop2Value(rop2_, p_, row[x]));
+    }
+    void Column(int x, int y0, int y1) {
+        const RECT& c = clip_.box;
+        if (x < c.left || x >= c.right)
+            return;
+        y0 = std::max<int>(y0, c.top);
+        y1 = std::min<int>(y1, c.bottom);
+        if (y0 >= y1)
+            return;
+        uint32_t* d = out_.Row(y0) + x;
+        const ptrdiff_t step = y1 - y0 > 1 ? out_.Row(y0 + 1) - out_.Row(y0) : 0;
+        if (rop2_ == R2_COPYPEN) {
+            const uint32_t v = out_.Drawn(p_);
+            for (int y = y0; y < y1; ++y, d += step)
+                *d = v;
+            return;
+        }
+        for (int y = y0; y < y1; ++y, d += step)
+            *d = out_.Drawn(Rop2Value(rop2_, p_, *d));
+    }
+
+    const DrawClip& clip_;
+    PixelWriter out_;
+    uint32_t p_;
+    int rop2_;
+};
+
+// Whether a DC draws into an image of its own (a screen or memory bitmap), not a printer's page or a metafile,
+// which keep lines as lines.
+bool OwnPixels(const DcObject& dc) {
+    return (dc.kind == DcKind::Memory || dc.kind == DcKind::Surface) && dc.TargetIsImage();
+}
+
+// Whether any of the lines between consecutive points has a pixel.
+bool AnyPixel(const POINT* pts, size_t count) {
+    for (size_t i = 0; i + 1 < count; ++i)
+        if (pts[i].x != pts[i + 1].x || pts[i].y != pts[i + 1].y)
+            return true;
+    return false;
+}
+
+// A wide solid pen with round caps and joins draws a two-point line as a capsule. Its pixels depend only on the
+// pen's width and the line's vector, cairo's fixed-point geometry and pixel-centre sampling being the same at
+// every whole-pixel position; so each capsule is stroked once, on a scratch mask, and kept as rows of spans from
+// its first point, which a line of the same vector then sets straight in the target. A trace draws many lines of
+// few different vectors, far too many for a cairo context each.
+struct CapsuleStamp {
+    struct Span {
+        int dy, x0, x1; // a row from the first point, and its pixels [x0, x1) from the first point's column
+    };
+    std::vector<Span> spans;
+};
+
+const CapsuleStamp& CapsuleOf(int width, int dx, int dy) {
+    static std::map<std::tuple<int, int, int>, CapsuleStamp> stamps;
+    const auto key = std::make_tuple(width, dx, dy);
+    if (auto it = stamps.find(key); it != stamps.end())
+        return it->second;
+    if (stamps.size() > 50000)
+        stamps.clear();
+    const int margin = width + 2;
+    const int ax = (dx < 0 ? -dx : 0) + margin, ay = (dy < 0 ? -dy : 0) + margin;
+    const int w = std::abs(dx) + 2 * margin, h = std::abs(dy) + 2 * margin;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* cr = cairo_create(mask);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, ax + 0.5, ay + 0.5);
+    cairo_line_to(cr, ax + dx + 0.5, ay + dy + 0.5);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    const unsigned char* md = cairo_image_surface_get_data(mask);
+    const int ms = cairo_image_surface_get_stride(mask);
+    CapsuleStamp stamp;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = md + (size_t)y * ms;
+        for (int x = 0; x < w;) {
+            if (row[x] < 128) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && row[end] >= 128)
+                ++end;
+            stamp.spans.push_back({y - ay, x - ax, end - ax});
+            x = end;
+        }
+    }
+    cairo_surface_destroy(mask);
+    return stamps[key] = std::move(stamp);
+}
+
+// Whether a wide pen's two-point line can be set from its capsule: a plain copy of a solid round pen onto an
+// image in one clip rectangle.
+bool StampsCapsule(const DcObject& dc, const PenObject& pen) {
+    return dc.TargetIsImage() && dc.s.rop2 == R2_COPYPEN && pen.Style() == PS_SOLID &&
+           (pen.style & PS_ENDCAP_MASK) == PS_ENDCAP_ROUND && (pen.style & PS_JOIN_MASK) == PS_JOIN_ROUND;
+}
+
+void StampCapsule(DcObject& dc, const DrawClip& clip, POINT a, POINT b, int width, COLORREF color) {
+    const CapsuleStamp& stamp = CapsuleOf(width, b.x - a.x, b.y - a.y);
+    PixelWriter out(dc);
+    const uint32_t p = out.Drawn(Pixel(color));
+    const RECT& c = clip.box;
+    for (const CapsuleStamp::Span& s : stamp.spans) {
+        const int y = a.y + s.dy;
+        if (y < c.top || y >= c.bottom)
+            continue;
+        const int x0 = std::max<int>(a.x + s.x0, c.left), x1 = std::min<int>(a.x + s.x1, c.right);
+        if (x0 < x1)
+            std::fill(out.Row(y) + x0, out.Row(y) + x1, p);
+    }
+}
+
 // The pixels of a cosmetic line's figure, on and off its pattern, which continues from segment to segment.
 void CosmeticPixels(const POINT* pts, size_t count, const MetaLine& line, std::vector<POINT>& on,
                     std::vector<POINT>& off) {
@@ -609,15 +781,39 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
         return;
     int w = DeviceWidth(dc, pen.width);
     if (w <= 1) {
+        std::vector<DWORD> pattern = CosmeticPattern(pen);
+        if (pattern.empty() && OwnPixels(dc)) {
+            const bool closing = closed && (pts[count - 1].x != pts[0].x || pts[count - 1].y != pts[0].y);
+            if (!(closing || AnyPixel(pts, count)) || dc.s.rop2 == R2_NOP)
+                return;
+            const DrawClip clip(dc);
+            if (clip.Empty())
+                return;
+            SolidLineWriter out(dc, clip, PenColor(dc, pen), dc.s.rop2);
+            for (size_t i = 0; i + 1 < count; ++i)
+                out.Line(pts[i], pts[i + 1]);
+            if (closed)
+                out.Line(pts[count - 1], pts[0]);
+            return;
+        }
         MetaLine line;
         line.closed = closed;
-        line.pattern = CosmeticPattern(pen);
+        line.pattern = std::move(pattern);
         line.color = PenColor(dc, pen);
         line.opaqueGaps = dc.s.bkMode == OPAQUE;
         line.background = dc.s.bkColor;
         line.rop2 = dc.s.rop2;
         CosmeticLine(dc, pts, count, line);
         return;
+    }
+    if (count == 2 && !closed && StampsCapsule(dc, pen)) {
+        const DrawClip clip(dc);
+        if (clip.Empty())
+            return;
+        if (clip.simple) {
+            StampCapsule(dc, clip, pts[0], pts[1], w, PenColor(dc, pen));
+            return;
+        }
     }
     DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
     PaintShape(
@@ -638,6 +834,40 @@ void Lines(DcObject& dc, const POINT* pts, size_t count, bool closed) {
             cairo_stroke(cr);
         },
         PenColor(dc, pen), nullptr, dc.s.rop2);
+}
+
+void PolyLines(DcObject& dc, const POINT* pts, const DWORD* counts, size_t figures) {
+    const PenObject& pen = *dc.s.pen;
+    if (pen.Style() == PS_NULL)
+        return;
+    // A solid cosmetic pen has no pattern to carry from figure to figure, so the pixels of every figure are set
+    // in one pass, in the order the figures give them.
+    if (DeviceWidth(dc, pen.width) <= 1 && CosmeticPattern(pen).empty() && OwnPixels(dc)) {
+        size_t total = 0;
+        bool any = false;
+        for (size_t f = 0; f < figures; ++f) {
+            any = any || AnyPixel(pts + total, counts[f]);
+            total += counts[f];
+        }
+        if (!any || dc.s.rop2 == R2_NOP)
+            return;
+        const DrawClip clip(dc);
+        if (clip.Empty())
+            return;
+        SolidLineWriter out(dc, clip, PenColor(dc, pen), dc.s.rop2);
+        size_t start = 0;
+        for (size_t f = 0; f < figures; ++f) {
+            for (size_t i = start; i + 1 < start + counts[f]; ++i)
+                out.Line(pts[i], pts[i + 1]);
+            start += counts[f];
+        }
+        return;
+    }
+    size_t start = 0;
+    for (size_t f = 0; f < figures; ++f) {
+        Lines(dc, pts + start, counts[f], false);
+        start += counts[f];
+    }
 }
 
 void FillRegion(DcObject& dc, const RegionData& rgn, const BrushObject* brush, int rop2) {

@@ -115,6 +115,68 @@ TEST(GdiPixelRules, NullPenDrawsNothingAndWidePensAreSolid) {
     DeleteObject(wide);
 }
 
+TEST(GdiPixelRules, WideLinesAreTheSameRoundCapsulesWhateverTheClip) {
+    // A one-rectangle clip sets a wide line's pixels straight; a clip of many rectangles strokes it through the
+    // general path. Both must light the same pixels for every width and direction, lines of no length included,
+    // and where the clip cuts them.
+    struct Segment {
+        POINT a, b;
+    };
+    const Segment segments[] = {
+        {{30, 30}, {30, 30}}, {{30, 10}, {30, 50}}, {{30, 50}, {30, 10}}, {{10, 30}, {50, 30}}, {{50, 31}, {11, 31}},
+        {{20, 20}, {21, 45}}, {{20, 20}, {45, 21}}, {{40, 12}, {17, 49}}, {{12, 12}, {52, 52}}, {{31, 8}, {32, 9}},
+        {{50, 40}, {70, 45}}, {{40, 50}, {42, 80}}, {{33, 33}, {33, 34}}, {{25, 40}, {26, 40}},
+    };
+    for (int width : {2, 3, 4, 5, 8})
+        for (const Segment& s : segments) {
+            Canvas one, many;
+            IntersectClipRect(one.dc, 5, 5, 58, 58);
+            IntersectClipRect(many.dc, 5, 5, 58, 58);
+            ExcludeClipRect(many.dc, 5, 5, 6, 6); // far from every segment
+            for (Canvas* c : {&one, &many}) {
+                HPEN pen = CreatePen(PS_SOLID, width, kBlue);
+                HGDIOBJ old = SelectObject(c->dc, pen);
+                MoveToEx(c->dc, s.a.x, s.a.y, nullptr);
+                LineTo(c->dc, s.b.x, s.b.y);
+                SelectObject(c->dc, old);
+                DeleteObject(pen);
+            }
+            EXPECT_FALSE(one.PixelsOf(kBlue).empty());
+            EXPECT_EQ(one.Pixels(), many.Pixels()) << "width " << width << " from (" << s.a.x << ", " << s.a.y
+                                                   << ") to (" << s.b.x << ", " << s.b.y << ")";
+        }
+}
+
+TEST(GdiPixelRules, PolyPolylineDrawsEachFigureAsItsOwnPolyline) {
+    // One call for many figures lights what one call per figure lights, for a plain, an inverting and a dotted
+    // pen (whose pattern starts again with each figure).
+    const POINT points[] = {{2, 2}, {40, 9}, {40, 9}, {40, 50}, {5, 30}, {60, 30}, {30, 5}, {30, 60}, {10, 50}};
+    const DWORD counts[] = {2, 2, 3, 2};
+    struct Pen {
+        int style, rop;
+    };
+    for (Pen p : {Pen{PS_SOLID, R2_COPYPEN}, Pen{PS_SOLID, R2_NOT}, Pen{PS_DOT, R2_COPYPEN}}) {
+        Canvas together, apart;
+        for (Canvas* c : {&together, &apart}) {
+            HPEN pen = CreatePen(p.style, 0, kBlue);
+            HGDIOBJ old = SelectObject(c->dc, pen);
+            SetROP2(c->dc, p.rop);
+            if (c == &together) {
+                PolyPolyline(c->dc, points, counts, 4);
+            } else {
+                size_t start = 0;
+                for (DWORD n : counts) {
+                    Polyline(c->dc, points + start, int(n));
+                    start += n;
+                }
+            }
+            SelectObject(c->dc, old);
+            DeleteObject(pen);
+        }
+        EXPECT_EQ(together.Pixels(), apart.Pixels()) << "style " << p.style << ", raster operation " << p.rop;
+    }
+}
+
 TEST(GdiPixelRules, PolygonFillIsEvenOddWithRightAndBottomEdgesOpen) {
     Canvas canvas;
     HBRUSH red = CreateSolidBrush(kRed);
@@ -210,3 +272,66 @@ TEST(GdiPixelRules, ObjectsSelectRestoreAndDelete) {
 }
 
 } // namespace
+
+namespace {
+
+// A cosmetic pen's lines drawn solid, or alternating pixel by pixel with the background in the pen's colour: the
+// second goes through the pen pattern's pixel walk, so both must set the same pixels under any clip and raster
+// operation.
+std::vector<COLORREF> LinesRaster(const std::vector<std::vector<POINT>>& figures, int clip, int rop2, bool alternate) {
+    Canvas canvas(48, 40);
+    HBRUSH grey = CreateSolidBrush(RGB(200, 120, 40));
+    RECT band{0, 20, 48, 40};
+    FillRect(canvas.dc, &band, grey); // a background of two colours, for the raster operations to show
+    DeleteObject(grey);
+    HRGN region = nullptr;
+    if (clip == 1)
+        region = CreateRectRgn(4, 3, 40, 33);
+    else if (clip == 2) {
+        region = CreateRectRgn(2, 2, 20, 30);
+        HRGN other = CreateRectRgn(26, 8, 46, 38);
+        CombineRgn(region, region, other, RGN_OR);
+        DeleteObject(other);
+    }
+    if (region)
+        SelectClipRgn(canvas.dc, region);
+    LOGBRUSH lb{BS_SOLID, kBlue, 0};
+    HPEN pen = alternate ? ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr) : CreatePen(PS_SOLID, 1, kBlue);
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, kBlue);
+    SetROP2(canvas.dc, rop2);
+    for (const auto& f : figures)
+        Polyline(canvas.dc, f.data(), int(f.size()));
+    std::vector<DWORD> counts;
+    std::vector<POINT> all;
+    for (const auto& f : figures) {
+        counts.push_back(DWORD(f.size()));
+        all.insert(all.end(), f.begin(), f.end());
+    }
+    // The same figures again in one call, shifted down: an XOR pen restores what the first pass set where both meet.
+    for (POINT& p : all)
+        p.y += 7;
+    PolyPolyline(canvas.dc, all.data(), counts.data(), DWORD(counts.size()));
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+    if (region)
+        DeleteObject(region);
+    return canvas.Pixels();
+}
+
+} // namespace
+
+TEST(GdiPixelRules, SolidVerticalAndHorizontalRunsSetThePixelsOfEveryStep) {
+    const std::vector<std::vector<std::vector<POINT>>> shapes = {
+        {{{5, 5}, {5, 30}, {40, 30}, {40, 4}, {6, 4}}},                 // runs both ways, corners shared
+        {{{44, 35}, {44, 1}}, {{47, 10}, {-5, 10}}, {{0, 0}, {0, 0}}},  // through the clip, and a dot
+        {{{3, 3}, {20, 11}, {20, 11}, {20, 30}, {33, 2}, {10, 2}}},     // slanted and straight mixed
+        {{{10, 38}, {10, 45}, {60, 45}}, {{-3, 17}, {8, 17}, {8, 17}}}, // partly off the bitmap
+    };
+    for (size_t shape = 0; shape < shapes.size(); ++shape)
+        for (int clip : {0, 1, 2})
+            for (int rop2 : {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN})
+                EXPECT_EQ(LinesRaster(shapes[shape], clip, rop2, false), LinesRaster(shapes[shape], clip, rop2, true))
+                    << "shape " << shape << " clip " << clip << " rop2 " << rop2;
+}
