@@ -419,7 +419,7 @@ TEST(QorStringTest, CopyCharsCountsUtf16UnitsWithSurrogatePairs) {
     String back;
     back.Assign(s.GetIQorString());
     EXPECT_EQ(s.wstr(), back.wstr());
-    EXPECT_EQ(2u, back.Length());
+    EXPECT_EQ(std::size(L"a\U0001F600") - 1, std::size_t(back.Length())) << "one wide character or two units";
 }
 
 TEST(QorStringTest, SetBSTRAndGetBSTR) {

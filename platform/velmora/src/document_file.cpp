@@ -15,6 +15,7 @@
 #include "host_state.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 
@@ -84,10 +85,16 @@ public:
         std::wstring text;
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t u = U16();
-            if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
+            // A 16-bit wchar_t keeps the pair as it is; a 32-bit one holds the code point.
+            if (WCHAR_MAX > 0xFFFF && u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
                 uint32_t low = U16();
                 ++i;
-                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                } else {
+                    text += wchar_t(u);
+                    u = low;
+                }
             }
             text += wchar_t(u);
         }
