@@ -9,6 +9,8 @@ packages=(
   poppler-utils libclang-rt-14-dev fonts-dejavu-extra
   # The Win32 conformance checks' oracle: the same checks built for Windows and run under Wine in a virtual X server.
   wine64 g++-mingw-w64-x86-64 xvfb xauth
+  # The Windows build: the posix-threads compilers (std::mutex), windres, and dpkg-dev for `apt-get source`.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -152,7 +152,7 @@ void TirovaResultsView::SetupWindow() {
     gridStyle = kGridStyle;
     if (manager && table) {
         IDocumentFrame* frame = nullptr;
-        if (!document || FAILED(document->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frame)))
+        if (!document || FAILED(document->QueryInterface(__uuidof(IDocumentFrame), (void**)&frame)))
             frame = nullptr;
         manager->CreateView(gridStyle, GetHandle(), frame, static_cast<IMessageHandler*>(proxyObject),
                             static_cast<ITableDataManager*>(table), static_cast<ITableStoredRowInfo*>(table), this,
