@@ -92,6 +92,8 @@ build_googletest() {
   cmake --install "$obj" >> "$obj.log" 2>&1
 }
 
+# boost is header-only where the module uses it: Debian's headers serve both targets.
+ln -sfn /usr/include/boost "$prefix/include/boost"
 build_cminpack
 build_alglib
 build_googletest

@@ -224,18 +224,37 @@ void CheckParses(const std::vector<ParseCase>& cases) {
 }
 
 const std::vector<ParseCase> kParseCases = {
-    {L"12 mM", true, 12},       {L"mM", false, 0},    {L"1e5e2", false, 0},       {L"-", false, 0},
+    {L"12 mM", true, 12},
+    {L"mM", false, 0},
+    {L"1e5e2", false, 0},
+    {L"-", false, 0},
     {L"+", false, 0}, // a lone sign is no number
-    {L"e", false, 0},           {L"E", false, 0},     {L"1 234,5", true, 1234.5}, {L"1,234.5", true, 1234.5},
-    {L"1.234,5", true, 1234.5}, {L"2.5", true, 2.5},  {L"2,5", true, 2.5},        {L"2;5", true, 2.5},
+    {L"e", false, 0},
+    {L"E", false, 0},
+    {L"1 234,5", true, 1234.5},
+    {L"1,234.5", true, 1234.5},
+    {L"1.234,5", true, 1234.5},
+    {L"2.5", true, 2.5},
+    {L"2,5", true, 2.5},
+    {L"2;5", true, 2.5},
     {L"1,000", true, 1}, // every separator can be the decimal point
-    {L"-3.5e-2", true, -0.035}, {L"+7", true, 7},     {L".5", true, 0.5},         {L"5.", true, 5},
-    {L"  42  ", true, 42},      {L"3 10", true, 310},                   // blanks go before the run is taken
-    {L"12-3", true, 12},        {L"1e", true, 1},     {L".", false, 0}, // a run without digits does not start with a
-                                                                        // number
-    {L"E5", false, 0},          {L"+.", false, 0},    {L"--5", false, 0},         {L"", false, 0},
+    {L"-3.5e-2", true, -0.035},
+    {L"+7", true, 7},
+    {L".5", true, 0.5},
+    {L"5.", true, 5},
+    {L"  42  ", true, 42},
+    {L"3 10", true, 310}, // blanks go before the run is taken
+    {L"12-3", true, 12},
+    {L"1e", true, 1},
+    {L".", false, 0}, // a run without digits does not start with a
+                      // number
+    {L"E5", false, 0},
+    {L"+.", false, 0},
+    {L"--5", false, 0},
+    {L"", false, 0},
     {L"1e999", false, 0}, // beyond the range of double: no number, not infinity
-    {L"-1e999", false, 0},      {L"1e-999", true, 0},
+    {L"-1e999", false, 0},
+    {L"1e-999", true, 0},
 };
 } // namespace
 

@@ -319,7 +319,7 @@ TEST_F(Persistence, ThePersistenceObjectIsHandedOutForKindZeroWithFlagsTwoOnly) 
     DWORD other = 5;
     ASSERT_EQ(doc->GetPersistObject(0, 2, &p, &other), S_OK);
     IPersistStream* persist = nullptr;
-    ASSERT_EQ(p->QueryInterface(uuidof<IPersistStream>(), (void**)&persist), S_OK);
+    ASSERT_EQ(p->QueryInterface(__uuidof(IPersistStream), (void**)&persist), S_OK);
     CLSID id{};
     persist->GetClassID(&id);
     EXPECT_EQ(id, TirovaDocumentGUID);
@@ -348,7 +348,7 @@ TEST_F(Persistence, EachLoadReplacesTheTableInTheHostsChildDataList) {
     // The host keeps the document's table as child data: a load must not leave the table it replaced there.
     auto childCount = [&] {
         ITrazelDataObject* object = nullptr;
-        EXPECT_EQ(rec->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object), S_OK);
+        EXPECT_EQ(rec->DataObject()->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object), S_OK);
         ITrazelChildDataList* list = nullptr;
         EXPECT_EQ(object->GetChildDataList(&list), S_OK);
         DWORD count = 0;

@@ -48,12 +48,12 @@ Open OpenOn(VelmoraTest::Recording* recording) {
 
 IPersistStream* PersistStreamOf(IUnknown* document) {
     ICustomDocument2* custom = nullptr;
-    FUZZ_REQUIRE(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom) == S_OK);
+    FUZZ_REQUIRE(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom) == S_OK);
     IUnknown* object = nullptr;
     DWORD other = 0;
     FUZZ_REQUIRE(custom->GetPersistObject(0, 2, &object, &other) == S_OK && object);
     IPersistStream* persist = nullptr;
-    FUZZ_REQUIRE(object->QueryInterface(uuidof<IPersistStream>(), (void**)&persist) == S_OK);
+    FUZZ_REQUIRE(object->QueryInterface(__uuidof(IPersistStream), (void**)&persist) == S_OK);
     object->Release();
     custom->Release();
     return persist;
@@ -71,7 +71,7 @@ const Open& SampleDocument() {
 
 FuzzBytes Save(IUnknown* document) {
     ICustomDocument2* custom = nullptr;
-    FUZZ_REQUIRE(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom) == S_OK);
+    FUZZ_REQUIRE(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom) == S_OK);
     FUZZ_REQUIRE(custom->CheckBeforeSave(0, 0, 0, 0, 0) == S_OK);
     custom->Release();
     IPersistStream* persist = PersistStreamOf(document);
@@ -118,7 +118,7 @@ uint32_t StreamVersion(const FuzzBytes& b) {
 
 unsigned ChildDataCount(const Open& open) {
     ITrazelDataObject* object = nullptr;
-    FUZZ_REQUIRE(open.recording->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object) == S_OK);
+    FUZZ_REQUIRE(open.recording->DataObject()->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object) == S_OK);
     ITrazelChildDataList* list = nullptr;
     FUZZ_REQUIRE(object->GetChildDataList(&list) == S_OK && list);
     DWORD count = 0;

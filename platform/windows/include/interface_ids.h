@@ -36,9 +36,7 @@ template <class I> struct InterfaceId;
 } // namespace TirovaWindows
 
 #define DECLARE_UUIDOF(I, text)                                                                                        \
-    template <> struct TirovaWindows::InterfaceId<I> {                                                                 \
-        static constexpr GUID iid = TirovaWindows::GuidOf(text);                                                       \
-    };                                                                                                                 \
+    template <> struct TirovaWindows::InterfaceId<I> { static constexpr GUID iid = TirovaWindows::GuidOf(text); };     \
     template <> inline const GUID& __mingw_uuidof<I>() { return TirovaWindows::InterfaceId<I>::iid; }                  \
     template <> inline const GUID& __mingw_uuidof<I*>() { return TirovaWindows::InterfaceId<I>::iid; }
 

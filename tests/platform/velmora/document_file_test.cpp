@@ -34,9 +34,9 @@ class StreamDocument final : public ICustomDocument2, public IPersistStream {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == uuidof<IUnknown>() || iid == uuidof<ICustomDocument>() || iid == uuidof<ICustomDocument2>())
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(ICustomDocument) || iid == __uuidof(ICustomDocument2))
             *out = static_cast<ICustomDocument2*>(this);
-        else if (iid == uuidof<IPersistStream>())
+        else if (iid == __uuidof(IPersistStream))
             *out = static_cast<IPersistStream*>(this);
         else
             return E_NOINTERFACE;

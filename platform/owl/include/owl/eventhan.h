@@ -4,7 +4,6 @@
 
 #include <owl/defs.h>
 
-
 PLATFORM_VISIBLE_BEGIN
 namespace owl {
 
@@ -187,8 +186,8 @@ public:                                                                         
 #define EV_WM_SETCURSOR                                                                                                \
     OWL_MSG_RESULT(WM_SETCURSOR, EvSetCursor(reinterpret_cast<HWND>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
 #define EV_WM_CONTEXTMENU                                                                                              \
-    OWL_MSG_VOID(WM_CONTEXTMENU,                                                                                       \
-                 EvContextMenu(reinterpret_cast<HWND>(wParam_), int(short(LOWORD(lParam_))), int(short(HIWORD(lParam_)))))
+    OWL_MSG_VOID(WM_CONTEXTMENU, EvContextMenu(reinterpret_cast<HWND>(wParam_), int(short(LOWORD(lParam_))),           \
+                                               int(short(HIWORD(lParam_)))))
 #define EV_WM_HSCROLL                                                                                                  \
     OWL_MSG_VOID(WM_HSCROLL, EvHScroll(LOWORD(wParam_), (short)HIWORD(wParam_), reinterpret_cast<HWND>(lParam_)))
 #define EV_WM_VSCROLL                                                                                                  \
