@@ -19,6 +19,7 @@ trap 'rm -rf "$tmp"' EXIT
 export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 HOME="$tmp"
 start=$SECONDS
 
+stage() {
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   wine="$1" out="$2" build="$3"
   server="${wine%64}server64"
@@ -48,6 +49,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$server" -k 2> /dev/null || true
   exit $fail
 ' _ "$wine" "$out" "$build"
+}
+stage
 code=$?
+# Two virtual X servers started at once can pick the same display; the loser never ran a step: start it again.
+if [ ! -e "$out/wineboot.txt" ]; then
+  echo "windows stage: the virtual X server did not start; trying once more"
+  stage
+  code=$?
+fi
 echo "windows stage: $((SECONDS - start))s in all"
 exit $code

@@ -3,7 +3,9 @@
 #include "file_bytes.h"
 #include "host_state.h"
 
+#if !defined(_WIN32)
 #include "win32_test.h"
+#endif
 
 #include <algorithm>
 
@@ -120,7 +122,11 @@ private:
                     ok = EndPage(printer) > 0 && ok;
                 }
                 if (ok && EndDoc(printer) > 0)
+#if defined(_WIN32)
+                    output = PrintOutput(); // where the document named its output
+#else
                     output = Win32Test::GetLastPdfPath();
+#endif
                 else
                     AbortDoc(printer);
             }
@@ -182,7 +188,7 @@ public:
             return E_POINTER;
         *settings = nullptr;
         IUnknown* service = ServiceFor(VYN_SERVICE_DISPLAY_SETTINGS);
-        return service ? service->QueryInterface(uuidof<IVynDisplaySettingsService>(), (void**)settings)
+        return service ? service->QueryInterface(__uuidof(IVynDisplaySettingsService), (void**)settings)
                        : E_NOINTERFACE;
     }
 

@@ -14,6 +14,7 @@
 #include "file_bytes.h"
 #include "host_state.h"
 
+#include <cstring>
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
@@ -199,7 +200,7 @@ Ref<IPersistStream> PersistStreamOf(ICustomDocument2* document) {
     Ref<IPersistStream> persist;
     DWORD other = 0;
     if (document->GetPersistObject(0, 2, object.put(), &other) == S_OK && object)
-        object->QueryInterface(uuidof<IPersistStream>(), (void**)persist.put());
+        object->QueryInterface(__uuidof(IPersistStream), (void**)persist.put());
     return persist;
 }
 
@@ -207,7 +208,7 @@ Ref<IPersistStream> PersistStreamOf(ICustomDocument2* document) {
 bool SaveDocumentStream(IUnknown* document, std::string& bytes, bool& hasStream, std::wstring& error) {
     hasStream = false;
     Ref<ICustomDocument2> custom;
-    if (FAILED(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)custom.put())))
+    if (FAILED(document->QueryInterface(__uuidof(ICustomDocument2), (void**)custom.put())))
         return true;
     // A document that refuses the save (it may throw its own error) cancels it.
     HRESULT hr;
@@ -253,7 +254,7 @@ bool SaveDocumentStream(IUnknown* document, std::string& bytes, bool& hasStream,
 ICustomDocClass* FindDocumentClass(const GUID& guid) {
     for (IUnknown* object : VelmoraTest::RegisteredClassObjects()) {
         Ref<ICustomDocClass> cls;
-        if (FAILED(object->QueryInterface(uuidof<ICustomDocClass>(), (void**)cls.put())))
+        if (FAILED(object->QueryInterface(__uuidof(ICustomDocClass), (void**)cls.put())))
             continue;
         const GUID* own = nullptr;
         if (SUCCEEDED(cls->GetDocumentGuid(&own)) && own && *own == guid)
@@ -264,7 +265,7 @@ ICustomDocClass* FindDocumentClass(const GUID& guid) {
 
 HRESULT LoadDocumentStream(IUnknown* document, const std::string& bytes) {
     Ref<ICustomDocument2> custom;
-    if (FAILED(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)custom.put())))
+    if (FAILED(document->QueryInterface(__uuidof(ICustomDocument2), (void**)custom.put())))
         return E_NOINTERFACE;
     Ref<IPersistStream> persist = PersistStreamOf(custom.get());
     if (!persist)
