@@ -59,7 +59,8 @@ fuzz: fuzz-build
 fuzz-seeds: fuzz-build demo
 	TIROVA_FUZZ_DEMO_DOCUMENT=$(CURDIR)/$(BUILD)/demo/sample.vlm cmake --build $(FUZZ_BUILD) --target fuzz_seeds
 
-test: test-plain test-asan test-clang test-fuzz
+# The Windows stage last: the same sources built with mingw-w64, their hook-free tests run under Wine.
+test: test-plain test-asan test-clang test-fuzz test-windows
 
 # The Windows build (mingw-w64, posix threads): tirova.dll, the OWL subset and the host's DLLs, velmora.exe and
 # the Windows test program, in $(WINDOWS_BUILD)/cmake; the libraries Debian has no mingw-w64 package for are built
