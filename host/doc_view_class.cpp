@@ -12,7 +12,11 @@
 namespace {
 
 // The document interfaces a module view needs of its document.
-constexpr GUID kTirovaDocFace = {0x5A30C0FF, 0x9F38, 0x435D, {0xBF, 0x8D, 0x72, 0xAA, 0xB6, 0xC5, 0x83, 0x33}}; // {5A30C0FF-9F38-435D-BF8D-72AAB6C58333}
+constexpr GUID kTirovaDocFace = {
+    0x5A30C0FF,
+    0x9F38,
+    0x435D,
+    {0xBF, 0x8D, 0x72, 0xAA, 0xB6, 0xC5, 0x83, 0x33}}; // {5A30C0FF-9F38-435D-BF8D-72AAB6C58333}
 const GUID* const kRequiredDocumentFaces[] = {&__uuidof(IDocumentFrame), &kTirovaDocFace};
 
 bool SameGuid(const GUID* a, const GUID* b) {

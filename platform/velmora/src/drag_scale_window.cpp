@@ -80,7 +80,8 @@ LRESULT DragScaleControl::HandleWindowMessage(HWND window, UINT msg, WPARAM wPar
     case WM_MOUSEMOVE: {
         if (!pressed_)
             return 0;
-        const int pixel = Horizontal() ? int(short(LOWORD(lParam))) + rect_.left : int(short(HIWORD(lParam))) + rect_.top;
+        const int pixel =
+            Horizontal() ? int(short(LOWORD(lParam))) + rect_.left : int(short(HIWORD(lParam))) + rect_.top;
         const int moved = pixel - pressPixel_;
         if (moved == 0 && !userDragging_)
             return 0; // a press without a move is no drag

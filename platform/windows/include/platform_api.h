@@ -5,3 +5,5 @@
 #define WINAPI_EXPORT
 #define PLATFORM_VISIBLE_BEGIN
 #define PLATFORM_VISIBLE_END
+// An entry point a module exports to its host; marking any turns off exporting everything.
+#define PLATFORM_DLL_EXPORT __declspec(dllexport)
