@@ -4,13 +4,15 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 # `make fuzz`: seconds a target, and how many targets run at once (each on one core).
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= 2
 # `make test`: a short run of every target, so that each keeps building and running.
 FUZZ_SMOKE_SECONDS ?= 3
 
-.PHONY: setup configure build test test-plain test-asan test-clang test-fuzz fuzz fuzz-build fuzz-seeds demo clean format
+.PHONY: setup configure build test test-plain test-asan test-clang test-fuzz fuzz fuzz-build fuzz-seeds demo clean format \
+        windows test-windows
 
 setup:
 	@bash scripts/setup.sh
@@ -57,7 +59,21 @@ fuzz: fuzz-build
 fuzz-seeds: fuzz-build demo
 	TIROVA_FUZZ_DEMO_DOCUMENT=$(CURDIR)/$(BUILD)/demo/sample.vlm cmake --build $(FUZZ_BUILD) --target fuzz_seeds
 
-test: test-plain test-asan test-clang test-fuzz
+# The Windows stage last: the same sources built with mingw-w64, their hook-free tests run under Wine.
+test: test-plain test-asan test-clang test-fuzz test-windows
+
+# The Windows build (mingw-w64, posix threads): tirova.dll, the OWL subset and the host's DLLs, velmora.exe and
+# the Windows test program, in $(WINDOWS_BUILD)/cmake; the libraries Debian has no mingw-w64 package for are built
+# first into $(WINDOWS_BUILD)/deps.
+windows: setup
+	bash scripts/windows-deps.sh $(WINDOWS_BUILD)/deps cmake/mingw-w64-x86_64.cmake
+	cmake -S platform/windows -B $(WINDOWS_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIROVA_WERROR=ON \
+	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DTIROVA_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_BUILD)/deps
+	cmake --build $(WINDOWS_BUILD)/cmake -j $(JOBS)
+
+# Runs the Windows build under Wine in a fresh prefix (scripts/windows-stage.sh says what it checks).
+test-windows: windows
+	bash scripts/windows-stage.sh $(WINDOWS_BUILD)/cmake $(WINDOWS_BUILD)/stage
 
 demo: build
 	$(BUILD)/app/velmora demo $(BUILD)/demo
@@ -66,4 +82,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -2,6 +2,7 @@
 // exports. They act as a user does: through the views' windows, the keyboard, the menu and the prompts.
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,10 +24,13 @@ std::wstring DecodeTextFile(const std::string& bytes) {
     if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE) {
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
             unsigned unit = (unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8;
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+            // A 16-bit wchar_t keeps the pair as two units; a 32-bit one holds the code point.
+            if (WCHAR_MAX > 0xFFFF && unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
                 unsigned low = (unsigned char)bytes[i + 2] | (unsigned char)bytes[i + 3] << 8;
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    i += 2;
+                }
             }
             text += wchar_t(unit);
         }

@@ -95,7 +95,7 @@ bool RequireRange(Session& s, std::string& error) {
     ITrazelDocument* document = s.Current()->Document();
     if (document && SUCCEEDED(document->GetSelectionObject(&object)) && object) {
         ITrazelViewSelection* selection = nullptr;
-        if (SUCCEEDED(object->QueryInterface(uuidof<ITrazelViewSelection>(), (void**)&selection)) && selection) {
+        if (SUCCEEDED(object->QueryInterface(__uuidof(ITrazelViewSelection), (void**)&selection)) && selection) {
             selection->HasRange(&range);
             selection->Release();
         }

@@ -28,7 +28,7 @@ void PrintRecordingSummary(VelmoraTest::Recording& rec, std::ostream& out) {
 
     IQorString* title = nullptr;
     ITrazelDataObject* data = nullptr;
-    rec.DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&data);
+    rec.DataObject()->QueryInterface(__uuidof(ITrazelDataObject), (void**)&data);
     text << "Recording: " << rec.RecordCount() << " record(s), " << channels << " channel(s)\n";
     for (LONG c = 0; c < channels; ++c) {
         data->GetChannelTitle(0xC0000000, c, 0xC0000000, &title);

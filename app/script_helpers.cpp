@@ -113,13 +113,13 @@ bool RouteHostMessage(Session& s, DWORD id, std::string& e) {
     Win32Test::PumpUntilIdle();
     IVynClassRegistry* registry = nullptr;
     IVynMessageService* service = nullptr;
-    if (FAILED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(),
+    if (FAILED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynClassRegistry),
                                 (void**)&registry)) ||
         !registry) {
         e = "the host's framework is not running";
         return false;
     }
-    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
+    registry->GetService(VYN_SERVICE_MESSAGE, __uuidof(IVynMessageService), (void**)&service);
     registry->Release();
     IMessage* message = nullptr;
     if (!service || FAILED(service->CreateMessage(id, 0, nullptr, FALSE, 0, nullptr, &message)) || !message) {

@@ -103,7 +103,7 @@ int RunSelfTestCommand(int argc, char** argv, std::ostream& out, std::ostream& e
         return 2;
     }
     IUnitTestRegistry* registry = nullptr;
-    if (FAILED(CoGetClassObject(CLSID_VynUnitTestRegistry, CLSCTX_INPROC_SERVER, nullptr, uuidof<IUnitTestRegistry>(),
+    if (FAILED(CoGetClassObject(CLSID_VynUnitTestRegistry, CLSCTX_INPROC_SERVER, nullptr, __uuidof(IUnitTestRegistry),
                                 (void**)&registry)) ||
         !registry) {
         err << "velmora: the host has no unit-test registry\n";

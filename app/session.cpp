@@ -62,7 +62,7 @@ bool Session::LoadModule(std::string& error) {
 ICustomDocClass* Session::ModuleDocumentClass() const {
     for (IUnknown* object : VelmoraTest::RegisteredClassObjects()) {
         ICustomDocClass* cls = nullptr;
-        if (FAILED(object->QueryInterface(uuidof<ICustomDocClass>(), (void**)&cls)) || !cls)
+        if (FAILED(object->QueryInterface(__uuidof(ICustomDocClass), (void**)&cls)) || !cls)
             continue;
         cls->Release(); // the registry keeps it
         BSTR name = nullptr;

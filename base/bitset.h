@@ -25,7 +25,7 @@ protected:
     virtual ~IQorBitset() = default;
 };
 DECLARE_UUIDOF(IQorBitset, "{0ED42EEC-5E8E-4D50-83DA-BCD139B6BB40}");
-#define IID_IQorBitset uuidof<IQorBitset>()
+#define IID_IQorBitset __uuidof(IQorBitset)
 
 namespace Qor {
 

@@ -2,7 +2,7 @@
 // derived classes may use to guard their own state.
 #pragma once
 
-#include <winbase.h>
+#include <windows.h>
 
 namespace Qor {
 

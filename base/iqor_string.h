@@ -50,5 +50,5 @@ protected:
 DECLARE_UUIDOF(IQorString, "{2D3B7EC5-BF24-11CF-97E6-00C0DF492697}");
 DECLARE_UUIDOF(IAutoQorString, "{3904AA0E-3E8D-11D1-997F-00C0DF492697}");
 
-#define IID_IQorString uuidof<IQorString>()
-#define IID_IAutoQorString uuidof<IAutoQorString>()
+#define IID_IQorString __uuidof(IQorString)
+#define IID_IAutoQorString __uuidof(IAutoQorString)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <unknwn.h>
-#include <winbase.h>
+#include <windows.h>
 
 namespace QorUnknownDetail {
 
@@ -18,7 +18,7 @@ protected:
 };
 
 template <class I> inline bool AnswerFace(REFIID riid, I* face, void** ppv) {
-    if (!IsEqualIID(riid, uuidof<I>()))
+    if (!IsEqualIID(riid, __uuidof(I)))
         return false;
     *ppv = face;
     return true;

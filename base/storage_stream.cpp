@@ -47,15 +47,15 @@ bool StorageStreamBuf::Attach(IStream* stream) {
     m_stream->AddRef();
     m_open = true;
     m_position = position.QuadPart;
-    switch (stat.grfMode & STGM_ACCESS_MASK) {
+    // STGM_READ is 0, which is also what a stream opened with no mode reports (ole32's memory streams, which
+    // read and write): only a stream that names write access alone is kept from reads. A stream that cannot take
+    // writes refuses them itself, and the write-out fails as for any refused write.
+    switch (stat.grfMode & (STGM_READ | STGM_WRITE | STGM_READWRITE)) {
     case STGM_WRITE:
         m_mode = kWriteOnly;
         break;
-    case STGM_READWRITE:
-        m_mode = kReadWrite;
-        break;
     default:
-        m_mode = kReadOnly;
+        m_mode = kReadWrite;
         break;
     }
     m_highWater = 0;

@@ -187,7 +187,7 @@ void BM_OpenDocument(benchmark::State& state) {
         ICustomDocument2* custom = nullptr;
         IPersistStream* persist = nullptr;
         DWORD other = 0;
-        document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom);
+        document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom);
         custom->GetPersistObject(0, 2, &other, &persist);
         IStream* stream = nullptr;
         CreateStreamOnHGlobal(nullptr, TRUE, &stream);
@@ -253,7 +253,7 @@ void BM_SaveDocument(benchmark::State& state) {
     ICustomDocument2* custom = nullptr;
     IPersistStream* persist = nullptr;
     DWORD other = 0;
-    document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom);
+    document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom);
     custom->GetPersistObject(0, 2, &other, &persist);
     const double moduleSave = Timed([&] {
         IStream* stream = nullptr;

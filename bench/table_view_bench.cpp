@@ -25,9 +25,9 @@ public:
     GeneratedTable(ULONG rows, ULONG columns) : rows_(rows), columns_(columns) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == IID_IUnknown || iid == uuidof<ITableDataManager>())
+        if (iid == IID_IUnknown || iid == __uuidof(ITableDataManager))
             *out = static_cast<ITableDataManager*>(this);
-        else if (iid == uuidof<ITableStoredRowInfo>())
+        else if (iid == __uuidof(ITableStoredRowInfo))
             *out = static_cast<ITableStoredRowInfo*>(this);
         else
             return E_NOINTERFACE;
@@ -77,7 +77,7 @@ public:
         desc.title = L"Bench";
         desc.channels = {{L"Pressure", L"mmHg"}};
         recording_ = VelmoraTest::OpenRecording(desc);
-        recording_->HostObject()->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frameObject_);
+        recording_->HostObject()->QueryInterface(__uuidof(IDocumentFrame), (void**)&frameObject_);
         frameObject_->Release();
         frame_ = new owl::TWindow(static_cast<owl::TWindow*>(nullptr), L"frame");
         frame_->Attr.Style = WS_POPUP | WS_VISIBLE;

@@ -693,12 +693,12 @@ void CBalloonHelp::HandleMouseMove(POINT client) {
 }
 
 LRESULT CBalloonHelp::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    HandleMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    HandleMouseMove(POINT{int(short(LOWORD(lParam))), int(short(HIWORD(lParam)))});
     return 0;
 }
 
 LRESULT CBalloonHelp::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    POINT p{int(short(LOWORD(lParam))), int(short(HIWORD(lParam)))};
     RECT client{};
     GetClientRect(&client);
     PressedInside = Contains(client, p);
@@ -727,7 +727,7 @@ void CBalloonHelp::OpenUrl() {
 }
 
 LRESULT CBalloonHelp::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    POINT p{int(short(LOWORD(lParam))), int(short(HIWORD(lParam)))};
     if ((Options & BalloonCloseButton) && (CloseState & DFCS_PUSHED)) {
         ::ReleaseCapture();
         CloseState &= ~DFCS_PUSHED;

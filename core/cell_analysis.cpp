@@ -33,7 +33,7 @@ double CellAnalysis::IntervalOf(LONG record) {
     double dt = 1.0;
     ITrazelDataObject* object = nullptr;
     if (document->dataObject &&
-        SUCCEEDED(document->dataObject->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object)) && object) {
+        SUCCEEDED(document->dataObject->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object)) && object) {
         if (FAILED(object->GetSampleInterval(record, &dt)))
             dt = 1.0;
         object->Release();
@@ -88,7 +88,7 @@ bool CellAnalysis::GetAnalysisRange(double* startTime, double* stopTime, int* ch
         *channelTitle = Qor::String();
         ITrazelDataObject* object = nullptr;
         if (document->dataObject &&
-            SUCCEEDED(document->dataObject->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object)) && object) {
+            SUCCEEDED(document->dataObject->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object)) && object) {
             IQorString* title = nullptr;
             object->GetChannelTitle(TRAZEL_KIND_ENUM, cell->channel, TRAZEL_KIND_ENUM, &title);
             channelTitle->Attach(title);

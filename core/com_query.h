@@ -8,7 +8,7 @@ namespace Tirova {
 // The interface I of source, with the reference that QueryInterface gives, or null.
 template <class I> I* QueryFace(IUnknown* source) {
     I* out = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<I>(), (void**)&out)))
+    if (!source || FAILED(source->QueryInterface(__uuidof(I), (void**)&out)))
         return nullptr;
     return out;
 }

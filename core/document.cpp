@@ -62,7 +62,7 @@ Document::~Document() {
 }
 
 HRESULT Document::QueryInterface(REFIID iid, void** out) {
-    if (out && iid == uuidof<ITirovaDoc>()) {
+    if (out && iid == __uuidof(ITirovaDoc)) {
         *out = static_cast<ITirovaDoc*>(this);
         AddRef();
         return S_OK;

@@ -283,7 +283,7 @@ void Document::SelectInTrazelView(const RecordPosition& start, const RecordPosit
     showingComment = true;
     IUnknown* object = nullptr;
     if (IVynClassRegistry* registry = GetVynClassRegistry())
-        registry->CreateObject(0, MsgIdClass<&GUID_C203FC30, 20>::GetId(), uuidof<IUnknown>(), (void**)&object);
+        registry->CreateObject(0, MsgIdClass<&GUID_C203FC30, 20>::GetId(), __uuidof(IUnknown), (void**)&object);
     if (ITrazelSelectionMessage* message = ProbeHostInterface(object)) {
         message->Reset();
         const TrazelPosition from = start, to = end;

@@ -23,7 +23,7 @@ int ReadInt(Qor::BinIStream& in) { return int(in.ReadUInt32()); }
 } // namespace
 
 HRESULT PersistStreamSettings::QueryInterface(REFIID iid, void** out) {
-    if (out && iid == uuidof<IPersist>()) {
+    if (out && iid == __uuidof(IPersist)) {
         *out = static_cast<IPersist*>(this);
         AddRef();
         return S_OK;

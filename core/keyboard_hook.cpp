@@ -22,7 +22,7 @@ TargetHolder g_target;
 
 ITirovaDoc* QueryTirovaDoc(IUnknown* document) {
     ITirovaDoc* doc = nullptr;
-    if (!document || FAILED(document->QueryInterface(uuidof<ITirovaDoc>(), (void**)&doc)))
+    if (!document || FAILED(document->QueryInterface(__uuidof(ITirovaDoc), (void**)&doc)))
         return nullptr;
     return doc;
 }

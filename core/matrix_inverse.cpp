@@ -10,7 +10,7 @@ namespace ExtLib {
 MtxErr::MtxErr(std::wstring text) : message(std::move(text)) {
     narrowMessage.reserve(message.size());
     for (wchar_t c : message)
-        narrowMessage.push_back(c >= 0 && c < 0x80 ? static_cast<char>(c) : '?');
+        narrowMessage.push_back(static_cast<unsigned long>(c) < 0x80 ? static_cast<char>(c) : '?');
 }
 
 } // namespace ExtLib

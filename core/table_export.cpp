@@ -1,6 +1,8 @@
 // The text and XML exports of the doses-by-channels table and the export dialog that names their file.
 #include "core/table_export.h"
 
+#include <windows.h>
+
 #include <commdlg.h>
 #include <shlobj.h>
 

@@ -30,7 +30,7 @@ IDragScaleFactory* GetDragScaleFactory() {
     if (!registry)
         return nullptr;
     IDragScaleFactory* factory = nullptr;
-    if (SUCCEEDED(registry->GetService(MsgIdClass<&GUID_C203FC30, 9>::GetId(), uuidof<IDragScaleFactory>(),
+    if (SUCCEEDED(registry->GetService(MsgIdClass<&GUID_C203FC30, 9>::GetId(), __uuidof(IDragScaleFactory),
                                        reinterpret_cast<void**>(&factory))) &&
         factory) {
         // The host keeps its service alive; the pointer is kept without a reference.
@@ -79,7 +79,7 @@ bool CDragScale::Create() {
     }
     IOleWindow* oleWindow = nullptr;
     HWND handle = nullptr;
-    if (SUCCEEDED(m_control->QueryInterface(uuidof<IOleWindow>(), reinterpret_cast<void**>(&oleWindow))) && oleWindow) {
+    if (SUCCEEDED(m_control->QueryInterface(__uuidof(IOleWindow), reinterpret_cast<void**>(&oleWindow))) && oleWindow) {
         oleWindow->GetWindow(&handle);
         oleWindow->Release();
     }
@@ -142,7 +142,7 @@ GraphDragScaleWindow::~GraphDragScaleWindow() {
 HRESULT GraphDragScaleWindow::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
-    if (iid == uuidof<IUnknown>() || iid == uuidof<IDragScaleObserver>()) {
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDragScaleObserver)) {
         *out = static_cast<IDragScaleObserver*>(this);
         return S_OK;
     }

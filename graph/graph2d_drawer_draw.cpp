@@ -14,7 +14,7 @@ namespace {
 
 bool HasAxisTicks(IDragScaleControl* control, RECT* extent) {
     IAxisTicks* ticks = nullptr;
-    if (!control || FAILED(control->QueryInterface(uuidof<IAxisTicks>(), reinterpret_cast<void**>(&ticks))) || !ticks)
+    if (!control || FAILED(control->QueryInterface(__uuidof(IAxisTicks), reinterpret_cast<void**>(&ticks))) || !ticks)
         return false;
     RECT e{};
     const bool ok = SUCCEEDED(ticks->GetExtent(&e));

@@ -10,7 +10,7 @@ namespace {
 
 template <class I> I* Ask(IUnknown* source) {
     I* face = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<I>(), reinterpret_cast<void**>(&face))))
+    if (!source || FAILED(source->QueryInterface(__uuidof(I), reinterpret_cast<void**>(&face))))
         return nullptr;
     return face;
 }

@@ -12,8 +12,12 @@
 namespace {
 
 // The document interfaces a module view needs of its document.
-constexpr GUID kTirovaDocFace = MakeGuid("{5A30C0FF-9F38-435D-BF8D-72AAB6C58333}");
-const GUID* const kRequiredDocumentFaces[] = {&uuidof<IDocumentFrame>(), &kTirovaDocFace};
+constexpr GUID kTirovaDocFace = {
+    0x5A30C0FF,
+    0x9F38,
+    0x435D,
+    {0xBF, 0x8D, 0x72, 0xAA, 0xB6, 0xC5, 0x83, 0x33}}; // {5A30C0FF-9F38-435D-BF8D-72AAB6C58333}
+const GUID* const kRequiredDocumentFaces[] = {&__uuidof(IDocumentFrame), &kTirovaDocFace};
 
 bool SameGuid(const GUID* a, const GUID* b) {
     if (a == b)
@@ -38,11 +42,11 @@ OwlDocViewClassBase::OwlDocViewClassBase(const Qor::String& title, const GUID* c
     IVynViewClassFactory* factory = nullptr;
     if (registry &&
         SUCCEEDED(
-            registry->GetService(VYN_SERVICE_VIEW_CLASS_FACTORY, uuidof<IVynViewClassFactory>(), (void**)&factory)) &&
+            registry->GetService(VYN_SERVICE_VIEW_CLASS_FACTORY, __uuidof(IVynViewClassFactory), (void**)&factory)) &&
         factory) {
         // The inner object takes references on its outer while it is made.
         InternalAddRef();
-        if (FAILED(factory->Create(static_cast<IDocViewClass*>(this), uuidof<IUnknown>(), &inner)))
+        if (FAILED(factory->Create(static_cast<IDocViewClass*>(this), __uuidof(IUnknown), &inner)))
             inner = nullptr;
         InternalRelease();
         factory->Release();
@@ -64,8 +68,8 @@ HRESULT OwlDocViewClassBase::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == uuidof<IUnknown>() || iid == uuidof<IVynClassObject>() || iid == uuidof<IViewClass>() ||
-        iid == uuidof<IDocViewClass>()) {
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IVynClassObject) || iid == __uuidof(IViewClass) ||
+        iid == __uuidof(IDocViewClass)) {
         *out = static_cast<IDocViewClass*>(this);
         AddRef();
         return S_OK;
@@ -102,12 +106,12 @@ HRESULT OwlDocViewClassBase::GetValue(DWORD* out) {
 
 HRESULT OwlDocViewClassBase::Initialise(DWORD) {
     IVynViewLink* link = nullptr;
-    if (SUCCEEDED(QueryInterface(uuidof<IVynViewLink>(), (void**)&link)) && link) {
+    if (SUCCEEDED(QueryInterface(__uuidof(IVynViewLink), (void**)&link)) && link) {
         link->Initialise();
         link->Release();
     }
     IVynCommandHandler* handler = nullptr;
-    if (SUCCEEDED(QueryInterface(uuidof<IVynCommandHandler>(), (void**)&handler)) && handler) {
+    if (SUCCEEDED(QueryInterface(__uuidof(IVynCommandHandler), (void**)&handler)) && handler) {
         CreateCommands(handler);
         handler->Release();
     }
@@ -294,7 +298,7 @@ HRESULT DocViewBase::SetHighWord(DWORD v) {
 
 IVynViewDocument* DocViewBase::ViewDocument() {
     IVynViewDocument* face = nullptr;
-    if (!document || FAILED(document->QueryInterface(uuidof<IVynViewDocument>(), (void**)&face)))
+    if (!document || FAILED(document->QueryInterface(__uuidof(IVynViewDocument), (void**)&face)))
         return nullptr;
     face->Release(); // the document view holds the document
     return face;
@@ -311,16 +315,16 @@ HRESULT DocWindowViewBase::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == uuidof<IClientWindow>())
+    if (iid == __uuidof(IClientWindow))
         *out = static_cast<IClientWindow*>(this);
-    else if (iid == uuidof<IUnknown>() || iid == uuidof<IDocView>() || iid == uuidof<IView>() ||
-             iid == uuidof<IDocView2>())
+    else if (iid == __uuidof(IUnknown) || iid == __uuidof(IDocView) || iid == __uuidof(IView) ||
+             iid == __uuidof(IDocView2))
         *out = static_cast<IDocView2*>(this);
-    else if (iid == uuidof<IObserver>())
+    else if (iid == __uuidof(IObserver))
         *out = static_cast<IObserver*>(this);
-    else if (iid == uuidof<IVynCommandHandler>())
+    else if (iid == __uuidof(IVynCommandHandler))
         *out = static_cast<IVynCommandHandler*>(this);
-    else if (iid == uuidof<IMessageHandler>() || iid == uuidof<ISimpleMessageHandler>())
+    else if (iid == __uuidof(IMessageHandler) || iid == __uuidof(ISimpleMessageHandler))
         *out = static_cast<IMessageHandler*>(this);
     else
         return E_NOINTERFACE;
@@ -371,7 +375,7 @@ HRESULT DocWindowViewBase::Close() {
 
 HRESULT DocWindowViewBase::Activate() {
     IVynViewLink* link = nullptr;
-    if (viewClass && SUCCEEDED(viewClass->QueryInterface(uuidof<IVynViewLink>(), (void**)&link)) && link) {
+    if (viewClass && SUCCEEDED(viewClass->QueryInterface(__uuidof(IVynViewLink), (void**)&link)) && link) {
         link->ViewActivated(DocView());
         link->Release();
     }

@@ -50,7 +50,7 @@ bool HandOutEnumerator(HRESULT hr, IUnknown* e, IUnknown** out) {
         return false;
     }
     ITrazelReader* reader = nullptr;
-    if (SUCCEEDED(e->QueryInterface(uuidof<ITrazelReader>(), (void**)&reader)) && reader) {
+    if (SUCCEEDED(e->QueryInterface(__uuidof(ITrazelReader), (void**)&reader)) && reader) {
         TrazelPosition p{};
         reader->GetPosition(&p);
         reader->Release();
@@ -79,7 +79,7 @@ bool EnumGetterBase::OpenChannelEnumerator(ITrazelDataAccess* data, LONG channel
     if (FAILED(data->GetChannelReader(kind, start.record, channel, &object)) || !object)
         return false;
     ITrazelChannelReader* channelReader = nullptr;
-    HRESULT hr = object->QueryInterface(uuidof<ITrazelChannelReader>(), (void**)&channelReader);
+    HRESULT hr = object->QueryInterface(__uuidof(ITrazelChannelReader), (void**)&channelReader);
     object->Release();
     if (FAILED(hr) || !channelReader)
         return false;
@@ -103,7 +103,7 @@ void EnumGetterBase::RegisterSink() {
     if (mode != 0 || !source)
         return;
     IOnlineDataSinkRegistry* registry = nullptr;
-    if (SUCCEEDED(source->QueryInterface(uuidof<IOnlineDataSinkRegistry>(), (void**)&registry)) && registry) {
+    if (SUCCEEDED(source->QueryInterface(__uuidof(IOnlineDataSinkRegistry), (void**)&registry)) && registry) {
         registered = SUCCEEDED(registry->Register(this));
         registry->Release();
     }
@@ -112,7 +112,7 @@ void EnumGetterBase::RegisterSink() {
 EnumGetterBase::~EnumGetterBase() {
     if (registered && source) {
         IOnlineDataSinkRegistry* registry = nullptr;
-        if (SUCCEEDED(source->QueryInterface(uuidof<IOnlineDataSinkRegistry>(), (void**)&registry)) && registry) {
+        if (SUCCEEDED(source->QueryInterface(__uuidof(IOnlineDataSinkRegistry), (void**)&registry)) && registry) {
             registry->Unregister(this);
             registry->Release();
         }
@@ -132,11 +132,11 @@ bool EnumGetterBase::ParseChannelSpec(DWORD serviceId, bool withoutSource, std::
 
     IVynClassRegistry* registry = GetVynClassRegistry();
     IVynEnumeratorFactory* factory = nullptr;
-    if (!registry || FAILED(registry->GetService(serviceId, uuidof<IVynEnumeratorFactory>(), (void**)&factory)) ||
+    if (!registry || FAILED(registry->GetService(serviceId, __uuidof(IVynEnumeratorFactory), (void**)&factory)) ||
         !factory)
         return false;
     ITrazelEnumSource* enumSource = nullptr;
-    if (!withoutSource && source && FAILED(source->QueryInterface(uuidof<ITrazelEnumSource>(), (void**)&enumSource)))
+    if (!withoutSource && source && FAILED(source->QueryInterface(__uuidof(ITrazelEnumSource), (void**)&enumSource)))
         enumSource = nullptr;
     if (enumerator)
         enumerator->Release();
@@ -207,7 +207,7 @@ void EnumGetterBase::GetEnumeratorEx(IVynEnumeratorEx** out) {
     if (!out)
         return;
     *out = nullptr;
-    if (enumerator && FAILED(enumerator->QueryInterface(uuidof<IVynEnumeratorEx>(), (void**)out)))
+    if (enumerator && FAILED(enumerator->QueryInterface(__uuidof(IVynEnumeratorEx), (void**)out)))
         *out = nullptr;
 }
 
@@ -227,7 +227,7 @@ HRESULT EnumGetterBase::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<IOnlineDataSink>())
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IOnlineDataSink))
         return E_NOINTERFACE;
     *out = static_cast<IOnlineDataSink*>(this);
     return S_OK;
@@ -271,7 +271,7 @@ std::map<int, Qor::String>* GetChannelTitles(ITrazelDocument* doc, int minIndex)
     IUnknown* object = nullptr;
     ITrazelDataObject* data = nullptr;
     if (doc && SUCCEEDED(doc->GetDataObject(0, &object)) && object) {
-        if (FAILED(object->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&data)))
+        if (FAILED(object->QueryInterface(__uuidof(ITrazelDataObject), (void**)&data)))
             data = nullptr;
         object->Release();
     }

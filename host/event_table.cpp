@@ -295,11 +295,11 @@ HRESULT VynProxyEventHandler::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == uuidof<IUnknown>() || iid == uuidof<IMessageHandler>() || iid == uuidof<ISimpleMessageHandler>())
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IMessageHandler) || iid == __uuidof(ISimpleMessageHandler))
         *out = static_cast<IMessageHandler*>(this);
-    else if (iid == uuidof<IVynCommandHandler>())
+    else if (iid == __uuidof(IVynCommandHandler))
         *out = static_cast<IVynCommandHandler*>(this);
-    else if (iid == uuidof<IObserver>())
+    else if (iid == __uuidof(IObserver))
         *out = static_cast<IObserver*>(this);
     else
         return E_NOINTERFACE;

@@ -3,6 +3,7 @@
 #include "host/host_accessors.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <cwchar>
 
@@ -145,7 +146,7 @@ HostFrameworkLibrary& LoadHostFramework() {
         throw XHResult{HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)};
     }
     IUnknown* object = nullptr;
-    HRESULT hr = getClassObject(CLSID_VynFrameWork, uuidof<IUnknown>(), (void**)&object);
+    HRESULT hr = getClassObject(CLSID_VynFrameWork, __uuidof(IUnknown), (void**)&object);
     if (FAILED(hr))
         throw XHResult{hr};
     hr = CoRegisterClassObject(CLSID_VynFrameWork, object, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
@@ -160,7 +161,7 @@ HostFrameworkLibrary& LoadHostFramework() {
 
 void EnsureHostFramework() {
     IUnknown* probe = nullptr;
-    if (SUCCEEDED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IUnknown>(), (void**)&probe))) {
+    if (SUCCEEDED(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IUnknown), (void**)&probe))) {
         if (probe)
             probe->Release();
         return;
@@ -211,7 +212,7 @@ IUnitTestRegistry* GetUnitTestRegistry() {
 #define SERVICE_ACCESSOR(Name, Interface, IdExpr)                                                                      \
     Interface* Name() {                                                                                                \
         static HostAccessorDetail::AccessorState state;                                                                \
-        return static_cast<Interface*>(HostAccessorDetail::FetchService(state, (IdExpr), uuidof<Interface>()));        \
+        return static_cast<Interface*>(HostAccessorDetail::FetchService(state, (IdExpr), __uuidof(Interface)));        \
     }
 
 SERVICE_ACCESSOR(GetVynMessageService, IVynMessageService, VYN_SERVICE_MESSAGE)

@@ -47,7 +47,7 @@ void* FetchService(AccessorState& state, DWORD serviceId, const IID& iid);
 template <class I, const CLSID* C> struct COMClassObjectAccessor {
     static I* Get() {
         static HostAccessorDetail::AccessorState state;
-        return static_cast<I*>(HostAccessorDetail::FetchClassObject(state, *C, uuidof<I>()));
+        return static_cast<I*>(HostAccessorDetail::FetchClassObject(state, *C, __uuidof(I)));
     }
 };
 

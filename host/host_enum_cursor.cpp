@@ -54,14 +54,14 @@ ITrazelComment* HostEnumCursor::Take() {
 
 ITrazelDocument* QueryTrazelDocument(IUnknown* const& source) {
     ITrazelDocument* doc = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<ITrazelDocument>(), (void**)&doc)))
+    if (!source || FAILED(source->QueryInterface(__uuidof(ITrazelDocument), (void**)&doc)))
         return nullptr;
     return doc;
 }
 
 ITrazelSelectionMessage* ProbeHostInterface(IUnknown* const& source) {
     ITrazelSelectionMessage* face = nullptr;
-    if (!source || FAILED(source->QueryInterface(uuidof<ITrazelSelectionMessage>(), (void**)&face)) || !face)
+    if (!source || FAILED(source->QueryInterface(__uuidof(ITrazelSelectionMessage), (void**)&face)) || !face)
         return nullptr;
     face->Release();
     return face;

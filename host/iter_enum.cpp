@@ -26,7 +26,7 @@ HRESULT IterEnum::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<IEnumInterface>())
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IEnumInterface))
         return E_NOINTERFACE;
     *out = static_cast<IEnumInterface*>(this);
     AddRef();

@@ -23,7 +23,8 @@ namespace {
 IUnknown* ParameterFromArgument(const VARIANTARG& argument) {
     VARIANT copy;
     VariantInit(&copy);
-    HRESULT hr = VariantCopy(&copy, &argument);
+    // Some SDKs declare the source without const; it is only read.
+    HRESULT hr = VariantCopy(&copy, const_cast<VARIANTARG*>(&argument));
     if (FAILED(hr))
         ThrowXQor(hr);
     if (copy.vt != VT_BSTR) {
@@ -111,7 +112,7 @@ String MessageInstanceText(IMessage* instance) {
     if (!instance || FAILED(instance->GetFlags(&flags)) || !(flags & VYN_MSGFLAG_INSTANCE_TEXT))
         return text;
     IVynValue* valueFace = nullptr;
-    if (FAILED(instance->QueryInterface(uuidof<IVynValue>(), (void**)&valueFace)) || !valueFace)
+    if (FAILED(instance->QueryInterface(__uuidof(IVynValue), (void**)&valueFace)) || !valueFace)
         return text;
     DWORD value = 0;
     valueFace->GetValue(&value);
@@ -136,7 +137,7 @@ HRESULT MsgIdMessageClassObjectRoot::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<IMsgIdMessageClassObject>())
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IMsgIdMessageClassObject))
         return E_NOINTERFACE;
     *out = static_cast<IMsgIdMessageClassObject*>(this);
     AddRef();

@@ -8,10 +8,14 @@
 
 // The module's GUIDs.
 namespace Tirova {
-DEFINE_GUID_CONST(TirovaDocumentGUID, "{2DE80B99-96E5-4FDA-95CA-A3771949E0C4}");
-DEFINE_GUID_CONST(TirovaTableViewGUID, "{42D75261-FEB2-4EBF-9EBD-D542C4E27B8C}");
-DEFINE_GUID_CONST(TirovaResultsViewGUID, "{083DB1CA-67BF-4E84-B348-816D8DEBE80F}");
-DEFINE_GUID_CONST(TirovaAnalysisViewGUID, "{5D261E67-C6BB-494A-B929-02E2BF9B7389}");
+inline constexpr GUID TirovaDocumentGUID = {
+    0x2DE80B99, 0x96E5, 0x4FDA, {0x95, 0xCA, 0xA3, 0x77, 0x19, 0x49, 0xE0, 0xC4}};
+inline constexpr GUID TirovaTableViewGUID = {
+    0x42D75261, 0xFEB2, 0x4EBF, {0x9E, 0xBD, 0xD5, 0x42, 0xC4, 0xE2, 0x7B, 0x8C}};
+inline constexpr GUID TirovaResultsViewGUID = {
+    0x083DB1CA, 0x67BF, 0x4E84, {0xB3, 0x48, 0x81, 0x6D, 0x8D, 0xEB, 0xE8, 0x0F}};
+inline constexpr GUID TirovaAnalysisViewGUID = {
+    0x5D261E67, 0xC6BB, 0x494A, {0xB9, 0x29, 0x02, 0xE2, 0xBF, 0x9B, 0x73, 0x89}};
 } // namespace Tirova
 
 namespace MsgIdDetail {

@@ -75,7 +75,7 @@ IVynProgress* CreateHostProgress(const Qor::String& title, const Qor::String& te
     if (!registry)
         return nullptr;
     IVynProgressService* service = nullptr;
-    if (FAILED(registry->GetService(MsgIdClass<&GUID_C203FC30, 16>::GetId(), uuidof<IVynProgressService>(),
+    if (FAILED(registry->GetService(MsgIdClass<&GUID_C203FC30, 16>::GetId(), __uuidof(IVynProgressService),
                                     (void**)&service)) ||
         !service)
         return nullptr;

@@ -13,7 +13,7 @@ DocumentClass::DocumentClass()
 HRESULT DocumentClass::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
-    if (iid == uuidof<IDocumentClass>()) {
+    if (iid == __uuidof(IDocumentClass)) {
         *out = static_cast<IDocumentClass*>(this);
         AddRef();
         return S_OK;

@@ -21,7 +21,7 @@ bool TrazelBuffer::Read(std::vector<float>& out, int startSample, int record) {
     std::fill(out.begin(), out.begin() + ptrdiff_t(lead), 0.0f);
 
     ITrazelDataAccess* access = nullptr;
-    if (!data || FAILED(data->QueryInterface(uuidof<ITrazelDataAccess>(), (void**)&access)) || !access) {
+    if (!data || FAILED(data->QueryInterface(__uuidof(ITrazelDataAccess), (void**)&access)) || !access) {
         out.clear();
         return false;
     }

@@ -15,7 +15,7 @@ HRESULT StoreBstr(const Qor::String& text, BSTR* out) {
 }
 
 // Queries an interface and keeps the pointer without the reference (the owner keeps the object alive).
-template <class I> I* QueryWeak(IUnknown* source, const IID& iid = uuidof<I>()) {
+template <class I> I* QueryWeak(IUnknown* source, const IID& iid = __uuidof(I)) {
     if (!source)
         return nullptr;
     I* out = nullptr;
@@ -32,7 +32,7 @@ VynDocument::VynDocument(IUnknown* hostObject, IUnknown* classObj, DWORD flags) 
     if (classObj) {
         classObject = classObj;
         classObject->AddRef();
-        if (FAILED(classObj->QueryInterface(uuidof<IDocumentClass>(), (void**)&classDocumentClass)))
+        if (FAILED(classObj->QueryInterface(__uuidof(IDocumentClass), (void**)&classDocumentClass)))
             classDocumentClass = nullptr;
     }
     // The document must not die while its inner object takes references on it.
@@ -41,7 +41,7 @@ VynDocument::VynDocument(IUnknown* hostObject, IUnknown* classObj, DWORD flags) 
     IVynDocumentFactory* factory = nullptr;
     if (registry &&
         SUCCEEDED(
-            registry->GetService(VYN_SERVICE_DOCUMENT_FACTORY, uuidof<IVynDocumentFactory>(), (void**)&factory)) &&
+            registry->GetService(VYN_SERVICE_DOCUMENT_FACTORY, __uuidof(IVynDocumentFactory), (void**)&factory)) &&
         factory) {
         if (inner) {
             inner->Release();
@@ -74,13 +74,13 @@ HRESULT VynDocument::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == uuidof<IUnknown>() || iid == uuidof<ICustomDocument>() || iid == uuidof<ICustomDocument2>())
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(ICustomDocument) || iid == __uuidof(ICustomDocument2))
         *out = static_cast<ICustomDocument2*>(this);
-    else if (iid == uuidof<IMessageHandler>() || iid == uuidof<ISimpleMessageHandler>())
+    else if (iid == __uuidof(IMessageHandler) || iid == __uuidof(ISimpleMessageHandler))
         *out = static_cast<IMessageHandler*>(this);
-    else if (iid == uuidof<IVynCommandHandler>())
+    else if (iid == __uuidof(IVynCommandHandler))
         *out = static_cast<IVynCommandHandler*>(this);
-    else if (iid == uuidof<IObserver>())
+    else if (iid == __uuidof(IObserver))
         *out = static_cast<IObserver*>(this);
     else if (iid == IID_RefusedByDocuments)
         return E_NOINTERFACE;
@@ -121,7 +121,7 @@ HRESULT VynDocument::GetHostExtension(IUnknown** extension) {
     if (!extension)
         return E_POINTER;
     if (!hostExtension && hostFrame)
-        hostExtension = QueryWeak<IUnknown>(hostFrame, uuidof<IVynHostExtension>());
+        hostExtension = QueryWeak<IUnknown>(hostFrame, __uuidof(IVynHostExtension));
     *extension = hostExtension;
     if (hostExtension)
         hostExtension->AddRef();
@@ -224,7 +224,7 @@ IVynAppFrame* VynDocument::GetAppFrame() {
 void VynDocument::GetTitle(Qor::String& out) {
     ICustomDocument* doc = nullptr;
     out = Qor::String();
-    if (!inner || FAILED(inner->QueryInterface(uuidof<ICustomDocument>(), (void**)&doc)) || !doc)
+    if (!inner || FAILED(inner->QueryInterface(__uuidof(ICustomDocument), (void**)&doc)) || !doc)
         return;
     doc->GetName(out.OutArg());
     out.AttachBSTR();
@@ -235,7 +235,7 @@ void VynDocument::GetTitle(Qor::String& out) {
 
 TrazelChildDocument::TrazelChildDocument(IUnknown* hostObject, IUnknown* classObj, DWORD flags)
     : VynDocument(hostObject, classObj, flags) {
-    if (!hostObject || FAILED(hostObject->QueryInterface(uuidof<ITrazelDocument>(), (void**)&trazelDocument)))
+    if (!hostObject || FAILED(hostObject->QueryInterface(__uuidof(ITrazelDocument), (void**)&trazelDocument)))
         trazelDocument = nullptr;
     if (!trazelDocument)
         return;

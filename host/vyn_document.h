@@ -9,7 +9,8 @@
 #include "velmora.h"
 
 // The interface id that documents refuse even when their inner object would answer it.
-DEFINE_GUID_CONST(IID_RefusedByDocuments, "{C60D5F9C-196E-4750-9450-251C268422D2}");
+inline constexpr GUID IID_RefusedByDocuments = {
+    0xC60D5F9C, 0x196E, 0x4750, {0x94, 0x50, 0x25, 0x1C, 0x26, 0x84, 0x22, 0xD2}};
 
 class VynDocument : public ICustomDocument2, public VynEventHandlerT<1>, public Qor::CComObjectRoot {
 public:

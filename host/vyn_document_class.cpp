@@ -13,7 +13,7 @@ VynDocumentClassBase::VynDocumentClassBase(const Qor::String& name, const GUID* 
     IVynClassRegistry* registry = GetVynClassRegistry();
     IVynDocClassFactory* factory = nullptr;
     if (!registry ||
-        FAILED(registry->GetService(VYN_SERVICE_DOC_CLASS_FACTORY, uuidof<IVynDocClassFactory>(), (void**)&factory)) ||
+        FAILED(registry->GetService(VYN_SERVICE_DOC_CLASS_FACTORY, __uuidof(IVynDocClassFactory), (void**)&factory)) ||
         !factory)
         return;
     // The inner object takes references on its outer while it is made.
@@ -24,7 +24,7 @@ VynDocumentClassBase::VynDocumentClassBase(const Qor::String& name, const GUID* 
     }
     if (FAILED(factory->Create(&inner, static_cast<ICustomDocClass*>(this), innerFlag)))
         inner = nullptr;
-    if (inner && SUCCEEDED(inner->QueryInterface(uuidof<IDocumentClass>(), (void**)&innerDocumentClass)) &&
+    if (inner && SUCCEEDED(inner->QueryInterface(__uuidof(IDocumentClass), (void**)&innerDocumentClass)) &&
         innerDocumentClass)
         innerDocumentClass->Release(); // kept without a reference: it lives as long as the inner object
     else
@@ -54,13 +54,13 @@ HRESULT VynDocumentClassBase::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == uuidof<IUnknown>() || iid == uuidof<IVynClassObject>() || iid == uuidof<ICustomDocClass>())
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IVynClassObject) || iid == __uuidof(ICustomDocClass))
         *out = static_cast<ICustomDocClass*>(this);
-    else if (iid == uuidof<IVynCommandHandler>())
+    else if (iid == __uuidof(IVynCommandHandler))
         *out = static_cast<IVynCommandHandler*>(this);
-    else if (iid == uuidof<IMessageHandler>() || iid == uuidof<ISimpleMessageHandler>())
+    else if (iid == __uuidof(IMessageHandler) || iid == __uuidof(ISimpleMessageHandler))
         *out = static_cast<IMessageHandler*>(this);
-    else if (iid == uuidof<IObserver>())
+    else if (iid == __uuidof(IObserver))
         *out = static_cast<IObserver*>(this);
     else
         return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
@@ -101,7 +101,7 @@ HRESULT VynDocumentClassBase::GetValue(DWORD* out) {
 
 HRESULT VynDocumentClassBase::SetUpCommands(IUnknown* argument) {
     IVynCommandHandler* handler = nullptr;
-    if (SUCCEEDED(QueryInterface(uuidof<IVynCommandHandler>(), (void**)&handler)) && handler) {
+    if (SUCCEEDED(QueryInterface(__uuidof(IVynCommandHandler), (void**)&handler)) && handler) {
         CreateCommands(handler, argument);
         handler->Release();
     }
@@ -127,7 +127,7 @@ HRESULT VynDocumentClassBase::CreateCommands(IVynCommandHandler* handler, IUnkno
 
 IVynCommandHandler* VynDocumentClassBase::InnerCommandHandler() {
     IVynCommandHandler* handler = nullptr;
-    if (!inner || FAILED(inner->QueryInterface(uuidof<IVynCommandHandler>(), (void**)&handler)))
+    if (!inner || FAILED(inner->QueryInterface(__uuidof(IVynCommandHandler), (void**)&handler)))
         return nullptr;
     return handler;
 }

@@ -26,7 +26,7 @@ HRESULT VynPrintout::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<IVynPrintout>() && iid != uuidof<IVynPrintoutEx>())
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IVynPrintout) && iid != __uuidof(IVynPrintoutEx))
         return E_NOINTERFACE;
     *out = static_cast<IVynPrintoutEx*>(this);
     AddRef();

@@ -23,11 +23,9 @@
 #include "views/tirova_results_view.h"
 #include "views/tirova_table_view.h"
 
-#if defined(_WIN32)
-#define TIROVA_EXPORT extern "C" __declspec(dllexport)
-#else
-#define TIROVA_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+#include <platform_api.h>
+
+#define TIROVA_EXPORT extern "C" PLATFORM_DLL_EXPORT
 
 namespace {
 

@@ -1,6 +1,11 @@
 // Ids of the module's resources (resources/tirova.rc).
 #pragma once
 
+// Controls that need no id of their own.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 // Version resource
 #define VS_VERSION_INFO 1
 

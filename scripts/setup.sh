@@ -11,6 +11,8 @@ packages=(
   wine64 g++-mingw-w64-x86-64 xvfb xauth
   # A locale with a decimal comma: the tests show that numbers do not depend on the C library's locale.
   locales
+  # The Windows build: the posix-threads compilers (std::mutex), windres, and dpkg-dev for `apt-get source`.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

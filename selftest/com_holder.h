@@ -38,7 +38,7 @@ private:
 // Asks an object for another of its faces; null when it has none.
 template <class T> T* QueryFace(IUnknown* object) {
     T* face = nullptr;
-    if (!object || FAILED(object->QueryInterface(uuidof<T>(), reinterpret_cast<void**>(&face))))
+    if (!object || FAILED(object->QueryInterface(__uuidof(T), reinterpret_cast<void**>(&face))))
         return nullptr;
     return face;
 }

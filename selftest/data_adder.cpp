@@ -51,7 +51,7 @@ HRESULT DataAdderBase::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<ITrazelDataSource>())
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(ITrazelDataSource))
         return E_NOINTERFACE;
     *out = static_cast<ITrazelDataSource*>(this);
     AddRef();
@@ -206,7 +206,7 @@ HRESULT FormulaDataAdder::GetChannelEnumerator(DWORD, LONG chan, IEnumFloatEx** 
     IVynClassRegistry* registry = GetVynClassRegistry();
     CheckThat(registry != nullptr, kFile, 92, "ObjectFactoryAccessor::Get()", L"Vyn.DLL couldnt be loaded?");
     ComHolder<ICompositeCalcFactory> factory;
-    if (FAILED(registry->GetService(CompositeCalcEnumTypeId::GetId(), uuidof<ICompositeCalcFactory>(),
+    if (FAILED(registry->GetService(CompositeCalcEnumTypeId::GetId(), __uuidof(ICompositeCalcFactory),
                                     (void**)factory.put())))
         factory.Reset();
     CheckThat(bool(factory), kFile, 95, "calcFactory", L"The host has no composite-calculation service.");

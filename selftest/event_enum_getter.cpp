@@ -67,7 +67,7 @@ bool PostHostStringMessage(IUnknown* target, DWORD serviceId, const Qor::String&
     if (!registry || !target)
         return false;
     ComHolder<IUnknown> created;
-    if (FAILED(registry->CreateObject(0, GetTestMessageId(), uuidof<IVynHostObject>(), (void**)created.put())) ||
+    if (FAILED(registry->CreateObject(0, GetTestMessageId(), __uuidof(IVynHostObject), (void**)created.put())) ||
         !created)
         return false;
     ComHolder<IHostStringMessage> message(QueryFace<IHostStringMessage>(created.get()));
@@ -82,7 +82,7 @@ bool PostHostStringMessage(IUnknown* target, DWORD serviceId, const Qor::String&
     if (ComHolder<ITrazelSlotOpener> opener(QueryFace<ITrazelSlotOpener>(slotObject.get())); opener)
         opener->Open();
     ComHolder<ITrazelMessageService> service;
-    if (FAILED(registry->GetService(serviceId, uuidof<ITrazelMessageService>(), (void**)service.put())) || !service)
+    if (FAILED(registry->GetService(serviceId, __uuidof(ITrazelMessageService), (void**)service.put())) || !service)
         return false;
     ComHolder<ITrazelMessageSlot> slot;
     if (FAILED(service->OpenSlot(position, targetFace.get(), slot.put())) || !slot)

@@ -11,13 +11,13 @@ DWORD GetDataObjectFactoryId() { return MsgIdClass<&GUID_DataObjectFactory, 0>::
 IDataObjectFactory* GetDataObjectFactory() {
     static HostAccessorDetail::AccessorState state;
     return static_cast<IDataObjectFactory*>(
-        HostAccessorDetail::FetchService(state, GetDataObjectFactoryId(), uuidof<IDataObjectFactory>()));
+        HostAccessorDetail::FetchService(state, GetDataObjectFactoryId(), __uuidof(IDataObjectFactory)));
 }
 
 ITrazelDataAccess* CreateTestDataObject() {
     IDataObjectFactory* factory = GetDataObjectFactory();
     ITrazelDataAccess* object = nullptr;
-    if (!factory || FAILED(factory->CreateDataObject(0, uuidof<ITrazelDataAccess>(), (void**)&object)))
+    if (!factory || FAILED(factory->CreateDataObject(0, __uuidof(ITrazelDataAccess), (void**)&object)))
         return nullptr;
     return object;
 }

@@ -10,7 +10,7 @@ HRESULT AnswerSubjectFace(ISubject* face, REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != IID_IUnknown && iid != uuidof<ISubject>())
+    if (iid != IID_IUnknown && iid != __uuidof(ISubject))
         return E_NOINTERFACE;
     *out = face;
     face->AddRef();

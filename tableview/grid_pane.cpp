@@ -110,14 +110,14 @@ void GridPane::SetColumnRightEdge(int column, int newRight) {
             GridColumn* k = columns[size_t(c)].get();
             leftmostChanged = c;
             if (!k->resizable) {
-                k->x = std::max(edge - k->width, 0);
+                k->x = std::max<int>(edge - k->width, 0);
                 edge = k->x - kColumnGap;
             } else if (edge - k->x > k->minWidth) {
                 k->width = edge - k->x;
                 break;
             } else {
                 k->width = k->minWidth;
-                k->x = std::max(edge - k->minWidth, 0);
+                k->x = std::max<int>(edge - k->minWidth, 0);
                 edge = k->x - kColumnGap;
             }
             if (k->x <= 0)
@@ -138,7 +138,7 @@ void GridPane::SetColumnRightEdge(int column, int newRight) {
         columns[size_t(c)]->x = columns[size_t(c) - 1]->Right() + kColumnGap;
     if (leftmostChanged == 0)
         columns[0]->x = 0;
-    repaintLeft = std::min(repaintLeft, columns[size_t(leftmostChanged)]->x);
+    repaintLeft = std::min<int>(repaintLeft, columns[size_t(leftmostChanged)]->x);
     repaintRight = std::max({repaintRight, oldRight, columns.back()->Right()});
 }
 
@@ -252,8 +252,8 @@ void GridPane::Paint(owl::TDC& dc, bool, owl::TRect& update) {
     if (!columns.empty()) {
         const owl::TRect content = update.OffsetBy(hOffset, vOffset);
         const int firstColumn = ColumnAtX(content.left), lastColumn = ColumnAtX(content.right);
-        const int firstRow = std::max(content.top, 0) / rowHeight;
-        const int endRow = std::min((content.bottom + rowHeight - 1) / rowHeight + 1, rowCount);
+        const int firstRow = std::max<int>(content.top, 0) / rowHeight;
+        const int endRow = std::min<int>((content.bottom + rowHeight - 1) / rowHeight + 1, rowCount);
         renderer->BeginPaint();
         owl::TPen line(::GetSysColor(COLOR_3DLIGHT));
         for (int c = firstColumn; c <= lastColumn; ++c) {

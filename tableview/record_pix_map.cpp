@@ -8,7 +8,7 @@ constexpr LONGLONG kNoPosition = LONGLONG(0x8000000000000000ULL);
 
 TVF_PixMap::TVF_PixMap(IUnknown* rowSource, LONG rowBase, LONG colBase, ULONG identity)
     : rowBase_(rowBase), colBase_(colBase), identity_(identity) {
-    if (rowSource && FAILED(rowSource->QueryInterface(uuidof<ITableStoredRowInfo>(), (void**)&rowInfo_)))
+    if (rowSource && FAILED(rowSource->QueryInterface(__uuidof(ITableStoredRowInfo), (void**)&rowInfo_)))
         rowInfo_ = nullptr;
 }
 

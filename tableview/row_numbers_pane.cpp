@@ -167,7 +167,7 @@ void RowNumbersPane::TrackDrag(const owl::TPoint& point, bool extend) {
           sel->pressColumn.base >= 0))
         return;
     const int h = pane->rowHeight;
-    const int row = std::min((pane->vOffset + point.y) / h, pane->rowCount - 1);
+    const int row = std::min<int>((pane->vOffset + point.y) / h, pane->rowCount - 1);
     const int extendRow = std::max(row, 0);
     const int top = pane->topRow, end = std::min(pane->rowCount, top + pane->visibleRows);
     const int topEdge = 0, lastEdge = (end - 1 - top) * h;

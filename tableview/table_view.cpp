@@ -73,7 +73,7 @@ TVF_TableView::TVF_TableView(owl::TWindow* parent, ITableViewMgrInternal* column
             f->AddRef();
         while (f) {
             ISubject* subject = nullptr;
-            if (SUCCEEDED(f->QueryInterface(uuidof<ISubject>(), (void**)&subject)) && subject) {
+            if (SUCCEEDED(f->QueryInterface(__uuidof(ISubject), (void**)&subject)) && subject) {
                 AddSubject(subject);
                 subject->Release();
             }
@@ -183,7 +183,7 @@ void TVF_TableView::ReadChannelTitles() {
     if (!frame || FAILED(frame->GetHostDocument(&hostDocument)) || !hostDocument)
         return;
     ITrazelDocument* document = nullptr;
-    if (SUCCEEDED(hostDocument->QueryInterface(uuidof<ITrazelDocument>(), (void**)&document)) && document) {
+    if (SUCCEEDED(hostDocument->QueryInterface(__uuidof(ITrazelDocument), (void**)&document)) && document) {
         std::unique_ptr<std::map<int, Qor::String>> titles(GetChannelTitles(document, 0));
         if (titles)
             channelTitles = *titles;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include <commdlg.h>
 
 #include "base/locale_info.h"
@@ -100,7 +102,7 @@ Qor::String TVF_TableView::DocumentTitle() const {
     if (!frame || FAILED(frame->GetHostDocument(&hostDocument)) || !hostDocument)
         return title;
     ICustomDocument* custom = nullptr;
-    if (SUCCEEDED(hostDocument->QueryInterface(uuidof<ICustomDocument>(), (void**)&custom)) && custom) {
+    if (SUCCEEDED(hostDocument->QueryInterface(__uuidof(ICustomDocument), (void**)&custom)) && custom) {
         custom->GetName(title.OutArg());
         title.AttachBSTR();
         custom->Release();
@@ -196,11 +198,11 @@ HRESULT TVF_TableView::AddToDataPad() {
         return S_FALSE;
     ITrazelDataPad* pad = nullptr;
     ITrazelDocument* document = nullptr;
-    if (SUCCEEDED(hostDocument->QueryInterface(uuidof<ITrazelDocument>(), (void**)&document)) && document) {
+    if (SUCCEEDED(hostDocument->QueryInterface(__uuidof(ITrazelDocument), (void**)&document)) && document) {
         IUnknown* attached = nullptr;
         const DWORD padId = MsgIdGetter<&GUID_DataPad, 0>();
         if (SUCCEEDED(document->GetAttachedObject(padId, 1, &attached)) && attached) {
-            if (FAILED(attached->QueryInterface(uuidof<ITrazelDataPad>(), (void**)&pad)))
+            if (FAILED(attached->QueryInterface(__uuidof(ITrazelDataPad), (void**)&pad)))
                 pad = nullptr;
             attached->Release();
         }

@@ -134,7 +134,7 @@ Qor::String TVF_Renderer::ExportCellText(LONG row, LONG column, bool keepPlaceho
 
 Qor::String TVF_Renderer::ColumnCaption(LONG column) const {
     ITableColumnDescription* description = nullptr;
-    if (data && SUCCEEDED(data->QueryInterface(uuidof<ITableColumnDescription>(), (void**)&description)) &&
+    if (data && SUCCEEDED(data->QueryInterface(__uuidof(ITableColumnDescription), (void**)&description)) &&
         description) {
         Qor::String name, unit;
         description->GetColumnName(ULONG(column), Qor::IQorStringOutArg(name));

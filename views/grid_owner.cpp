@@ -9,7 +9,7 @@ HRESULT QueryGridActionHandler(ITableUserActionHandler* handler, REFIID iid, voi
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid != uuidof<IUnknown>() && iid != uuidof<ITableUserActionHandler>())
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(ITableUserActionHandler))
         return E_NOINTERFACE;
     *out = handler;
     handler->AddRef();

@@ -1,5 +1,7 @@
 // Tirova::TirovaTableView: the text export, the transfer of the selection to the host's Data Pad, and the lookup
 // of the cell that carries a dose comment of the recording.
+#include <windows.h>
+
 #include <commdlg.h>
 #include <shlobj.h>
 

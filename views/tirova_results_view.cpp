@@ -155,7 +155,7 @@ void TirovaResultsView::SetupWindow() {
     gridStyle = kGridStyle;
     if (manager && table) {
         IDocumentFrame* frame = nullptr;
-        if (!document || FAILED(document->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frame)))
+        if (!document || FAILED(document->QueryInterface(__uuidof(IDocumentFrame), (void**)&frame)))
             frame = nullptr;
         if (!gridList)
             gridList = new ResultsGridList(dynamic_cast<IListGenerator*>(table));

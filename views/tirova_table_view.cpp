@@ -127,7 +127,7 @@ void TirovaTableView::SetupWindow() {
     gridStyle = settings && settings->gridStyleFlag ? 0x103 : 0x101;
     if (ITableViewManager* manager = Manager()) {
         IDocumentFrame* frame = nullptr;
-        if (!document || FAILED(document->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frame)))
+        if (!document || FAILED(document->QueryInterface(__uuidof(IDocumentFrame), (void**)&frame)))
             frame = nullptr;
         manager->CreateView(gridStyle, GetHandle(), frame, static_cast<IMessageHandler*>(proxyObject), Data(),
                             static_cast<ITableStoredRowInfo*>(doc->matrix), this, doc->tableData);
@@ -339,7 +339,7 @@ void TirovaTableView::UpdateControls() {
     LONG count = 0;
     ITrazelDataObject* dataObject = nullptr;
     if (doc->dataObject &&
-        SUCCEEDED(doc->dataObject->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&dataObject)) && dataObject) {
+        SUCCEEDED(doc->dataObject->QueryInterface(__uuidof(ITrazelDataObject), (void**)&dataObject)) && dataObject) {
         dataObject->GetDataEnd(0, &count);
         dataObject->Release();
     }

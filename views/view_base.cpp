@@ -84,7 +84,7 @@ UINT ViewBase::EvNCHitTest(const owl::TPoint& screenPoint) {
 
 IVynPrintService* ViewBase::FramePrintService() const {
     IDocumentFrame* frame = nullptr;
-    if (!hostDocument || FAILED(hostDocument->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frame)) || !frame)
+    if (!hostDocument || FAILED(hostDocument->QueryInterface(__uuidof(IDocumentFrame), (void**)&frame)) || !frame)
         return nullptr;
     IVynPrintService* service = nullptr;
     if (FAILED(frame->GetPrintService(&service)))

@@ -143,7 +143,6 @@ TEST(BinStreamFormat, StringsInTheCurrentForm) {
         EXPECT_EQ(r.in.ReadUInt32(), 0x1234u); // exactly the stored bytes were consumed
         EXPECT_TRUE(r.in.IsGood());
     }
-    EXPECT_EQ(std::wstring(L"a\U0001F600").size(), 2u); // one wide character for the pair
 }
 
 TEST(BinStreamFormat, CurrentFormWithoutTerminatorOrWithAnsiMarker) {

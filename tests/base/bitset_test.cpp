@@ -267,7 +267,8 @@ TEST(Bitset, RepresentationInterface) {
     EXPECT_EQ(unk, clone);
     EXPECT_EQ(clone->Release(), 1u);
     void* other = &n;
-    EXPECT_EQ(clone->QueryInterface(MakeGuid("{11111111-2222-3333-4444-555555555555}"), &other), E_NOINTERFACE);
+    const GUID unknown = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+    EXPECT_EQ(clone->QueryInterface(unknown, &other), E_NOINTERFACE);
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(clone->Release(), 0u); // deletes the clone
 }

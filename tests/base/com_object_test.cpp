@@ -23,7 +23,7 @@ DECLARE_UUIDOF(ITestFour, "{6A3C2F10-0004-4B5E-9D1A-0C1D2E3F4A51}");
 
 namespace {
 
-constexpr GUID kOtherIid = MakeGuid("{6A3C2F10-00FF-4B5E-9D1A-0C1D2E3F4A51}");
+constexpr GUID kOtherIid = {0x6A3C2F10, 0x00FF, 0x4B5E, {0x9D, 0x1A, 0x0C, 0x1D, 0x2E, 0x3F, 0x4A, 0x51}};
 
 int g_deleted = 0;
 
@@ -64,7 +64,7 @@ public:
 
 template <class I> I* Query(IUnknown* unk) {
     void* p = reinterpret_cast<void*>(1);
-    const HRESULT hr = unk->QueryInterface(uuidof<I>(), &p);
+    const HRESULT hr = unk->QueryInterface(__uuidof(I), &p);
     EXPECT_EQ(hr == S_OK, p != nullptr);
     return static_cast<I*>(p);
 }

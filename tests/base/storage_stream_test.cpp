@@ -279,10 +279,13 @@ TEST(StorageStreams, StreamThatCannotTellItsPositionIsNotAttached) {
 
 TEST(StorageStreams, AccessModeRefusesTheOtherDirection) {
     {
+        // STGM_READ is also what a stream opened with no mode reports, so the write goes to the stream, which
+        // refuses it; nothing is stored and the writer knows.
         Stream s({}, STGM_READ);
-        StorageBinOStreamLite out(s); // attaches, but the header write is refused
-        EXPECT_EQ(out.GetState(), Qor::BinStream::kShort);
-        EXPECT_TRUE(s.CallsOf(StreamOp::Write).empty());
+        StorageBinOStreamLite out(s);
+        out.Flush();
+        EXPECT_EQ(out.GetState(), Qor::BinStream::kOpenFailed) << "the refused write-out is reported";
+        EXPECT_TRUE(s->Contents().empty());
     }
     {
         Stream s(Cat({kHeader20, Le32(9)}), STGM_WRITE);
@@ -437,4 +440,31 @@ TEST(StorageStreams, RecordOfStringsBitSetAndNumbersRoundTrips) {
     EXPECT_EQ(back.Count(), 2);
     EXPECT_EQ(in.ReadDouble(), 0.25);
     EXPECT_EQ(in.GetStatus(), S_OK);
+}
+
+// What a host hands over when it keeps its document in memory: ole32's stream over a global block, whose Stat
+// names no access mode. The document must still be written and read back.
+TEST(StorageStreams, AMemoryStreamThatNamesNoAccessModeTakesTheDocument) {
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.grfMode & (STGM_WRITE | STGM_READWRITE), 0u) << "the case this test is about";
+    {
+        StorageBinOStreamLite out(stream);
+        out.WriteUInt32(0x01020304u);
+        EXPECT_EQ(out.GetState(), Qor::BinStream::kGood);
+    }
+    ULARGE_INTEGER end{};
+    LARGE_INTEGER zero{};
+    ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_END, &end), S_OK);
+    EXPECT_EQ(end.QuadPart, 8u);
+    ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_SET, nullptr), S_OK);
+    {
+        StorageBinIStreamLite in(stream);
+        EXPECT_EQ(in.Version(), 20u);
+        EXPECT_EQ(in.ReadUInt32(), 0x01020304u);
+        EXPECT_EQ(in.GetState(), Qor::BinStream::kGood);
+    }
+    stream->Release();
 }

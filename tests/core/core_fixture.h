@@ -113,7 +113,7 @@ public:
     LayoutManager() : order{0, 1, 2}, widths{100, 100, 100} {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid != uuidof<IUnknown>() && iid != uuidof<ITableViewManager>())
+        if (iid != __uuidof(IUnknown) && iid != __uuidof(ITableViewManager))
             return E_NOINTERFACE;
         *out = this;
         AddRef();

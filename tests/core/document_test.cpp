@@ -45,7 +45,7 @@ TEST_F(Documents, ItRegistersWithTheHostUntilItIsClosed) {
     EXPECT_EQ(rec->MessageHookCount(), 1);
     EXPECT_NE(KeyboardHookHandle(), nullptr);
     IUnknown* p = nullptr;
-    ASSERT_EQ(doc->QueryInterface(uuidof<ITirovaDoc>(), (void**)&p), S_OK);
+    ASSERT_EQ(doc->QueryInterface(__uuidof(ITirovaDoc), (void**)&p), S_OK);
     p->Release();
     doc->ReleaseHostLinks();
     EXPECT_EQ(rec->SinkCount(), 0);

@@ -289,7 +289,7 @@ TEST_F(DoseComments, WhileTheHostSamplesMarkDoseTakesTheNewestSample) {
     EXPECT_EQ(Cell(4, 2).doseMark, RecordPosition(999, 0));
     EXPECT_EQ(doc->selection[1], RecordPosition(999, 0));
     ITrazelCommentSource* source = nullptr;
-    doc->dataObject->QueryInterface(uuidof<ITrazelCommentSource>(), (void**)&source);
+    doc->dataObject->QueryInterface(__uuidof(ITrazelCommentSource), (void**)&source);
     ITrazelCommentEnum* e = nullptr;
     const TrazelPosition at{999, 0};
     source->OpenForward(0, -2, &at, 1000, 0, &e);
@@ -343,7 +343,7 @@ class RefusingHost : public ITrazelDocument {
 public:
     RefusingHost(VelmoraTest::Recording* rec, LONG refused) : rec_(rec), inner_(rec->Document()), refused_(refused) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (iid == uuidof<ITrazelDocument>()) {
+        if (iid == __uuidof(ITrazelDocument)) {
             *out = static_cast<ITrazelDocument*>(this);
             return S_OK;
         }

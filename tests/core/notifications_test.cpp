@@ -177,7 +177,7 @@ TEST_F(Notifications, AHostReportedCommentIsOfferedAsReported) {
     ITrazelComment* comment = nullptr;
     const TrazelPosition at{0, 1};
     ITrazelCommentSource* source = nullptr;
-    ASSERT_EQ(rec->DataObject()->QueryInterface(uuidof<ITrazelCommentSource>(), (void**)&source), S_OK);
+    ASSERT_EQ(rec->DataObject()->QueryInterface(__uuidof(ITrazelCommentSource), (void**)&source), S_OK);
     ITrazelCommentEnum* comments = nullptr;
     ASSERT_EQ(source->OpenForward(0, -2, &at, 1000, 0, &comments), S_OK);
     DWORD fetched = 0;
@@ -279,7 +279,7 @@ TEST_F(Notifications, AWholeEditAsksWheneverACellIsMarked) {
 TEST_F(Notifications, BlockedMarkingCollapsesTheSelectionAndTheHostCanRescan) {
     OpenWith({{0, 50, 0, L"QZ: <1> <A>"}});
     ITrazelDataObject* data = nullptr;
-    ASSERT_EQ(rec->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&data), S_OK);
+    ASSERT_EQ(rec->DataObject()->QueryInterface(__uuidof(ITrazelDataObject), (void**)&data), S_OK);
     LONG end = 0;
     data->GetDataEnd(0, &end);
     data->Release();

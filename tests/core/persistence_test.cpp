@@ -323,7 +323,7 @@ TEST_F(Persistence, ThePersistenceObjectIsHandedOutForKindZeroWithFlagsTwoOnly) 
     DWORD other = 5;
     ASSERT_EQ(doc->GetPersistObject(0, 2, &other, &p), S_OK);
     IPersistStream* persist = nullptr;
-    ASSERT_EQ(p->QueryInterface(uuidof<IPersistStream>(), (void**)&persist), S_OK);
+    ASSERT_EQ(p->QueryInterface(__uuidof(IPersistStream), (void**)&persist), S_OK);
     CLSID id{};
     persist->GetClassID(&id);
     EXPECT_EQ(id, TirovaDocumentGUID);
@@ -338,7 +338,7 @@ TEST_F(Persistence, ThePersistenceObjectIsHandedOutForKindZeroWithFlagsTwoOnly) 
 TEST_F(Persistence, TheQueryCalledBySlotInTheHostsArgumentOrderSavesAndLoadsTheStream) {
     FillTable();
     ICustomDocument2* face = nullptr;
-    ASSERT_EQ(doc->QueryInterface(uuidof<ICustomDocument2>(), (void**)&face), S_OK);
+    ASSERT_EQ(doc->QueryInterface(__uuidof(ICustomDocument2), (void**)&face), S_OK);
     typedef HRESULT(STDMETHODCALLTYPE * QueryProc)(void* self, DWORD kind, DWORD flags, DWORD* other, void** out);
     const size_t kSlot = 3 + 6; // IUnknown, then ICustomDocument's six
     QueryProc query = (*reinterpret_cast<QueryProc**>(face))[kSlot];
@@ -396,7 +396,7 @@ TEST_F(Persistence, EachLoadReplacesTheTableInTheHostsChildDataList) {
     // The host keeps the document's table as child data: a load must not leave the table it replaced there.
     auto childCount = [&] {
         ITrazelDataObject* object = nullptr;
-        EXPECT_EQ(rec->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object), S_OK);
+        EXPECT_EQ(rec->DataObject()->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object), S_OK);
         ITrazelChildDataList* list = nullptr;
         EXPECT_EQ(object->GetChildDataList(&list), S_OK);
         DWORD count = 0;

@@ -226,9 +226,9 @@ public:
 class SilentData : public ITrazelDataObject, public ITrazelDataAccess {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (iid == uuidof<ITrazelDataAccess>())
+        if (iid == __uuidof(ITrazelDataAccess))
             *out = static_cast<ITrazelDataAccess*>(this);
-        else if (iid == uuidof<ITrazelDataObject>() || iid == uuidof<IUnknown>())
+        else if (iid == __uuidof(ITrazelDataObject) || iid == __uuidof(IUnknown))
             *out = static_cast<ITrazelDataObject*>(this);
         else
             return E_NOINTERFACE;

@@ -153,9 +153,9 @@ TEST_F(TableModel, TheHostsCopyIsIndependentAndTheClassIdComesFromTheIdRegistry)
     matrix->GetClassId(&id);
     EXPECT_EQ(id, DWORD(VelmoraTest::IndexOf(GUID_ChildDataClass)) << 16);
     IUnknown* rows = nullptr;
-    EXPECT_EQ(matrix->QueryInterface(uuidof<ITableStoredRowInfo>(), (void**)&rows), S_OK);
+    EXPECT_EQ(matrix->QueryInterface(__uuidof(ITableStoredRowInfo), (void**)&rows), S_OK);
     rows->Release();
-    EXPECT_EQ(matrix->QueryInterface(uuidof<ITableDataManager>(), (void**)&rows), E_NOINTERFACE);
+    EXPECT_EQ(matrix->QueryInterface(__uuidof(ITableDataManager), (void**)&rows), E_NOINTERFACE);
 }
 
 TEST_F(TableModel, SummaryCountsEnteredDosesAndResponses) {

@@ -48,7 +48,7 @@ Open OpenOn(VelmoraTest::Recording* recording) {
 
 IPersistStream* PersistStreamOf(IUnknown* document) {
     ICustomDocument2* custom = nullptr;
-    FUZZ_REQUIRE(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom) == S_OK);
+    FUZZ_REQUIRE(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom) == S_OK);
     IPersistStream* persist = nullptr;
     DWORD other = 0;
     FUZZ_REQUIRE(custom->GetPersistObject(0, 2, &other, &persist) == S_OK && persist);
@@ -68,7 +68,7 @@ const Open& SampleDocument() {
 
 FuzzBytes Save(IUnknown* document) {
     ICustomDocument2* custom = nullptr;
-    FUZZ_REQUIRE(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom) == S_OK);
+    FUZZ_REQUIRE(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom) == S_OK);
     FUZZ_REQUIRE(custom->CheckBeforeSave(0, 0, 0, 0, 0) == S_OK);
     custom->Release();
     IPersistStream* persist = PersistStreamOf(document);
@@ -115,7 +115,7 @@ uint32_t StreamVersion(const FuzzBytes& b) {
 
 unsigned ChildDataCount(const Open& open) {
     ITrazelDataObject* object = nullptr;
-    FUZZ_REQUIRE(open.recording->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object) == S_OK);
+    FUZZ_REQUIRE(open.recording->DataObject()->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object) == S_OK);
     ITrazelChildDataList* list = nullptr;
     FUZZ_REQUIRE(object->GetChildDataList(&list) == S_OK && list);
     DWORD count = 0;

@@ -96,7 +96,7 @@ TEST_F(HostStrip, TicksFallOnNiceStepsInsideTheStrip) {
     DragScaleRange v{7.3, -0.2};
     x->SetView(&v);
     IAxisTicks* ticks = nullptr;
-    ASSERT_EQ(x->QueryInterface(uuidof<IAxisTicks>(), (void**)&ticks), S_OK);
+    ASSERT_EQ(x->QueryInterface(__uuidof(IAxisTicks), (void**)&ticks), S_OK);
     LONG n = 0;
     ticks->GetTickCount(&n);
     std::vector<AxisTick> list(static_cast<size_t>(n));
@@ -128,7 +128,7 @@ TEST_F(HostStrip, TicksFallOnNiceStepsInsideTheStrip) {
     DragScaleRange moved{107.3, 99.8};
     x->SetView(&moved);
     IAxisTicks* frozen = nullptr;
-    ASSERT_EQ(snapshot->QueryInterface(uuidof<IAxisTicks>(), (void**)&frozen), S_OK);
+    ASSERT_EQ(snapshot->QueryInterface(__uuidof(IAxisTicks), (void**)&frozen), S_OK);
     std::vector<AxisTick> again(static_cast<size_t>(n));
     frozen->GetTicks(n, again.data(), &filled);
     EXPECT_EQ(again[0].offset, list[0].offset);
@@ -169,7 +169,7 @@ TEST_F(HostStrip, OnlyOnScreenStripsEchoAViewAndAnswerTheirWindow) {
     EXPECT_DOUBLE_EQ(a.last.offset, -2.0);
     EXPECT_TRUE(b.calls.empty());
     IOleWindow* window = nullptr;
-    ASSERT_EQ(onScreen->QueryInterface(uuidof<IOleWindow>(), (void**)&window), S_OK);
+    ASSERT_EQ(onScreen->QueryInterface(__uuidof(IOleWindow), (void**)&window), S_OK);
     HWND handle = nullptr;
     window->GetWindow(&handle);
     window->Release();
@@ -177,7 +177,7 @@ TEST_F(HostStrip, OnlyOnScreenStripsEchoAViewAndAnswerTheirWindow) {
     RECT placed{};
     ::GetWindowRect(handle, &placed);
     EXPECT_EQ(placed.right - placed.left, 500);
-    EXPECT_EQ(offScreen->QueryInterface(uuidof<IOleWindow>(), (void**)&window), E_NOINTERFACE);
+    EXPECT_EQ(offScreen->QueryInterface(__uuidof(IOleWindow), (void**)&window), E_NOINTERFACE);
     onScreen->Unadvise(&a);
 }
 
@@ -341,9 +341,9 @@ TEST_F(StripWindow, ItsObserverCountsNothingAndAnswersOnlyItsFaces) {
     GraphDragScaleWindow strip(frame.get(), 0x1ADD0, 101, 0, -1);
     IDragScaleObserver* observer = &strip;
     void* out = nullptr;
-    EXPECT_EQ(observer->QueryInterface(uuidof<IUnknown>(), &out), S_OK);
-    EXPECT_EQ(observer->QueryInterface(uuidof<IDragScaleObserver>(), &out), S_OK);
-    EXPECT_EQ(observer->QueryInterface(uuidof<IAxisTicks>(), &out), E_NOINTERFACE);
+    EXPECT_EQ(observer->QueryInterface(__uuidof(IUnknown), &out), S_OK);
+    EXPECT_EQ(observer->QueryInterface(__uuidof(IDragScaleObserver), &out), S_OK);
+    EXPECT_EQ(observer->QueryInterface(__uuidof(IAxisTicks), &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(observer->AddRef(), 1u);
     EXPECT_EQ(observer->Release(), 1u);

@@ -384,12 +384,12 @@ TEST_F(Drawer2D, TheBackgroundLayers) {
     // A dot where the ticks of the two strips cross (the first of each lies on the frame).
     LONG count = 0;
     IAxisTicks* ticks = nullptr;
-    drawer.GetXControl()->QueryInterface(uuidof<IAxisTicks>(), (void**)&ticks);
+    drawer.GetXControl()->QueryInterface(__uuidof(IAxisTicks), (void**)&ticks);
     ticks->GetTickCount(&count);
     std::vector<AxisTick> xs(static_cast<size_t>(count));
     ticks->GetTicks(count, xs.data(), &count);
     ticks->Release();
-    drawer.GetYControl()->QueryInterface(uuidof<IAxisTicks>(), (void**)&ticks);
+    drawer.GetYControl()->QueryInterface(__uuidof(IAxisTicks), (void**)&ticks);
     ticks->GetTickCount(&count);
     std::vector<AxisTick> ys(static_cast<size_t>(count));
     ticks->GetTicks(count, ys.data(), &count);

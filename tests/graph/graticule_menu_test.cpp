@@ -14,9 +14,9 @@ class FakeTickSource : public IAxisTicks, public IDragScaleControl {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == uuidof<IUnknown>() || (iid == uuidof<IAxisTicks>() && listed))
+        if (iid == __uuidof(IUnknown) || (iid == __uuidof(IAxisTicks) && listed))
             *out = static_cast<IAxisTicks*>(this);
-        else if (iid == uuidof<IDragScaleControl>() && spaced)
+        else if (iid == __uuidof(IDragScaleControl) && spaced)
             *out = static_cast<IDragScaleControl*>(this);
         else
             return E_NOINTERFACE;

@@ -16,7 +16,7 @@ TEST_F(Accessors, EachAccessorHandsOutOneObjectForTheProcess) {
     ASSERT_NE(ids, nullptr);
     EXPECT_EQ(GetVynIdRegistry(), ids);
     IVynIdRegistry* direct = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynIdRegistry>(), (void**)&direct);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynIdRegistry), (void**)&direct);
     EXPECT_EQ(direct, ids);
     direct->Release();
     EXPECT_NE(GetVynClassRegistry(), nullptr);
@@ -74,7 +74,7 @@ TEST_F(Accessors, MenuEntriesCarryTheFactoryValues) {
 
 TEST_F(Accessors, GraphColoursFromTheDisplaySettings) {
     IVynPropertyReader* reader = nullptr;
-    GetVynDisplaySettingsService()->QueryInterface(uuidof<IVynPropertyReader>(), (void**)&reader);
+    GetVynDisplaySettingsService()->QueryInterface(__uuidof(IVynPropertyReader), (void**)&reader);
     struct Case {
         LONG c, d, a;
         DWORD expectC;
@@ -103,7 +103,7 @@ TEST_F(Accessors, GraphColoursFromTheDisplaySettings) {
     // With a host palette the second colour is the host's, and the extended table comes back.
     VelmoraTest::SetHostPalette(true);
     ITrazelColourPalette* palette = nullptr;
-    GetVynDisplaySettingsService()->QueryInterface(uuidof<ITrazelColourPalette>(), (void**)&palette);
+    GetVynDisplaySettingsService()->QueryInterface(__uuidof(ITrazelColourPalette), (void**)&palette);
     VelmoraTest::SetDisplayProperty(VYN_PROP_GRID_A, 2);
     HostGraphColours colours;
     colours.reader = reader;

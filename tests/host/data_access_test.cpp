@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         rec = VelmoraTest::OpenRecording(TwoRecords());
-        rec->DataObject()->QueryInterface(uuidof<ITrazelDataAccess>(), (void**)&access);
+        rec->DataObject()->QueryInterface(__uuidof(ITrazelDataAccess), (void**)&access);
     }
     void TearDown() override {
         access->Release();
@@ -340,7 +340,7 @@ public:
 
 TEST_F(DataAccess, CommentCursorFetchesBatchesOfAtMostSixteen) {
     ITrazelCommentAccess* comments = nullptr;
-    rec->DataObject()->QueryInterface(uuidof<ITrazelCommentAccess>(), (void**)&comments);
+    rec->DataObject()->QueryInterface(__uuidof(ITrazelCommentAccess), (void**)&comments);
     HostEnumCursor cursor;
     TrazelPosition start{2, 0};
     comments->OpenEnumerator(0, 1, &start, 0x7FFFFFFF, 0, cursor.OutArg());
@@ -424,8 +424,8 @@ TEST_F(DataAccess, CursorResetGivesBackTheUntakenItemsBeforeTheNextBatch) {
 TEST_F(DataAccess, CommentsBothWaysAndPositionConversion) {
     ITrazelCommentSource* source = nullptr;
     ITrazelDataObject* object = nullptr;
-    rec->DataObject()->QueryInterface(uuidof<ITrazelCommentSource>(), (void**)&source);
-    rec->DataObject()->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object);
+    rec->DataObject()->QueryInterface(__uuidof(ITrazelCommentSource), (void**)&source);
+    rec->DataObject()->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object);
     auto collect = [&](bool forward, TrazelPosition from, LONG end, LONG channel) {
         ITrazelCommentEnum* e = nullptr;
         if (forward)

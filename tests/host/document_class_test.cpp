@@ -59,21 +59,21 @@ protected:
 TEST_F(DocumentClasses, InterfacesShareOneIdentity) {
     Tirova::DocumentClass* cls = Make();
     IUnknown* identity = nullptr;
-    ASSERT_EQ(cls->ClassFace()->QueryInterface(uuidof<IUnknown>(), (void**)&identity), S_OK);
-    const IID faces[] = {uuidof<IDocumentClass>(),     uuidof<IVynClassObject>(), uuidof<ICustomDocClass>(),
-                         uuidof<IVynCommandHandler>(), uuidof<IMessageHandler>(), uuidof<IObserver>()};
+    ASSERT_EQ(cls->ClassFace()->QueryInterface(__uuidof(IUnknown), (void**)&identity), S_OK);
+    const IID faces[] = {__uuidof(IDocumentClass),     __uuidof(IVynClassObject), __uuidof(ICustomDocClass),
+                         __uuidof(IVynCommandHandler), __uuidof(IMessageHandler), __uuidof(IObserver)};
     for (const IID& iid : faces) {
         IUnknown* face = nullptr;
         ASSERT_EQ(cls->ClassFace()->QueryInterface(iid, (void**)&face), S_OK);
         IUnknown* back = nullptr;
-        face->QueryInterface(uuidof<IUnknown>(), (void**)&back);
+        face->QueryInterface(__uuidof(IUnknown), (void**)&back);
         EXPECT_EQ(back, identity) << "every face leads back to one object";
         back->Release();
         face->Release();
     }
     // Neither the class object nor the framework's inner object knows it.
     IUnknown* none = reinterpret_cast<IUnknown*>(1);
-    EXPECT_EQ(cls->ClassFace()->QueryInterface(uuidof<IPersistStream>(), (void**)&none), E_NOINTERFACE);
+    EXPECT_EQ(cls->ClassFace()->QueryInterface(__uuidof(IPersistStream), (void**)&none), E_NOINTERFACE);
     EXPECT_EQ(none, nullptr);
     identity->Release();
     EXPECT_EQ(cls->Release(), 0u);
@@ -137,7 +137,7 @@ TEST_F(DocumentClasses, HotkeyDocumentAndForwarding) {
     EXPECT_EQ(static_cast<IDocumentClass*>(bare)->SetHotkeyDocument(&document), E_NOTIMPL);
     EXPECT_EQ(g_core.hotkeys.size(), 3u) << "the hotkey target changes all the same";
     IUnknown* none = reinterpret_cast<IUnknown*>(1);
-    EXPECT_EQ(bare->ClassFace()->QueryInterface(uuidof<IVynViewLink>(), (void**)&none), E_NOINTERFACE);
+    EXPECT_EQ(bare->ClassFace()->QueryInterface(__uuidof(IVynViewLink), (void**)&none), E_NOINTERFACE);
     EXPECT_EQ(bare->Execute(VelmoraTest::IdOf(Tirova::TirovaDocumentGUID, 1)), S_FALSE) << "no table entry takes it";
     bare->Release();
 }

@@ -109,14 +109,14 @@ TEST_F(Documents, InterfaceMapAndAggregation) {
         IID iid;
         HRESULT hr;
     } cases[] = {
-        {uuidof<ICustomDocument>(), S_OK},
-        {uuidof<ICustomDocument2>(), S_OK},
-        {uuidof<IMessageHandler>(), S_OK},
-        {uuidof<IVynCommandHandler>(), S_OK},
-        {uuidof<IObserver>(), S_OK},
-        {uuidof<IDocumentFrame>(), S_OK},        // answered by the framework's inner document
+        {__uuidof(ICustomDocument), S_OK},
+        {__uuidof(ICustomDocument2), S_OK},
+        {__uuidof(IMessageHandler), S_OK},
+        {__uuidof(IVynCommandHandler), S_OK},
+        {__uuidof(IObserver), S_OK},
+        {__uuidof(IDocumentFrame), S_OK},        // answered by the framework's inner document
         {IID_RefusedByDocuments, E_NOINTERFACE}, // refused whatever the inner object says
-        {uuidof<ITrazelDataPad>(), E_NOINTERFACE},
+        {__uuidof(ITrazelDataPad), E_NOINTERFACE},
     };
     for (const Case& c : cases) {
         IUnknown* p = nullptr;
@@ -253,7 +253,7 @@ TEST_F(Documents, AnOpenedDocumentGetsItsOwnMessagesBackThroughTheFrame) {
     EXPECT_EQ(d->sender.target, reinterpret_cast<ULONG_PTR>(rec->RootHandler())) << "the frame is its root";
 
     IMessageHookRegistry* hooks = nullptr;
-    rec->HostObject()->QueryInterface(uuidof<IMessageHookRegistry>(), (void**)&hooks);
+    rec->HostObject()->QueryInterface(__uuidof(IMessageHookRegistry), (void**)&hooks);
     TestHook hook;
     hooks->Register(&hook);
     const DWORD settings = MsgIdClass<&Tirova::TirovaDocumentGUID, 0>::GetId();
@@ -265,11 +265,11 @@ TEST_F(Documents, AnOpenedDocumentGetsItsOwnMessagesBackThroughTheFrame) {
 
     // The host's selection message sets the selection; the document hears of it before the send returns.
     IMessage* select = nullptr;
-    ASSERT_EQ(GetVynClassRegistry()->CreateObject(0, VelmoraTest::IdOf(GUID_C203FC30, 20), uuidof<IMessage>(),
+    ASSERT_EQ(GetVynClassRegistry()->CreateObject(0, VelmoraTest::IdOf(GUID_C203FC30, 20), __uuidof(IMessage),
                                                   (void**)&select),
               S_OK);
     ITrazelSelectionMessage* range = nullptr;
-    select->QueryInterface(uuidof<ITrazelSelectionMessage>(), (void**)&range);
+    select->QueryInterface(__uuidof(ITrazelSelectionMessage), (void**)&range);
     TrazelPosition from{10, 0}, to{60, 0};
     range->SetRange(&from, &to);
     int before = d->seen.selection;

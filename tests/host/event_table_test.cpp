@@ -240,9 +240,9 @@ TEST_F(EventTables, MessagesAreHandledWhenTheHandlerReturnsZero) {
 TEST_F(EventTables, SubscribingAttachesEveryNotificationIdThroughTheProxy) {
     Handler h;
     ISubject* subject = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<ISubject>(), (void**)&subject);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(ISubject), (void**)&subject);
     IVynSubjectRegistry* registry = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynSubjectRegistry>(), (void**)&registry);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynSubjectRegistry), (void**)&registry);
     h.proxy->Subscribed(subject);
     subject->Notify(VelmoraTest::IdOf(kTableGuid, 4), nullptr);
     subject->Notify(0x999, nullptr);
@@ -255,7 +255,7 @@ TEST_F(EventTables, SubscribingAttachesEveryNotificationIdThroughTheProxy) {
 TEST_F(EventTables, SetProxyMovesTheSubjectsAndDetachesTheOldProxy) {
     Handler h;
     ISubject* subject = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<ISubject>(), (void**)&subject);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(ISubject), (void**)&subject);
     h.AddSubject(subject);
     EXPECT_EQ(h.subjects.GetCount(), 1u);
     VynProxyEventHandlerBase* old = h.proxyObject;
@@ -288,7 +288,7 @@ TEST_F(EventTables, SetProxyMovesTheSubjectsAndDetachesTheOldProxy) {
     static_cast<IObserver*>(old)->Release();
     static_cast<IObserver*>(other)->Release();
     IVynSubjectRegistry* registry = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynSubjectRegistry>(), (void**)&registry);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynSubjectRegistry), (void**)&registry);
     registry->ForgetSubject(subject);
     registry->Release();
     subject->Release();
@@ -377,7 +377,7 @@ TEST_F(EventTables, ASubscriptionMadeWhileTheRegistryFailsIsMadeAgainWithTheReal
     if (std::exchange(ranBefore, true))
         GTEST_SKIP() << "the table was fixed up for good by an earlier run in this process";
     ISubject* subject = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<ISubject>(), (void**)&subject);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(ISubject), (void**)&subject);
     const DWORD id = VelmoraTest::IdOf(kResubscribeGuid, 6);
     {
         ResubscribeHandler h;
@@ -402,7 +402,7 @@ TEST_F(EventTables, ASubscriptionMadeWhileTheRegistryFailsIsMadeAgainWithTheReal
         EXPECT_EQ(VynCommandHandler::ExecuteCommand(&h, 0x950), S_OK);
     }
     IVynSubjectRegistry* registry = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynSubjectRegistry>(), (void**)&registry);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynSubjectRegistry), (void**)&registry);
     registry->ForgetSubject(subject);
     registry->Release();
     subject->Release();

@@ -72,7 +72,7 @@ TEST_F(MessageClasses, MetadataAndStaticLifetime) {
     EXPECT_EQ(a, VARIANT_TRUE);
     EXPECT_EQ(b, VARIANT_TRUE);
     IUnknown* face = nullptr;
-    EXPECT_EQ(cls.QueryInterface(uuidof<IMsgIdMessageClassObject>(), (void**)&face), S_OK);
+    EXPECT_EQ(cls.QueryInterface(__uuidof(IMsgIdMessageClassObject), (void**)&face), S_OK);
     EXPECT_EQ(face->Release(), 0u) << "a static object counts down to 0 and stays";
     EXPECT_EQ(cls.GetId(&id), S_OK);
     EXPECT_EQ(Qor::MessageClassLink::Head(), static_cast<Qor::MessageClassLink*>(&cls)) << "pushed on the head";
@@ -99,11 +99,11 @@ TEST_F(MessageClasses, CreateMessageFromAutomationArguments) {
     ASSERT_EQ(cls.CreateMessage(0, &integer, &m), S_OK);
     EXPECT_TRUE(VelmoraTest::CreatedMessages().back().hasParameter);
     IVynMessageData* data = nullptr;
-    m->QueryInterface(uuidof<IVynMessageData>(), (void**)&data);
+    m->QueryInterface(__uuidof(IVynMessageData), (void**)&data);
     IUnknown* parameter = nullptr;
     data->GetParameter(&parameter);
     IVynValue* value = nullptr;
-    ASSERT_EQ(parameter->QueryInterface(uuidof<IVynValue>(), (void**)&value), S_OK);
+    ASSERT_EQ(parameter->QueryInterface(__uuidof(IVynValue), (void**)&value), S_OK);
     DWORD v = 0;
     value->GetValue(&v);
     EXPECT_EQ(v, 42u) << "the argument went to the registry as its text";

@@ -17,11 +17,11 @@ class TestDocument : public VynEventHandlerT<1> {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == uuidof<IUnknown>() || iid == uuidof<IMessageHandler>())
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IMessageHandler))
             *out = static_cast<IMessageHandler*>(this);
-        else if (iid == uuidof<IObserver>())
+        else if (iid == __uuidof(IObserver))
             *out = static_cast<IObserver*>(this);
-        else if (iid == uuidof<IVynCommandHandler>())
+        else if (iid == __uuidof(IVynCommandHandler))
             *out = static_cast<IVynCommandHandler*>(this);
         else
             return E_NOINTERFACE;
@@ -171,7 +171,7 @@ TEST_F(Messaging, ShowCommentMessageKeepsItsCommentAndSender) {
     clone->IsSender(0xABC, &sent);
     EXPECT_EQ(sent, VARIANT_TRUE);
     IShowComment2Message* face = nullptr;
-    ASSERT_EQ(clone->QueryInterface(uuidof<IShowComment2Message>(), (void**)&face), S_OK);
+    ASSERT_EQ(clone->QueryInterface(__uuidof(IShowComment2Message), (void**)&face), S_OK);
     ITrazelComment* kept = nullptr;
     face->GetComment(&kept);
     IQorString* text = nullptr;

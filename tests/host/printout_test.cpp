@@ -82,9 +82,9 @@ TEST_F(Printouts, InterfaceOperations) {
     p->GetOwner(&o);
     EXPECT_EQ(o, &owner);
     IUnknown* other = reinterpret_cast<IUnknown*>(1);
-    EXPECT_EQ(p->QueryInterface(uuidof<IVynPrintoutEx>(), (void**)&other), S_OK);
+    EXPECT_EQ(p->QueryInterface(__uuidof(IVynPrintoutEx), (void**)&other), S_OK);
     other->Release();
-    EXPECT_EQ(p->QueryInterface(uuidof<IPersistStream>(), (void**)&other), E_NOINTERFACE);
+    EXPECT_EQ(p->QueryInterface(__uuidof(IPersistStream), (void**)&other), E_NOINTERFACE);
     EXPECT_EQ(p->Op11(0, 0), E_NOTIMPL);
 
     DWORD count = 0;
@@ -152,7 +152,7 @@ TEST_F(Printouts, HostPrintServiceWritesAPdfPagePerPage) {
     p->AddRef();
     IVynPrintService* service = nullptr;
     ITrazelApplication* app = nullptr;
-    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, uuidof<ITrazelApplication>(), (void**)&app);
+    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, __uuidof(ITrazelApplication), (void**)&app);
     ASSERT_NE(app, nullptr);
     app->GetPrintService(&service);
     app->Release();
@@ -180,7 +180,7 @@ TEST_F(Printouts, PrintWithoutAPrinterFails) {
     p->AddRef();
     IVynPrintService* service = nullptr;
     ITrazelApplication* app = nullptr;
-    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, uuidof<ITrazelApplication>(), (void**)&app);
+    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, __uuidof(ITrazelApplication), (void**)&app);
     app->GetPrintService(&service);
     app->Release();
     EXPECT_EQ(service->Print(p, 1), E_FAIL);

@@ -110,7 +110,7 @@ protected:
         IDocView2* view = nullptr;
         EXPECT_EQ(viewClass->CreateDocView(0, &document, &view), S_OK);
         IClientWindow* client = nullptr;
-        view->QueryInterface(uuidof<IClientWindow>(), (void**)&client);
+        view->QueryInterface(__uuidof(IClientWindow), (void**)&client);
         HWND window = nullptr;
         EXPECT_EQ(client->CreateClientWindow(&frame, &window), S_OK);
         EXPECT_NE(window, nullptr);
@@ -157,10 +157,10 @@ TEST_F(ViewClasses, ClassObjectOperations) {
 
     // Interfaces the class object does not know go to the framework's inner object.
     IVynViewLink* link = nullptr;
-    EXPECT_EQ(viewClass->QueryInterface(uuidof<IVynViewLink>(), (void**)&link), S_OK);
+    EXPECT_EQ(viewClass->QueryInterface(__uuidof(IVynViewLink), (void**)&link), S_OK);
     link->Release();
     IUnknown* none = reinterpret_cast<IUnknown*>(1);
-    EXPECT_EQ(viewClass->QueryInterface(uuidof<IPersistStream>(), (void**)&none), E_NOINTERFACE);
+    EXPECT_EQ(viewClass->QueryInterface(__uuidof(IPersistStream), (void**)&none), E_NOINTERFACE);
     EXPECT_EQ(none, nullptr);
 
     TestViewClass named(Qor::String(L"Title"), &ViewClassCategoryGUID, 1, Qor::String(L"Name"), &TestViewTypeId,
@@ -184,7 +184,7 @@ TEST_F(ViewClasses, RequiredInterfacesEnumerator) {
     ULONG fetched = 0;
     EXPECT_EQ(e->Next(3, ids, &fetched), S_FALSE);
     ASSERT_EQ(fetched, 2u);
-    EXPECT_TRUE(*ids[0] == uuidof<IDocumentFrame>());
+    EXPECT_TRUE(*ids[0] == __uuidof(IDocumentFrame));
     EXPECT_TRUE(*ids[1] == kTirovaDocFace);
     EXPECT_EQ(e->Next(1, ids, nullptr), S_FALSE) << "at the end";
     EXPECT_EQ(e->Next(2, ids, nullptr), E_POINTER) << "a count above 1 needs the fetched place";
@@ -210,7 +210,7 @@ TEST_F(ViewClasses, DocumentViewWindowLivesInTheFrame) {
     EXPECT_TRUE(TestViewWindow::seen.sameDocViewTwice);
 
     IClientWindow* client = nullptr;
-    view->QueryInterface(uuidof<IClientWindow>(), (void**)&client);
+    view->QueryInterface(__uuidof(IClientWindow), (void**)&client);
     HWND second = nullptr;
     EXPECT_EQ(client->CreateClientWindow(&frame, &second), E_FAIL) << "one window a document view";
     EXPECT_EQ(TestViewWindow::seen.made, 1);
@@ -278,7 +278,7 @@ TEST_F(ViewClasses, ActivateTellsTheDocument) {
 TEST_F(ViewClasses, CommandsReachTheViewWindowsEventTable) {
     IDocView2* view = OpenView();
     IVynCommandHandler* handler = nullptr;
-    ASSERT_EQ(view->QueryInterface(uuidof<IVynCommandHandler>(), (void**)&handler), S_OK);
+    ASSERT_EQ(view->QueryInterface(__uuidof(IVynCommandHandler), (void**)&handler), S_OK);
     // The window's handler has no entries: the command is linked through and nobody takes it.
     EXPECT_EQ(handler->Execute(0x12340001), S_FALSE);
     view->Close();

@@ -80,7 +80,7 @@ protected:
     static ICustomDocClass* DocumentClass() {
         auto objects = VelmoraTest::RegisteredClassObjects();
         ICustomDocClass* cls = nullptr;
-        if (objects.empty() || FAILED(objects[0]->QueryInterface(uuidof<ICustomDocClass>(), (void**)&cls)))
+        if (objects.empty() || FAILED(objects[0]->QueryInterface(__uuidof(ICustomDocClass), (void**)&cls)))
             return nullptr;
         cls->Release(); // the registry keeps it
         return cls;
@@ -131,7 +131,7 @@ TEST_F(ModuleLoading, RegistersDocumentViewsMessagesAndSelfTestsInOrder) {
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         IDocViewClass* view = nullptr;
-        ASSERT_EQ(objects[i + 1]->QueryInterface(uuidof<IDocViewClass>(), (void**)&view), S_OK);
+        ASSERT_EQ(objects[i + 1]->QueryInterface(__uuidof(IDocViewClass), (void**)&view), S_OK);
         BSTR viewName = nullptr, title = nullptr;
         view->GetName(&viewName);
         view->GetTitle(&title);
@@ -169,9 +169,9 @@ TEST_F(ModuleLoading, RegistersDocumentViewsMessagesAndSelfTestsInOrder) {
     auto tests = VelmoraTest::RegisteredUnitTests();
     ASSERT_EQ(tests.size(), 1u) << "the module's self-test object, last";
     IUnknown* face = nullptr;
-    EXPECT_EQ(tests[0]->QueryInterface(uuidof<IUnitTest>(), (void**)&face), S_OK);
+    EXPECT_EQ(tests[0]->QueryInterface(__uuidof(IUnitTest), (void**)&face), S_OK);
     face->Release();
-    EXPECT_EQ(tests[0]->QueryInterface(uuidof<IDocViewClass>(), (void**)&face), E_NOINTERFACE);
+    EXPECT_EQ(tests[0]->QueryInterface(__uuidof(IDocViewClass), (void**)&face), E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
 
     // The three view classes announced themselves to the framework while they were made.
@@ -268,7 +268,7 @@ TEST_F(ModuleLoading, MenuOpensTheViewsInTheRecordingsFrame) {
     auto objects = VelmoraTest::RegisteredClassObjects();
     for (size_t i = 1; i < objects.size(); ++i) {
         IDocViewClass* view = nullptr;
-        objects[i]->QueryInterface(uuidof<IDocViewClass>(), (void**)&view);
+        objects[i]->QueryInterface(__uuidof(IDocViewClass), (void**)&view);
         DWORD open = 0;
         view->GetOpenViews(0, &open);
         EXPECT_EQ(open, 1u) << i;
@@ -278,7 +278,7 @@ TEST_F(ModuleLoading, MenuOpensTheViewsInTheRecordingsFrame) {
     VelmoraTest::CloseRecording(rec);
     for (size_t i = 1; i < objects.size(); ++i) {
         IDocViewClass* view = nullptr;
-        objects[i]->QueryInterface(uuidof<IDocViewClass>(), (void**)&view);
+        objects[i]->QueryInterface(__uuidof(IDocViewClass), (void**)&view);
         DWORD open = 7;
         view->GetOpenViews(0, &open);
         EXPECT_EQ(open, 0u) << "closing the recording closed its views";

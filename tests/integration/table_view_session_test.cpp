@@ -61,7 +61,7 @@ protected:
 // The document's stream as the host's file takes it.
 std::string SaveModuleStream(IUnknown* document) {
     ICustomDocument2* custom = nullptr;
-    EXPECT_EQ(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom), S_OK);
+    EXPECT_EQ(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom), S_OK);
     IPersistStream* persist = nullptr;
     DWORD other = 0;
     EXPECT_EQ(custom->GetPersistObject(0, 2, &other, &persist), S_OK);
@@ -83,7 +83,7 @@ std::string SaveModuleStream(IUnknown* document) {
 
 void LoadModuleStream(IUnknown* document, const std::string& bytes) {
     ICustomDocument2* custom = nullptr;
-    ASSERT_EQ(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom), S_OK);
+    ASSERT_EQ(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom), S_OK);
     IPersistStream* persist = nullptr;
     DWORD other = 0;
     ASSERT_EQ(custom->GetPersistObject(0, 2, &other, &persist), S_OK);

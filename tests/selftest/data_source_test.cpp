@@ -112,13 +112,13 @@ public:
     // IUnknown: owned by the test.
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == uuidof<ITrazelDataAccess>() || iid == uuidof<IUnknown>())
+        if (iid == __uuidof(ITrazelDataAccess) || iid == __uuidof(IUnknown))
             *out = static_cast<ITrazelDataAccess*>(this);
-        else if (iid == uuidof<ITrazelDataObject>())
+        else if (iid == __uuidof(ITrazelDataObject))
             *out = static_cast<ITrazelDataObject*>(this);
-        else if (iid == uuidof<ITrazelAcquisition>() && withAcquisition)
+        else if (iid == __uuidof(ITrazelAcquisition) && withAcquisition)
             *out = static_cast<ITrazelAcquisition*>(this);
-        else if (iid == uuidof<ITrazelDataSink>())
+        else if (iid == __uuidof(ITrazelDataSink))
             *out = static_cast<ITrazelDataSink*>(this);
         return *out ? S_OK : E_NOINTERFACE;
     }

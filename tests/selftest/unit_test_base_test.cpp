@@ -174,9 +174,9 @@ TEST_F(UnitTestBaseTest, HostArgumentsAreChecked) {
     EXPECT_EQ(tests->runs, 0) << "nothing ran";
 
     IUnknown* face = nullptr;
-    EXPECT_EQ(tests->QueryInterface(uuidof<IUnitTest>(), (void**)&face), S_OK);
+    EXPECT_EQ(tests->QueryInterface(__uuidof(IUnitTest), (void**)&face), S_OK);
     face->Release();
-    EXPECT_EQ(tests->QueryInterface(uuidof<IUnitTestRegistry>(), (void**)&face), E_NOINTERFACE);
+    EXPECT_EQ(tests->QueryInterface(__uuidof(IUnitTestRegistry), (void**)&face), E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
 }
 

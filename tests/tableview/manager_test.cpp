@@ -232,10 +232,10 @@ TEST_F(Manager, AnswersItsFourFacesAndNothingElse) {
     };
     const Face faces[] = {
         {IID_IUnknown, static_cast<ITableViewManager*>(manager)},
-        {uuidof<ITableViewManager>(), static_cast<ITableViewManager*>(manager)},
-        {uuidof<ITableViewMgrInternal>(), static_cast<ITableViewMgrInternal*>(manager)},
-        {uuidof<ITableUserActionHandler>(), static_cast<ITableUserActionHandler*>(manager)},
-        {uuidof<ITableDataManager>(), static_cast<ITableDataManager*>(manager)},
+        {__uuidof(ITableViewManager), static_cast<ITableViewManager*>(manager)},
+        {__uuidof(ITableViewMgrInternal), static_cast<ITableViewMgrInternal*>(manager)},
+        {__uuidof(ITableUserActionHandler), static_cast<ITableUserActionHandler*>(manager)},
+        {__uuidof(ITableDataManager), static_cast<ITableDataManager*>(manager)},
     };
     for (const Face& f : faces) {
         void* out = nullptr;
@@ -244,7 +244,7 @@ TEST_F(Manager, AnswersItsFourFacesAndNothingElse) {
         static_cast<IUnknown*>(out)->Release();
     }
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(manager->QueryInterface(uuidof<IListGenerator>(), &out), E_NOINTERFACE);
+    EXPECT_EQ(manager->QueryInterface(__uuidof(IListGenerator), &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
 }
 

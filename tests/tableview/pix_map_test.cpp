@@ -10,7 +10,7 @@ public:
     explicit RowCount(ULONG rows) : rows_(rows) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid != IID_IUnknown && iid != uuidof<ITableStoredRowInfo>())
+        if (iid != IID_IUnknown && iid != __uuidof(ITableStoredRowInfo))
             return E_NOINTERFACE;
         *out = this;
         return S_OK;

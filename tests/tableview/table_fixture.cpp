@@ -47,7 +47,7 @@ void TableViewFixture::SetUp() {
     record.samples.assign(4, std::vector<float>(100, 0.0f));
     desc.records.push_back(record);
     recording = VelmoraTest::OpenRecording(desc);
-    recording->HostObject()->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frameObject);
+    recording->HostObject()->QueryInterface(__uuidof(IDocumentFrame), (void**)&frameObject);
     frameObject->Release(); // the recording keeps it
 
     frame = new owl::TWindow(static_cast<owl::TWindow*>(nullptr), L"frame");

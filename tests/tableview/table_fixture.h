@@ -38,11 +38,11 @@ class TestTable : public ITableDataManager, public ITableStoredRowInfo, public I
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == IID_IUnknown || iid == uuidof<ITableDataManager>())
+        if (iid == IID_IUnknown || iid == __uuidof(ITableDataManager))
             *out = static_cast<ITableDataManager*>(this);
-        else if (iid == uuidof<ITableStoredRowInfo>())
+        else if (iid == __uuidof(ITableStoredRowInfo))
             *out = static_cast<ITableStoredRowInfo*>(this);
-        else if (iid == uuidof<IListGenerator>())
+        else if (iid == __uuidof(IListGenerator))
             *out = static_cast<IListGenerator*>(this);
         else
             return E_NOINTERFACE;

@@ -104,10 +104,10 @@ TEST_F(TableViewEvents, TheHostsCopyCommandReachesTheWindowThroughItsOwner) {
     Show(0x101);
     ClickCell(Main(), 2, 1);
     IVynClassRegistry* registry = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(), (void**)&registry);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynClassRegistry), (void**)&registry);
     registry->Release();
     IVynMessageService* service = nullptr;
-    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
+    registry->GetService(VYN_SERVICE_MESSAGE, __uuidof(IVynMessageService), (void**)&service);
     IMessage* copy = nullptr;
     service->CreateMessage(0x80010008, 0, nullptr, FALSE, 0, nullptr, &copy);
     service->Release();

@@ -49,7 +49,7 @@ protected:
         IUnknown* object = nullptr;
         recording->Document()->GetAttachedObject(VelmoraTest::IdOf(GUID_DataPad, 0), 1, &object);
         ITrazelDataPad* pad = nullptr;
-        object->QueryInterface(uuidof<ITrazelDataPad>(), (void**)&pad);
+        object->QueryInterface(__uuidof(ITrazelDataPad), (void**)&pad);
         object->Release();
         pad->Release(); // the recording keeps it
         return pad;
@@ -174,7 +174,7 @@ TEST_F(Transfers, ATitleBeyondLatinOneChoosesUtf16) {
     desc.title = L"\u5b9f\u9a13";
     VelmoraTest::Recording* other = VelmoraTest::OpenRecording(desc);
     IDocumentFrame* otherFrame = nullptr;
-    other->HostObject()->QueryInterface(uuidof<IDocumentFrame>(), (void**)&otherFrame);
+    other->HostObject()->QueryInterface(__uuidof(IDocumentFrame), (void**)&otherFrame);
     otherFrame->Release();
     ASSERT_EQ(manager->CreateView(0x101, frame->GetHandle(), otherFrame, other->RootHandler(), &table, &table, &actions,
                                   &table),

@@ -93,7 +93,7 @@ template <class View> void RegisterView(IVynClassRegistry* registry, UINT titleI
 ICustomDocClass* ModuleDocumentClass() {
     for (IUnknown* object : VelmoraTest::RegisteredClassObjects()) {
         ICustomDocClass* cls = nullptr;
-        if (FAILED(object->QueryInterface(uuidof<ICustomDocClass>(), (void**)&cls)) || !cls)
+        if (FAILED(object->QueryInterface(__uuidof(ICustomDocClass), (void**)&cls)) || !cls)
             continue;
         cls->Release();
         return cls;
@@ -107,7 +107,7 @@ void RegisterModuleClasses() {
     if (!Tirova::ModuleObject())
         Tirova::ModuleObject() = new owl::TModule(nullptr, Tirova::ModuleInstance(), true);
     IVynClassRegistry* registry = nullptr;
-    ASSERT_EQ(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(), (void**)&registry),
+    ASSERT_EQ(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynClassRegistry), (void**)&registry),
               S_OK);
     registry->Release(); // the framework keeps it
     Tirova::SetTableViewManagerFactory(&NewManager);
@@ -323,10 +323,10 @@ void TableViewTest::HostMessage(DWORD id) {
     if (Cells() && GetFocus() != Cells() && !IsChild(ViewWindow(), GetFocus()))
         SetFocus(Cells());
     IVynClassRegistry* registry = nullptr;
-    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<IVynClassRegistry>(), (void**)&registry);
+    CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(IVynClassRegistry), (void**)&registry);
     registry->Release();
     IVynMessageService* service = nullptr;
-    registry->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(), (void**)&service);
+    registry->GetService(VYN_SERVICE_MESSAGE, __uuidof(IVynMessageService), (void**)&service);
     IMessage* message = nullptr;
     service->CreateMessage(id, 0, nullptr, FALSE, 0, nullptr, &message);
     service->Release();

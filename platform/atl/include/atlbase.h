@@ -57,7 +57,7 @@ public:
     operator T*() const { return p; }
     bool operator!() const { return p == nullptr; }
     template <class Q> HRESULT QueryInterface(Q** out) const {
-        return p ? p->QueryInterface(uuidof<Q>(), reinterpret_cast<void**>(out)) : E_POINTER;
+        return p ? p->QueryInterface(__uuidof(Q), reinterpret_cast<void**>(out)) : E_POINTER;
     }
     HRESULT CopyTo(T** out) const {
         if (!out)
@@ -78,12 +78,12 @@ public:
     CComQIPtr(T* p) : CComPtr<T>(p) {}
     CComQIPtr(IUnknown* unknown) {
         if (unknown)
-            unknown->QueryInterface(uuidof<T>(), reinterpret_cast<void**>(&this->p));
+            unknown->QueryInterface(__uuidof(T), reinterpret_cast<void**>(&this->p));
     }
     CComQIPtr& operator=(IUnknown* unknown) {
         T* next = nullptr;
         if (unknown)
-            unknown->QueryInterface(uuidof<T>(), reinterpret_cast<void**>(&next));
+            unknown->QueryInterface(__uuidof(T), reinterpret_cast<void**>(&next));
         this->Attach(next);
         return *this;
     }

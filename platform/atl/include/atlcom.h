@@ -104,7 +104,7 @@ public:
         if (FAILED(hr))
             return hr;
         object->AddRef();
-        hr = object->QueryInterface(uuidof<Q>(), reinterpret_cast<void**>(out));
+        hr = object->QueryInterface(__uuidof(Q), reinterpret_cast<void**>(out));
         object->Release();
         return hr;
     }
@@ -122,7 +122,7 @@ public:                                                                         
     static const ::ATL::_ATL_INTMAP_ENTRY* _GetEntries() {                                                             \
         static const ::ATL::_ATL_INTMAP_ENTRY entries[] = {
 #define COM_INTERFACE_ENTRY(itf)                                                                                       \
-    {&::uuidof<itf>(),                                                                                                 \
+    {&__uuidof(itf),                                                                                                   \
      static_cast<ptrdiff_t>(reinterpret_cast<char*>(static_cast<itf*>(reinterpret_cast<_ComMapClass*>(8))) -           \
                             reinterpret_cast<char*>(8))},
 #define COM_INTERFACE_ENTRY_IID(iid, itf)                                                                              \

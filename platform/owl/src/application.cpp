@@ -2,7 +2,9 @@
 #include <owl/owl_test.h>
 #include <owl/window.h>
 
+#if !defined(_WIN32)
 #include <win32_test_user.h>
+#endif
 
 #include "idle_actions.h"
 
@@ -39,6 +41,33 @@ namespace {
 bool inPreTranslate = false;
 } // namespace
 
+#if defined(_WIN32)
+namespace {
+// Every message the thread takes off its queue, in any loop (the host's, a modal dialog's, a menu's), is offered
+// to OWL's PreProcessMsg walk; one that a window takes becomes WM_NULL, so the loop that fetched it does nothing
+// with it. No exception may cross back into user32.
+LRESULT CALLBACK GetMessageFilter(int code, WPARAM removal, LPARAM lParam) {
+    if (code == HC_ACTION && removal == PM_REMOVE && !inPreTranslate) {
+        MSG& msg = *reinterpret_cast<MSG*>(lParam);
+        inPreTranslate = true;
+        try {
+            if (TApplication::ProcessAppMsg(msg))
+                msg.message = WM_NULL;
+        } catch (const std::exception&) {
+            msg.message = WM_NULL;
+        }
+        inPreTranslate = false;
+    }
+    return ::CallNextHookEx(nullptr, code, removal, lParam);
+}
+} // namespace
+
+void InstallMessageFilter() {
+    // One filter a thread, for as long as the thread lives.
+    thread_local HHOOK filter = ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageFilter, nullptr, ::GetCurrentThreadId());
+    (void)filter;
+}
+#else
 void InstallMessageFilter() {
     // The stand-in's pump offers each message to OWL's PreProcessMsg walk, as an OWL message loop would; the hook
     // is installed again whenever windows are made because resetting the window system drops it.
@@ -56,6 +85,7 @@ void InstallMessageFilter() {
             return taken;
         });
 }
+#endif
 
 bool TApplication::ProcessAppMsg(MSG& msg) {
     for (HWND handle = msg.hwnd; handle; handle = ::GetParent(handle))
@@ -68,7 +98,13 @@ bool TApplication::ProcessAppMsg(MSG& msg) {
 int TApplication::MessageLoop() {
     MSG msg{};
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!ProcessAppMsg(msg)) {
+#if defined(_WIN32)
+        // The thread's message filter has offered it to PreProcessMsg already.
+        const bool taken = msg.message == WM_NULL;
+#else
+        const bool taken = ProcessAppMsg(msg);
+#endif
+        if (!taken) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }

@@ -1,5 +1,7 @@
 #include <owl/edit.h>
 
+#include <commctrl.h>
+
 #include <cwchar>
 
 namespace owl {

@@ -26,6 +26,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+#include <platform_api.h>
+
 struct IQorString;
 
 PLATFORM_VISIBLE_BEGIN

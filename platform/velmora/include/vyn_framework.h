@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+#include <platform_api.h>
+
 #include "velmora_ids.h"
 
 struct IQorString; // base/iqor_string.h: text crosses every interface as IQorString or BSTR

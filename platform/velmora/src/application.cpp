@@ -3,7 +3,9 @@
 #include "file_bytes.h"
 #include "host_state.h"
 
+#if !defined(_WIN32)
 #include "win32_test.h"
+#endif
 
 #include <algorithm>
 
@@ -120,9 +122,17 @@ private:
                     ok = EndPage(printer) > 0 && ok;
                 }
                 if (ok && EndDoc(printer) > 0) {
+#if defined(_WIN32)
+                    output = PrintOutput(); // where the document named its output
+#else
                     output = Win32Test::GetLastPdfPath();
+#endif
                 } else {
+#if defined(_WIN32)
+                    failure = ok ? "the printer could not finish the document" : "a page could not be printed";
+#else
                     failure = ok ? Win32Test::GetLastPrintFailure() : "a page could not be printed";
+#endif
                     AbortDoc(printer);
                 }
             } else {
@@ -189,7 +199,7 @@ public:
             return E_POINTER;
         *settings = nullptr;
         IUnknown* service = ServiceFor(VYN_SERVICE_DISPLAY_SETTINGS);
-        return service ? service->QueryInterface(uuidof<IVynDisplaySettingsService>(), (void**)settings)
+        return service ? service->QueryInterface(__uuidof(IVynDisplaySettingsService), (void**)settings)
                        : E_NOINTERFACE;
     }
 

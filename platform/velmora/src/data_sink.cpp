@@ -19,9 +19,9 @@ HRESULT DataSinkImpl::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == uuidof<IUnknown>() || iid == uuidof<ITrazelAcquisition>())
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(ITrazelAcquisition))
         *out = static_cast<ITrazelAcquisition*>(this);
-    else if (iid == uuidof<ITrazelDataSink>())
+    else if (iid == __uuidof(ITrazelDataSink))
         *out = static_cast<ITrazelDataSink*>(this);
     else
         return E_NOINTERFACE;
@@ -61,7 +61,7 @@ HRESULT DataSinkImpl::DeclareChannel(LONG channel, DWORD enabled, VARIANT_BOOL, 
     d.samplesDen = den / g;
     d.units.clear();
     Ref<IUnitName> name;
-    if (unit && SUCCEEDED(unit->QueryInterface(uuidof<IUnitName>(), (void**)name.put()))) {
+    if (unit && SUCCEEDED(unit->QueryInterface(__uuidof(IUnitName), (void**)name.put()))) {
         IQorString* text = nullptr;
         if (SUCCEEDED(name->GetText(&text)) && text) {
             d.units = TextOf(text);

@@ -23,6 +23,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <sstream>
 
 namespace Velmora {
 namespace {
@@ -253,10 +256,16 @@ public:
         text.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t u = U16();
-            if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
+            // A 16-bit wchar_t keeps the pair as it is; a 32-bit one holds the code point.
+            if (WCHAR_MAX > 0xFFFF && u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
                 uint32_t low = U16();
                 ++i;
-                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                } else {
+                    text += wchar_t(u);
+                    u = low;
+                }
             }
             text += wchar_t(u);
         }
@@ -389,7 +398,7 @@ Ref<IPersistStream> PersistStreamOf(ICustomDocument2* document) {
 // false (with a reason) when the document refuses the save.
 bool SaveDocumentStream(IUnknown* document, Ref<IStream>& saved, std::wstring& error) {
     Ref<ICustomDocument2> custom;
-    if (FAILED(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)custom.put())))
+    if (FAILED(document->QueryInterface(__uuidof(ICustomDocument2), (void**)custom.put())))
         return true;
     // A document that refuses the save (it may throw its own error) cancels it.
     HRESULT hr;
@@ -452,7 +461,7 @@ bool WriteStreamBytes(FileWriter& w, IStream* stream, uint64_t size) {
 ICustomDocClass* FindDocumentClass(const GUID& guid) {
     for (IUnknown* object : VelmoraTest::RegisteredClassObjects()) {
         Ref<ICustomDocClass> cls;
-        if (FAILED(object->QueryInterface(uuidof<ICustomDocClass>(), (void**)cls.put())))
+        if (FAILED(object->QueryInterface(__uuidof(ICustomDocClass), (void**)cls.put())))
             continue;
         const GUID* own = nullptr;
         if (SUCCEEDED(cls->GetDocumentGuid(&own)) && own && *own == guid)
@@ -464,7 +473,7 @@ ICustomDocClass* FindDocumentClass(const GUID& guid) {
 // Loads a document from the file's own bytes.
 HRESULT LoadDocumentStream(IUnknown* document, const char* bytes, size_t size) {
     Ref<ICustomDocument2> custom;
-    if (FAILED(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)custom.put())))
+    if (FAILED(document->QueryInterface(__uuidof(ICustomDocument2), (void**)custom.put())))
         return E_NOINTERFACE;
     Ref<IPersistStream> persist = PersistStreamOf(custom.get());
     if (!persist)

@@ -105,7 +105,7 @@ DragScaleControl::~DragScaleControl() {
 }
 
 HRESULT DragScaleControl::QueryInterface(REFIID iid, void** out) {
-    if (iid == uuidof<IOleWindow>() && !windowed_) {
+    if (iid == __uuidof(IOleWindow) && !windowed_) {
         if (out)
             *out = nullptr;
         return E_NOINTERFACE;

@@ -77,7 +77,7 @@ LRESULT DragScaleControl::HandleWindowMessage(HWND window, UINT msg, WPARAM wPar
     case WM_LBUTTONDOWN: {
         pressed_ = true;
         zoom_ = (wParam & MK_SHIFT) != 0;
-        pressPixel_ = Horizontal() ? GET_X_LPARAM(lParam) + rect_.left : GET_Y_LPARAM(lParam) + rect_.top;
+        pressPixel_ = Horizontal() ? int(short(LOWORD(lParam))) + rect_.left : int(short(HIWORD(lParam))) + rect_.top;
         pressLow_ = low_;
         pressHigh_ = high_;
         pressTransform_ = transform_;
@@ -87,7 +87,8 @@ LRESULT DragScaleControl::HandleWindowMessage(HWND window, UINT msg, WPARAM wPar
     case WM_MOUSEMOVE: {
         if (!pressed_)
             return 0;
-        const int pixel = Horizontal() ? GET_X_LPARAM(lParam) + rect_.left : GET_Y_LPARAM(lParam) + rect_.top;
+        const int pixel =
+            Horizontal() ? int(short(LOWORD(lParam))) + rect_.left : int(short(HIWORD(lParam))) + rect_.top;
         const int moved = pixel - pressPixel_;
         if (moved == 0 && !userDragging_)
             return 0; // a press without a move is no drag

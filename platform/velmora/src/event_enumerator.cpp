@@ -37,11 +37,11 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        if (iid == uuidof<IUnknown>() || iid == uuidof<IVynCombinedEnumerator>())
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IVynCombinedEnumerator))
             *out = static_cast<IVynCombinedEnumerator*>(this);
-        else if (iid == uuidof<IVynEnumeratorEx>())
+        else if (iid == __uuidof(IVynEnumeratorEx))
             *out = static_cast<IVynEnumeratorEx*>(this);
-        else if (iid == uuidof<IEnumFloatEx>() && IsFormula())
+        else if (iid == __uuidof(IEnumFloatEx) && IsFormula())
             *out = static_cast<IEnumFloatEx*>(this);
         else
             return E_NOINTERFACE;
@@ -76,7 +76,7 @@ public:
         for (DWORD i = 0; i < count; ++i) {
             Ref<ITrazelReader> reader;
             if (enumerators[i])
-                enumerators[i]->QueryInterface(uuidof<ITrazelReader>(), (void**)reader.put());
+                enumerators[i]->QueryInterface(__uuidof(ITrazelReader), (void**)reader.put());
             channels_.push_back(reader);
         }
         started_ = true;
@@ -258,8 +258,8 @@ private:
     void ReadRecord() {
         Ref<ITrazelDataAccess> access;
         Ref<ITrazelDataObject> object;
-        source_->QueryInterface(uuidof<ITrazelDataAccess>(), (void**)access.put());
-        source_->QueryInterface(uuidof<ITrazelDataObject>(), (void**)object.put());
+        source_->QueryInterface(__uuidof(ITrazelDataAccess), (void**)access.put());
+        source_->QueryInterface(__uuidof(ITrazelDataObject), (void**)object.put());
         double interval = 0;
         if (object && SUCCEEDED(object->GetSampleInterval(record_, &interval)) && interval > 0)
             data_.interval = interval;
@@ -385,7 +385,7 @@ private:
     LONGLONG RecordLength() const {
         Ref<ITrazelDataAccess> access;
         LONG count = 0;
-        if (!source_ || FAILED(source_->QueryInterface(uuidof<ITrazelDataAccess>(), (void**)access.put())) ||
+        if (!source_ || FAILED(source_->QueryInterface(__uuidof(ITrazelDataAccess), (void**)access.put())) ||
             access->GetSampleCount(TRAZEL_KIND_SAMPLES, record_, &count) != S_OK)
             return 0;
         return count;
@@ -396,7 +396,7 @@ private:
     LONGLONG TicksBeforeEndTime() const {
         Ref<ITrazelDataObject> data;
         double interval = 0;
-        if (!source_ || FAILED(source_->QueryInterface(uuidof<ITrazelDataObject>(), (void**)data.put())) ||
+        if (!source_ || FAILED(source_->QueryInterface(__uuidof(ITrazelDataObject), (void**)data.put())) ||
             FAILED(data->GetSampleInterval(record_, &interval)) || !(interval > 0) || !(endTime_ >= 0))
             return -1;
         double x = endTime_ / interval;

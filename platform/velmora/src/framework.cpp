@@ -2,6 +2,7 @@
 // message factory, message service and router, and the framework class object that hands them out.
 #include "host_state.h"
 
+#include <cstring>
 #include <algorithm>
 #include <cwchar>
 
@@ -391,19 +392,19 @@ public:
             return E_POINTER;
         *out = nullptr;
         IUnknown* face = nullptr;
-        if (iid == uuidof<IUnknown>())
+        if (iid == __uuidof(IUnknown))
             face = this;
-        else if (iid == uuidof<IVynClassRegistry>())
+        else if (iid == __uuidof(IVynClassRegistry))
             face = ClassRegistry();
-        else if (iid == uuidof<IVynIdRegistry>())
+        else if (iid == __uuidof(IVynIdRegistry))
             face = IdRegistry();
-        else if (iid == uuidof<IVynSubjectRegistry>())
+        else if (iid == __uuidof(IVynSubjectRegistry))
             face = SubjectRegistry();
-        else if (iid == uuidof<ISubject>())
+        else if (iid == __uuidof(ISubject))
             face = GlobalSubject();
-        else if (iid == uuidof<IMessageFactory>())
+        else if (iid == __uuidof(IMessageFactory))
             face = MessageFactory();
-        else if (iid == uuidof<IVynMessageRouter>())
+        else if (iid == __uuidof(IVynMessageRouter))
             face = MessageRouter();
         if (!face)
             return E_NOINTERFACE;

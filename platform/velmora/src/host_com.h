@@ -22,7 +22,7 @@ protected:
 
 template <class Self> bool FindFace(Self*, REFIID, void**) { return false; }
 template <class Self, class First, class... Rest> bool FindFace(Self* self, REFIID iid, void** out) {
-    if (iid == uuidof<First>()) {
+    if (iid == __uuidof(First)) {
         *out = static_cast<First*>(self);
         return true;
     }
@@ -34,7 +34,7 @@ template <class Self, class First, class... Rest> HRESULT QueryFaces(Self* self,
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == uuidof<IUnknown>())
+    if (iid == __uuidof(IUnknown))
         *out = static_cast<IUnknown*>(static_cast<First*>(self));
     else if (!FindFace<Self, First, Rest...>(self, iid, out))
         return E_NOINTERFACE;

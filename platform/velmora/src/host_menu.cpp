@@ -60,7 +60,7 @@ DocumentType TypeOf(VelmoraTest::Recording* recording, IUnknown* document) {
 Ref<IVynCommandHandler> HandlerOf(IUnknown* object) {
     Ref<IVynCommandHandler> handler;
     if (object)
-        object->QueryInterface(uuidof<IVynCommandHandler>(), (void**)handler.put());
+        object->QueryInterface(__uuidof(IVynCommandHandler), (void**)handler.put());
     return handler;
 }
 

@@ -2,6 +2,7 @@
 // keep between resets.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>

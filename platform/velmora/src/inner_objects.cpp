@@ -26,7 +26,7 @@ private:
             if (!out)
                 return E_POINTER;
             *out = nullptr;
-            if (iid == uuidof<IUnknown>()) {
+            if (iid == __uuidof(IUnknown)) {
                 *out = this;
             } else {
                 *out = owner->Face(iid);
@@ -78,9 +78,9 @@ public:
 
 protected:
     void* Face(REFIID iid) override {
-        if (iid == uuidof<IDocumentClass>())
+        if (iid == __uuidof(IDocumentClass))
             return static_cast<IDocumentClass*>(this);
-        if (iid == uuidof<IVynCommandHandler>())
+        if (iid == __uuidof(IVynCommandHandler))
             return static_cast<IVynCommandHandler*>(this);
         return nullptr;
     }
@@ -91,7 +91,7 @@ class InnerDocument final : public InnerObject, public ICustomDocument, public I
 public:
     InnerDocument(IUnknown* outer, IUnknown* hostObject) : InnerObject(outer), title_(TitleOfHostObject(hostObject)) {
         if (hostObject)
-            hostObject->QueryInterface(uuidof<IDocumentFrame>(), (void**)frame_.put());
+            hostObject->QueryInterface(__uuidof(IDocumentFrame), (void**)frame_.put());
     }
     VELMORA_DELEGATING_IUNKNOWN
 
@@ -141,14 +141,14 @@ public:
 
 protected:
     void* Face(REFIID iid) override {
-        if (iid == uuidof<ICustomDocument>())
+        if (iid == __uuidof(ICustomDocument))
             return static_cast<ICustomDocument*>(this);
-        if (iid == uuidof<IMessageHandler>() || iid == uuidof<ISimpleMessageHandler>())
+        if (iid == __uuidof(IMessageHandler) || iid == __uuidof(ISimpleMessageHandler))
             return static_cast<IMessageHandler*>(this);
-        if (iid == uuidof<IObserver>())
+        if (iid == __uuidof(IObserver))
             return static_cast<IObserver*>(this);
         // The framework's document answers for the frame it lives in.
-        if (iid == uuidof<IDocumentFrame>())
+        if (iid == __uuidof(IDocumentFrame))
             return frame_.get();
         return nullptr;
     }
@@ -171,9 +171,9 @@ public:
 
 protected:
     void* Face(REFIID iid) override {
-        if (iid == uuidof<IVynViewLink>())
+        if (iid == __uuidof(IVynViewLink))
             return static_cast<IVynViewLink*>(this);
-        if (iid == uuidof<IVynCommandHandler>())
+        if (iid == __uuidof(IVynCommandHandler))
             return static_cast<IVynCommandHandler*>(this);
         return nullptr;
     }
@@ -214,7 +214,7 @@ public:
         if (!inner)
             return E_POINTER;
         *inner = nullptr;
-        if (!outer || iid != uuidof<IUnknown>())
+        if (!outer || iid != __uuidof(IUnknown))
             return CLASS_E_NOAGGREGATION;
         *inner = (new InnerViewClass(outer))->NonDelegating();
         return S_OK;

@@ -550,7 +550,7 @@ class ViewSite final : public IVynViewDocument, public HostRefCount {
 public:
     ViewSite(IUnknown* document, IDocumentFrame* frame) : document_(document), frame_(frame) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out && iid == uuidof<IDocumentFrame>()) {
+        if (out && iid == __uuidof(IDocumentFrame)) {
             frame_->AddRef();
             *out = frame_.get();
             return S_OK;
@@ -593,12 +593,12 @@ public:
     ~RecordingImpl() override { SafeRelease(childData_); }
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out && iid == uuidof<IOnlineDataSinkRegistry>())
+        if (out && iid == __uuidof(IOnlineDataSinkRegistry))
             return data_.QueryInterface(iid, out);
         // The frame's subject (the document's observers are told through it) and the document's name.
-        if (out && iid == uuidof<ISubject>())
+        if (out && iid == __uuidof(ISubject))
             return subject_.QueryInterface(iid, out);
-        if (out && iid == uuidof<ICustomDocument>())
+        if (out && iid == __uuidof(ICustomDocument))
             return name_.QueryInterface(iid, out);
         return QueryFaces<RecordingImpl, ITrazelDocument, IDocumentFrame, IMessageHookRegistry, IHostDocument,
                           ITrazelExportHost>(this, iid, out);
@@ -901,16 +901,16 @@ public:
             return nullptr;
         documents_.emplace_back(document, false);
         Ref<IDocumentClass> docClass;
-        if (SUCCEEDED(documentClass->QueryInterface(uuidof<IDocumentClass>(), (void**)docClass.put())))
+        if (SUCCEEDED(documentClass->QueryInterface(__uuidof(IDocumentClass), (void**)docClass.put())))
             docClass->SetHotkeyDocument(document);
         Ref<IMessageHandler> handler;
-        if (SUCCEEDED(document->QueryInterface(uuidof<IMessageHandler>(), (void**)handler.put())))
+        if (SUCCEEDED(document->QueryInterface(__uuidof(IMessageHandler), (void**)handler.put())))
             root_.AddSubHandler(handler.get());
         Ref<IObserver> observer;
-        if (SUCCEEDED(document->QueryInterface(uuidof<IObserver>(), (void**)observer.put())))
+        if (SUCCEEDED(document->QueryInterface(__uuidof(IObserver), (void**)observer.put())))
             subject_.Attach(observer.get());
         Ref<ICustomDocument2> custom;
-        if (SUCCEEDED(document->QueryInterface(uuidof<ICustomDocument2>(), (void**)custom.put())))
+        if (SUCCEEDED(document->QueryInterface(__uuidof(ICustomDocument2), (void**)custom.put())))
             custom->SetUpDocument(0);
         docClasses_.emplace_back(documentClass);
         return document;
@@ -921,17 +921,17 @@ public:
                 continue;
             Ref<IUnknown> keep = documents_[i];
             Ref<ICustomDocument> custom;
-            if (SUCCEEDED(document->QueryInterface(uuidof<ICustomDocument>(), (void**)custom.put())))
+            if (SUCCEEDED(document->QueryInterface(__uuidof(ICustomDocument), (void**)custom.put())))
                 custom->ReleaseHostLinks();
             Ref<IDocumentClass> docClass;
             if (i < docClasses_.size() &&
-                SUCCEEDED(docClasses_[i]->QueryInterface(uuidof<IDocumentClass>(), (void**)docClass.put())))
+                SUCCEEDED(docClasses_[i]->QueryInterface(__uuidof(IDocumentClass), (void**)docClass.put())))
                 docClass->ClearHotkeyDocument(document);
             Ref<IMessageHandler> handler;
-            if (SUCCEEDED(document->QueryInterface(uuidof<IMessageHandler>(), (void**)handler.put())))
+            if (SUCCEEDED(document->QueryInterface(__uuidof(IMessageHandler), (void**)handler.put())))
                 root_.RemoveSubHandler(handler.get());
             Ref<IObserver> observer;
-            if (SUCCEEDED(document->QueryInterface(uuidof<IObserver>(), (void**)observer.put())))
+            if (SUCCEEDED(document->QueryInterface(__uuidof(IObserver), (void**)observer.put())))
                 subject_.Detach(observer.get());
             documents_.erase(documents_.begin() + ptrdiff_t(i));
             if (i < docClasses_.size())
@@ -983,7 +983,7 @@ public:
         // Views close before their documents: each lets go of its window and its document.
         for (auto& view : views_) {
             Ref<IDocView2> docView;
-            if (SUCCEEDED(view->QueryInterface(uuidof<IDocView2>(), (void**)docView.put())))
+            if (SUCCEEDED(view->QueryInterface(__uuidof(IDocView2), (void**)docView.put())))
                 docView->Close();
         }
         views_.clear();
@@ -1047,7 +1047,7 @@ public:
         IMessageHandler* last = nullptr;
         for (size_t i = views_.size(); i-- > 0;) {
             IMessageHandler* h = nullptr;
-            if (FAILED(views_[i]->QueryInterface(uuidof<IMessageHandler>(), (void**)&h)))
+            if (FAILED(views_[i]->QueryInterface(__uuidof(IMessageHandler), (void**)&h)))
                 continue;
             h->Release(); // the view keeps itself alive in views_
             HWND window = viewWindows_[i];
@@ -1164,7 +1164,7 @@ private:
 VELMORA_PART_REFS(DataObjectImpl)
 
 HRESULT DataObjectImpl::QueryInterface(REFIID iid, void** out) {
-    if (out && (iid == uuidof<ITrazelAcquisition>() || iid == uuidof<ITrazelDataSink>()))
+    if (out && (iid == __uuidof(ITrazelAcquisition) || iid == __uuidof(ITrazelDataSink)))
         return rec_->sink_.QueryInterface(iid, out);
     return QueryFaces<DataObjectImpl, ITrazelDataObject, ITrazelDataAccess, ITrazelCommentSource, ITrazelCommentAccess,
                       ITrazelEnumSource, IOnlineDataSinkRegistry>(this, iid, out);
@@ -1387,7 +1387,7 @@ ULONG RootHandler::Handle(IMessage* message) {
         Ref<IVynMessageData> data;
         const BYTE* bytes = nullptr;
         DWORD size = 0;
-        if (SUCCEEDED(message->QueryInterface(uuidof<IVynMessageData>(), (void**)data.put())))
+        if (SUCCEEDED(message->QueryInterface(__uuidof(IVynMessageData), (void**)data.put())))
             data->GetData(&bytes, &size);
         DWORD viewType = 0;
         if (size >= 4)
@@ -1395,7 +1395,7 @@ ULONG RootHandler::Handle(IMessage* message) {
         return rec_->OpenView(viewType) ? 1 : 0;
     }
     Ref<ITrazelSelectionMessage> selection;
-    if (SUCCEEDED(message->QueryInterface(uuidof<ITrazelSelectionMessage>(), (void**)selection.put()))) {
+    if (SUCCEEDED(message->QueryInterface(__uuidof(ITrazelSelectionMessage), (void**)selection.put()))) {
         rec_->ApplySelectionMessage(*static_cast<SelectionMessage*>(selection.get()));
         return 1;
     }
@@ -1416,7 +1416,7 @@ bool RecordingImpl::OpenView(DWORD viewTypeId) {
         return false;
     for (IUnknown* object : VelmoraTest::RegisteredClassObjects()) {
         Ref<IDocViewClass> viewClass;
-        if (FAILED(object->QueryInterface(uuidof<IDocViewClass>(), (void**)viewClass.put())))
+        if (FAILED(object->QueryInterface(__uuidof(IDocViewClass), (void**)viewClass.put())))
             continue;
         DWORD type = 0;
         if (FAILED(viewClass->GetViewTypeId(&type)) || type != viewTypeId)
@@ -1428,7 +1428,7 @@ bool RecordingImpl::OpenView(DWORD viewTypeId) {
         Ref<IUnknown> keep(view, false);
         Ref<IClientWindow> window;
         HWND hwnd = nullptr;
-        if (SUCCEEDED(view->QueryInterface(uuidof<IClientWindow>(), (void**)window.put())))
+        if (SUCCEEDED(view->QueryInterface(__uuidof(IClientWindow), (void**)window.put())))
             window->CreateClientWindow(static_cast<IDocumentFrame*>(this), &hwnd);
         // The views lie over each other in the one frame: each clips the others, as the children of a
         // multiple-document frame do, so that a view below never paints over the one above.
@@ -1448,7 +1448,7 @@ IUnknown* NewSelectionMessage() { return static_cast<IMessage*>(new SelectionMes
 
 bool RecordStillOpen(IUnknown* dataObject, LONG record) {
     Ref<ITrazelDataObject> data;
-    if (!dataObject || FAILED(dataObject->QueryInterface(uuidof<ITrazelDataObject>(), (void**)data.put())))
+    if (!dataObject || FAILED(dataObject->QueryInterface(__uuidof(ITrazelDataObject), (void**)data.put())))
         return false;
     auto* ours = dynamic_cast<DataObjectImpl*>(data.get());
     return ours && ours->RecordOpen(record);
@@ -1458,7 +1458,7 @@ std::wstring TitleOfHostObject(IUnknown* hostObject) {
     if (!hostObject)
         return std::wstring();
     ITrazelDocument* doc = nullptr;
-    if (FAILED(hostObject->QueryInterface(uuidof<ITrazelDocument>(), (void**)&doc)))
+    if (FAILED(hostObject->QueryInterface(__uuidof(ITrazelDocument), (void**)&doc)))
         return std::wstring();
     auto* rec = dynamic_cast<RecordingImpl*>(doc);
     std::wstring title = rec ? rec->desc_.title : std::wstring();

@@ -227,7 +227,7 @@ public:
 class DisplaySettingsImpl final : public IVynDisplaySettingsService, public IVynPropertyReader, public HostRefCount {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out && iid == uuidof<ITrazelColourPalette>()) {
+        if (out && iid == __uuidof(ITrazelColourPalette)) {
             std::lock_guard<std::recursive_mutex> guard(State().lock);
             if (!State().hostPalette) {
                 *out = nullptr;
@@ -262,7 +262,7 @@ private:
         if (!property || !value)
             return E_POINTER;
         IVynDisplayProperty* p = nullptr;
-        if (FAILED(property->QueryInterface(uuidof<IVynDisplayProperty>(), (void**)&p)))
+        if (FAILED(property->QueryInterface(__uuidof(IVynDisplayProperty), (void**)&p)))
             return E_INVALIDARG;
         LONG v = 0;
         p->GetValue(&v);

@@ -7,6 +7,9 @@
 
 #include "windows.h"
 
+// The access bits of grfMode (the stand-in's own name; Windows has none).
+#define STGM_ACCESS_MASK 0x00000003L
+
 PLATFORM_VISIBLE_BEGIN
 
 namespace Win32Test {

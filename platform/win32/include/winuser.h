@@ -812,7 +812,6 @@ typedef LPCDLGTEMPLATEW LPCDLGTEMPLATE;
 #define IDHELP 9
 #define IDTRYAGAIN 10
 #define IDCONTINUE 11
-#define IDC_STATIC (-1)
 
 // Dialog messages
 #define DM_GETDEFID (WM_USER + 0)

@@ -119,7 +119,7 @@ public:
         HRESULT hr;
         if (auto s = Scripted(StreamOp::SetSize))
             hr = s->hr;
-        else if ((backend_->Mode() & STGM_ACCESS_MASK) == STGM_READ)
+        else if (backend_->RefusesResize())
             hr = STG_E_ACCESSDENIED;
         else
             hr = backend_->SetSize(size.QuadPart);

@@ -63,7 +63,9 @@ public:
         return Resize(size);
     }
 
-    DWORD Mode() const override { return STGM_READWRITE; }
+    // Opened with no access mode: Stat reports 0 although the stream reads and writes, as ole32's does.
+    DWORD Mode() const override { return 0; }
+    bool RefusesResize() const override { return false; }
 
     std::vector<BYTE> Contents() const override {
         std::lock_guard lock(mutex_);

@@ -20,6 +20,9 @@ public:
     virtual HRESULT SetSize(ULONGLONG size) = 0;
     // The access mode reported by Stat (and enforced by ReadAt/WriteAt).
     virtual DWORD Mode() const = 0;
+    // Whether SetSize is refused. A mode of STGM_READ (0) is also what a stream that was opened with no mode
+    // reports, so a backend may report it and still take writes.
+    virtual bool RefusesResize() const { return (Mode() & STGM_ACCESS_MASK) == STGM_READ; }
     // The name reported by Stat without STATFLAG_NONAME; empty for none.
     virtual std::wstring Name() const { return {}; }
     virtual std::vector<BYTE> Contents() const = 0;

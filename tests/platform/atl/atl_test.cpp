@@ -45,7 +45,7 @@ TEST(AtlCom, InterfaceMapAndReferenceCounts) {
     EXPECT_EQ(module.GetLockCount(), 1); // a live object locks the module
     {
         CComPtr<IAlpha> alpha;
-        ASSERT_EQ(object->QueryInterface(uuidof<IAlpha>(), reinterpret_cast<void**>(&alpha)), S_OK);
+        ASSERT_EQ(object->QueryInterface(__uuidof(IAlpha), reinterpret_cast<void**>(&alpha)), S_OK);
         CComQIPtr<IBeta> beta(alpha.p);
         ASSERT_TRUE(beta);
         EXPECT_EQ(alpha->Alpha() + beta->Beta(), 3);
@@ -57,7 +57,7 @@ TEST(AtlCom, InterfaceMapAndReferenceCounts) {
         beta->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&u2));
         EXPECT_EQ(u1.p, u2.p);
         void* none = reinterpret_cast<void*>(1);
-        EXPECT_EQ(alpha->QueryInterface(uuidof<IGamma>(), &none), E_NOINTERFACE);
+        EXPECT_EQ(alpha->QueryInterface(__uuidof(IGamma), &none), E_NOINTERFACE);
         EXPECT_EQ(none, nullptr);
     }
     EXPECT_EQ(liveObjects, 0);

@@ -15,10 +15,10 @@ IVynCombinedEnumerator* MakeCalculation(IUnknown* dataObject, const std::wstring
                                         DWORD* result = nullptr) {
     IVynEnumeratorFactory* factory = nullptr;
     FrameworkObject<IVynClassRegistry>()->GetService(VelmoraTest::IdOf(GUID_CompositeCalcEnumType, 0),
-                                                     uuidof<IVynEnumeratorFactory>(), (void**)&factory);
+                                                     __uuidof(IVynEnumeratorFactory), (void**)&factory);
     ITrazelEnumSource* source = nullptr;
     if (dataObject)
-        dataObject->QueryInterface(uuidof<ITrazelEnumSource>(), (void**)&source);
+        dataObject->QueryInterface(__uuidof(ITrazelEnumSource), (void**)&source);
     IVynCombinedEnumerator* calc = nullptr;
     factory->CreateEnumerator(source, &calc);
     factory->Release();
@@ -42,7 +42,7 @@ IVynEnumeratorEx* OpenEvents(IUnknown* dataObject, const std::wstring& text, LON
     calc->Start(record, 0, nullptr, nullptr, -1.0, flags);
     calc->StartSample(start);
     IVynEnumeratorEx* ex = nullptr;
-    calc->QueryInterface(uuidof<IVynEnumeratorEx>(), (void**)&ex);
+    calc->QueryInterface(__uuidof(IVynEnumeratorEx), (void**)&ex);
     calc->Release();
     return ex;
 }
@@ -116,7 +116,7 @@ TEST_F(Calculation, FormulasOfTimeAreFloatEnumerators) {
         calc->Start(0, 0, nullptr, nullptr, 0.002, 0); // two milliseconds a sample
         calc->StartSample(0);
         IEnumFloatEx* floats = nullptr;
-        ASSERT_EQ(calc->QueryInterface(uuidof<IEnumFloatEx>(), (void**)&floats), S_OK) << c.formula;
+        ASSERT_EQ(calc->QueryInterface(__uuidof(IEnumFloatEx), (void**)&floats), S_OK) << c.formula;
         float out[4] = {};
         LONG got = 0;
         EXPECT_EQ(floats->Next(4, out, &got), S_OK);
@@ -131,7 +131,7 @@ TEST_F(Calculation, FormulasOfTimeAreFloatEnumerators) {
     calc->Start(0, 0, nullptr, nullptr, 0.5, 0);
     calc->StartSample(0);
     IEnumFloatEx* floats = nullptr;
-    calc->QueryInterface(uuidof<IEnumFloatEx>(), (void**)&floats);
+    calc->QueryInterface(__uuidof(IEnumFloatEx), (void**)&floats);
     LONG moved = 0;
     floats->Skip(3, &moved);
     EXPECT_EQ(moved, 3);
@@ -147,7 +147,7 @@ TEST_F(Calculation, FormulasOfTimeAreFloatEnumerators) {
     IEnumExBase* clone = nullptr;
     ASSERT_EQ(floats->Clone(&clone), S_OK);
     IEnumFloatEx* cloned = nullptr;
-    clone->QueryInterface(uuidof<IEnumFloatEx>(), (void**)&cloned);
+    clone->QueryInterface(__uuidof(IEnumFloatEx), (void**)&cloned);
     cloned->Next(1, &out, &got);
     EXPECT_EQ(out, 0.0f) << "a clone starts at the first sample";
     floats->Next(1, &out, &got);
@@ -168,7 +168,7 @@ TEST_F(Calculation, FormulasReadTheirNumbersWhateverTheRunTimesLocale) {
         calc->Start(0, 0, nullptr, nullptr, 0.5, 0);
         calc->StartSample(0);
         IEnumFloatEx* floats = nullptr;
-        ASSERT_EQ(calc->QueryInterface(uuidof<IEnumFloatEx>(), (void**)&floats), S_OK) << formula;
+        ASSERT_EQ(calc->QueryInterface(__uuidof(IEnumFloatEx), (void**)&floats), S_OK) << formula;
         float out[3] = {};
         LONG got = 0;
         floats->Next(3, out, &got);
@@ -206,7 +206,7 @@ TEST_F(Calculation, TextsThatAreRefusedOrGiveNoFloats) {
         EXPECT_EQ(hr, c.setText) << c.text;
         EXPECT_EQ(result, c.setText == S_OK ? 0u : 1u) << c.text;
         IEnumFloatEx* floats = nullptr;
-        EXPECT_EQ(calc->QueryInterface(uuidof<IEnumFloatEx>(), (void**)&floats) == S_OK, c.floats) << c.text;
+        EXPECT_EQ(calc->QueryInterface(__uuidof(IEnumFloatEx), (void**)&floats) == S_OK, c.floats) << c.text;
         if (floats)
             floats->Release();
         calc->Release();

@@ -88,13 +88,13 @@ protected:
         VelmoraTestBase::SetUp();
         IDataObjectFactory* factory = nullptr;
         ASSERT_EQ(FrameworkObject<IVynClassRegistry>()->GetService(VelmoraTest::IdOf(GUID_DataObjectFactory, 0),
-                                                                   uuidof<IDataObjectFactory>(), (void**)&factory),
+                                                                   __uuidof(IDataObjectFactory), (void**)&factory),
                   S_OK);
-        ASSERT_EQ(factory->CreateDataObject(0, uuidof<ITrazelDataAccess>(), (void**)&access), S_OK);
+        ASSERT_EQ(factory->CreateDataObject(0, __uuidof(ITrazelDataAccess), (void**)&access), S_OK);
         factory->Release();
         IUnknown* acquisition = nullptr;
-        ASSERT_EQ(access->QueryInterface(uuidof<ITrazelAcquisition>(), (void**)&acquisition), S_OK);
-        ASSERT_EQ(acquisition->QueryInterface(uuidof<ITrazelDataSink>(), (void**)&sink), S_OK);
+        ASSERT_EQ(access->QueryInterface(__uuidof(ITrazelAcquisition), (void**)&acquisition), S_OK);
+        ASSERT_EQ(acquisition->QueryInterface(__uuidof(ITrazelDataSink), (void**)&sink), S_OK);
         acquisition->Release();
     }
     void TearDown() override {
@@ -144,7 +144,7 @@ TEST_F(DataSink, RecordsGrowTickByTickAndEndInsideFinish) {
     WatchingSink watcher;
     watcher.access = access;
     IOnlineDataSinkRegistry* registry = nullptr;
-    ASSERT_EQ(access->QueryInterface(uuidof<IOnlineDataSinkRegistry>(), (void**)&registry), S_OK);
+    ASSERT_EQ(access->QueryInterface(__uuidof(IOnlineDataSinkRegistry), (void**)&registry), S_OK);
     registry->Register(&watcher);
 
     VARIANT_BOOL can = VARIANT_FALSE;
@@ -227,7 +227,7 @@ TEST_F(DataSink, RefusedCalls) {
     EXPECT_EQ(Start(), E_FAIL);
     LONG records = -1;
     ITrazelDataObject* object = nullptr;
-    access->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object);
+    access->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object);
     object->GetRecordCount(0, &records);
     object->Release();
     EXPECT_EQ(records, 0);
@@ -242,7 +242,7 @@ TEST_F(DataSink, RefusedCalls) {
 
 TEST_F(DataSink, UnitsOfTheDeclaredChannels) {
     IVynUnitService* units = nullptr;
-    FrameworkObject<IVynClassRegistry>()->GetService(VelmoraTest::IdOf(GUID_VynUnits, 0), uuidof<IVynUnitService>(),
+    FrameworkObject<IVynClassRegistry>()->GetService(VelmoraTest::IdOf(GUID_VynUnits, 0), __uuidof(IVynUnitService),
                                                      (void**)&units);
     VynUnitRecord record{1.0, 0.0, 10.0f, -10.0f, 2, 1, 0};
     IQorString* text = HostText(L"mV");

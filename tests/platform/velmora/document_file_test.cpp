@@ -95,9 +95,9 @@ class StreamDocument final : public ICustomDocument2, public IPersistStream {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == uuidof<IUnknown>() || iid == uuidof<ICustomDocument>() || iid == uuidof<ICustomDocument2>())
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(ICustomDocument) || iid == __uuidof(ICustomDocument2))
             *out = static_cast<ICustomDocument2*>(this);
-        else if (iid == uuidof<IPersistStream>())
+        else if (iid == __uuidof(IPersistStream))
             *out = static_cast<IPersistStream*>(this);
         else
             return E_NOINTERFACE;
@@ -211,7 +211,7 @@ protected:
             const GUID* guid = nullptr;
             open.documentClass->GetDocumentGuid(&guid);
             ICustomDocument2* custom = nullptr;
-            open.document->QueryInterface(uuidof<ICustomDocument2>(), (void**)&custom);
+            open.document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom);
             out << "module " << guid->Data1 << ":" << static_cast<StreamDocument*>(custom)->loaded << "\n";
         }
         for (const std::string& kept : rec->KeptModuleChunks())

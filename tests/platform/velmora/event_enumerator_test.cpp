@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         VelmoraTestBase::SetUp();
         rec = VelmoraTest::OpenRecording(Ramp());
-        rec->DataObject()->QueryInterface(uuidof<ITrazelDataAccess>(), (void**)&access);
+        rec->DataObject()->QueryInterface(__uuidof(ITrazelDataAccess), (void**)&access);
     }
     void TearDown() override {
         access->Release();
@@ -35,11 +35,11 @@ protected:
     IVynEnumeratorEx* Open(LONG start, LONG record = 0, double endTime = -1.0, bool withSource = true) {
         IVynEnumeratorFactory* factory = nullptr;
         FrameworkObject<IVynClassRegistry>()->GetService(VelmoraTest::IdOf(GUID_CompositeCalcEnumType, 0),
-                                                         uuidof<IVynEnumeratorFactory>(), (void**)&factory);
+                                                         __uuidof(IVynEnumeratorFactory), (void**)&factory);
         EXPECT_NE(factory, nullptr);
         ITrazelEnumSource* source = nullptr;
         if (withSource)
-            rec->DataObject()->QueryInterface(uuidof<ITrazelEnumSource>(), (void**)&source);
+            rec->DataObject()->QueryInterface(__uuidof(ITrazelEnumSource), (void**)&source);
         IVynCombinedEnumerator* combined = nullptr;
         factory->CreateEnumerator(source, &combined);
         factory->Release();
@@ -55,7 +55,7 @@ protected:
         if (reader)
             reader->Release();
         IVynEnumeratorEx* ex = nullptr;
-        combined->QueryInterface(uuidof<IVynEnumeratorEx>(), (void**)&ex);
+        combined->QueryInterface(__uuidof(IVynEnumeratorEx), (void**)&ex);
         combined->Release();
         return ex;
     }
@@ -194,7 +194,7 @@ TEST_F(EventEnumerator, ARestartHandsOutTheEventsFromItsStartAgain) {
     Answer a = Next(ex, 300, kRecordEndOffset);
     ASSERT_EQ(a.hr, S_FALSE);
     IVynCombinedEnumerator* combined = nullptr;
-    ex->QueryInterface(uuidof<IVynCombinedEnumerator>(), (void**)&combined);
+    ex->QueryInterface(__uuidof(IVynCombinedEnumerator), (void**)&combined);
     for (LONG start : {100, 20, 249, 250}) {
         combined->StartSample(start);
         LONG position = 0;
@@ -226,7 +226,7 @@ TEST_F(EventEnumerator, RefusedCalls) {
     EXPECT_EQ(item.mPosition.mTickPosition, 0);
 
     IVynCombinedEnumerator* combined = nullptr;
-    ex->QueryInterface(uuidof<IVynCombinedEnumerator>(), (void**)&combined);
+    ex->QueryInterface(__uuidof(IVynCombinedEnumerator), (void**)&combined);
     combined->Stop();
     EXPECT_EQ(ex->Next(DWORD(sizeof item), kRecordEndOffset, &item, &count, &nut), E_UNEXPECTED)
         << "a stopped enumeration has nothing to examine";

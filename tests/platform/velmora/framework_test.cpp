@@ -15,7 +15,7 @@ TEST_F(Framework, FrameworkObjectsAreOneObjectEachForTheProcess) {
     EXPECT_NE(FrameworkObject<IVynMessageRouter>(), nullptr);
     IUnknown* app = nullptr;
     EXPECT_EQ(
-        CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, uuidof<ITrazelApplication>(), (void**)&app),
+        CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, __uuidof(ITrazelApplication), (void**)&app),
         S_OK);
     app->Release();
 }
@@ -75,7 +75,7 @@ TEST_F(Framework, ValueTextsRoundTrip) {
         in->Release();
         if (value) {
             IVynValue* v = nullptr;
-            value->QueryInterface(uuidof<IVynValue>(), (void**)&v);
+            value->QueryInterface(__uuidof(IVynValue), (void**)&v);
             DWORD got = 0;
             v->GetValue(&got);
             EXPECT_EQ(got, c.value);
@@ -205,7 +205,7 @@ TEST_F(Framework, MessagesKeepTheirDataAndSender) {
 
 template <class I> I* Service(DWORD id) {
     I* out = nullptr;
-    FrameworkObject<IVynClassRegistry>()->GetService(id, uuidof<I>(), (void**)&out);
+    FrameworkObject<IVynClassRegistry>()->GetService(id, __uuidof(I), (void**)&out);
     if (out)
         out->Release();
     return out;
@@ -270,7 +270,7 @@ TEST_F(Framework, DisplayPropertiesReadThroughTheServiceReader) {
     auto* display = Service<IVynDisplaySettingsService>(VYN_SERVICE_DISPLAY_SETTINGS);
     VelmoraTest::SetDisplayProperty(VYN_PROP_GRID_D, 21);
     IVynPropertyReader* reader = nullptr;
-    ASSERT_EQ(display->QueryInterface(uuidof<IVynPropertyReader>(), (void**)&reader), S_OK);
+    ASSERT_EQ(display->QueryInterface(__uuidof(IVynPropertyReader), (void**)&reader), S_OK);
     IUnknown* property = nullptr;
     ASSERT_EQ(display->GetProperty(VYN_PROP_GRID_D, 0, &property), S_OK);
     DWORD value = 0;
@@ -279,9 +279,9 @@ TEST_F(Framework, DisplayPropertiesReadThroughTheServiceReader) {
     property->Release();
     reader->Release();
     ITrazelColourPalette* palette = nullptr;
-    EXPECT_EQ(display->QueryInterface(uuidof<ITrazelColourPalette>(), (void**)&palette), E_NOINTERFACE);
+    EXPECT_EQ(display->QueryInterface(__uuidof(ITrazelColourPalette), (void**)&palette), E_NOINTERFACE);
     VelmoraTest::SetHostPalette(true);
-    ASSERT_EQ(display->QueryInterface(uuidof<ITrazelColourPalette>(), (void**)&palette), S_OK);
+    ASSERT_EQ(display->QueryInterface(__uuidof(ITrazelColourPalette), (void**)&palette), S_OK);
     palette->Release();
 }
 
@@ -291,7 +291,7 @@ TEST_F(Framework, DisplayPropertiesReadThroughTheServiceReader) {
 TEST_F(Framework, HelpOperationsTakeTheirArgumentsInSlotOrder) {
     typedef HRESULT(STDMETHODCALLTYPE * HelpProc)(void* self, IQorString* first, IQorString* second);
     ITrazelApplication* app = nullptr;
-    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, uuidof<ITrazelApplication>(), (void**)&app);
+    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, __uuidof(ITrazelApplication), (void**)&app);
     ASSERT_NE(app, nullptr);
     IQorString* file = HostText(L"TirovaHelp");
     IQorString* topic = HostText(L"qz_autoanalyze");
@@ -300,7 +300,7 @@ TEST_F(Framework, HelpOperationsTakeTheirArgumentsInSlotOrder) {
 
     auto* rec = VelmoraTest::OpenRecording(VelmoraTest::SampleRecording());
     IDocumentFrame* documentFrame = nullptr;
-    ASSERT_EQ(rec->HostObject()->QueryInterface(uuidof<IDocumentFrame>(), (void**)&documentFrame), S_OK);
+    ASSERT_EQ(rec->HostObject()->QueryInterface(__uuidof(IDocumentFrame), (void**)&documentFrame), S_OK);
     IVynAppFrame* frame = nullptr;
     ASSERT_EQ(documentFrame->GetFrameObject(&frame), S_OK);
     documentFrame->Release();
@@ -322,7 +322,7 @@ TEST_F(Framework, HelpOperationsTakeTheirArgumentsInSlotOrder) {
 
 TEST_F(Framework, ApplicationKeepsSettingsAndLogsHelp) {
     ITrazelApplication* app = nullptr;
-    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, uuidof<ITrazelApplication>(), (void**)&app);
+    CoGetClassObject(CLSID_TrazelApplication, CLSCTX_ALL, nullptr, __uuidof(ITrazelApplication), (void**)&app);
     ITrazelSettingsStore* store = nullptr;
     app->GetSettingsStore(&store);
     IQorString* key = HostText(L"qor\\application\\visible");

@@ -11,7 +11,7 @@
 
 template <class I> I* FrameworkObject() {
     I* out = nullptr;
-    EXPECT_EQ(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, uuidof<I>(), (void**)&out), S_OK);
+    EXPECT_EQ(CoGetClassObject(CLSID_VynFrameWork, CLSCTX_ALL, nullptr, __uuidof(I), (void**)&out), S_OK);
     if (out)
         out->Release(); // the framework's objects live for the process
     return out;
@@ -20,7 +20,7 @@ template <class I> I* FrameworkObject() {
 // A message made by the host's message service, with the given data block.
 inline IMessage* MakeHostMessage(DWORD id, DWORD flags, const void* dataBlock) {
     IVynMessageService* service = nullptr;
-    FrameworkObject<IVynClassRegistry>()->GetService(VYN_SERVICE_MESSAGE, uuidof<IVynMessageService>(),
+    FrameworkObject<IVynClassRegistry>()->GetService(VYN_SERVICE_MESSAGE, __uuidof(IVynMessageService),
                                                      (void**)&service);
     IMessage* m = nullptr;
     service->CreateMessage(id, flags, nullptr, FALSE, 0, dataBlock, &m);
@@ -61,7 +61,7 @@ template <class I, class... AlsoAnswered> class TestOwnedFaces : public I {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid != uuidof<IUnknown>() && iid != uuidof<I>() && ((iid != uuidof<AlsoAnswered>()) && ...))
+        if (iid != __uuidof(IUnknown) && iid != __uuidof(I) && ((iid != __uuidof(AlsoAnswered)) && ...))
             return E_NOINTERFACE;
         *out = static_cast<I*>(this);
         return S_OK;

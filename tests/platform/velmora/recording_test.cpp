@@ -24,9 +24,9 @@ protected:
         VelmoraTestBase::SetUp();
         rec = VelmoraTest::OpenRecording(SmallRecording());
         IUnknown* data = rec->DataObject();
-        data->QueryInterface(uuidof<ITrazelDataAccess>(), (void**)&access);
-        data->QueryInterface(uuidof<ITrazelDataObject>(), (void**)&object);
-        data->QueryInterface(uuidof<ITrazelCommentSource>(), (void**)&comments);
+        data->QueryInterface(__uuidof(ITrazelDataAccess), (void**)&access);
+        data->QueryInterface(__uuidof(ITrazelDataObject), (void**)&object);
+        data->QueryInterface(__uuidof(ITrazelCommentSource), (void**)&comments);
     }
     void TearDown() override {
         comments->Release();
@@ -129,10 +129,10 @@ TEST_F(RecordingTest, DocumentGettersAnswerTheirFaces) {
         Getter getter;
         IID face;
     } cases[] = {
-        {&ITrazelDocument::GetSelectionObject, uuidof<ITrazelViewSelection>()},
-        {&ITrazelDocument::GetEventObject, uuidof<ISubject>()},
-        {&ITrazelDocument::GetRecordingObject, uuidof<ITrazelDocument>()},
-        {&ITrazelDocument::GetViewObject, uuidof<ITrazelView>()},
+        {&ITrazelDocument::GetSelectionObject, __uuidof(ITrazelViewSelection)},
+        {&ITrazelDocument::GetEventObject, __uuidof(ISubject)},
+        {&ITrazelDocument::GetRecordingObject, __uuidof(ITrazelDocument)},
+        {&ITrazelDocument::GetViewObject, __uuidof(ITrazelView)},
     };
     for (const Case& c : cases) {
         IUnknown* object = nullptr;
@@ -163,7 +163,7 @@ TEST_F(RecordingTest, CommentsForwardAndBackwardWithinARecord) {
     EXPECT_EQ(Texts(e, 2), (std::vector<std::wstring>{L"second record"}));
 
     ITrazelCommentAccess* batch = nullptr;
-    rec->DataObject()->QueryInterface(uuidof<ITrazelCommentAccess>(), (void**)&batch);
+    rec->DataObject()->QueryInterface(__uuidof(ITrazelCommentAccess), (void**)&batch);
     ITrazelCommentBatchEnum* all = nullptr;
     TrazelPosition mid{3, 0};
     batch->OpenEnumerator(0, TRAZEL_ANY_CHANNEL, &mid, 0x7FFFFFFF, 0, &all);
@@ -335,7 +335,7 @@ TEST_F(RecordingTest, SamplingCallsTheSinksInOrder) {
     LoggingSink sink;
     IOnlineDataSinkRegistry* sinks = nullptr;
     // Documents find the registry on the host object and on the data object: it is one registry.
-    rec->HostObject()->QueryInterface(uuidof<IOnlineDataSinkRegistry>(), (void**)&sinks);
+    rec->HostObject()->QueryInterface(__uuidof(IOnlineDataSinkRegistry), (void**)&sinks);
     ASSERT_EQ(sinks->Register(&sink), S_OK);
     EXPECT_EQ(rec->SinkCount(), 1);
     rec->StartSampling();
@@ -359,11 +359,11 @@ TEST_F(RecordingTest, SamplingCallsTheSinksInOrder) {
 
 TEST_F(RecordingTest, FrameKeepsTheHotkeyManagerAndTheDataPad) {
     IDocumentFrame* frame = nullptr;
-    rec->HostObject()->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frame);
+    rec->HostObject()->QueryInterface(__uuidof(IDocumentFrame), (void**)&frame);
     IUnknown* object = nullptr;
     ASSERT_EQ(frame->GetObjectById(VelmoraTest::IdOf(GUID_A01E0F88, 0), &object), S_OK);
     IShortcutKeyManager* keys = nullptr;
-    object->QueryInterface(uuidof<IShortcutKeyManager>(), (void**)&keys);
+    object->QueryInterface(__uuidof(IShortcutKeyManager), (void**)&keys);
     IQorString* category = nullptr;
     IQorString* name = nullptr;
     FrameworkObject<IVynIdRegistry>()->GetValueText(0, 1, &category);
@@ -378,7 +378,7 @@ TEST_F(RecordingTest, FrameKeepsTheHotkeyManagerAndTheDataPad) {
     IUnknown* padObject = nullptr;
     ASSERT_EQ(rec->Document()->GetAttachedObject(VelmoraTest::IdOf(GUID_DataPad, 0), 1, &padObject), S_OK);
     ITrazelDataPad* pad = nullptr;
-    padObject->QueryInterface(uuidof<ITrazelDataPad>(), (void**)&pad);
+    padObject->QueryInterface(__uuidof(ITrazelDataPad), (void**)&pad);
     pad->SetPadCellText(0, 0, 1, 2, name, VARIANT_TRUE);
     IQorString* back = nullptr;
     pad->GetPadCellText(0, 0, 1, 2, &back);

@@ -25,11 +25,11 @@ class FakeView : public IDocView2, public IClientWindow, public IMessageHandler 
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
-        if (iid == uuidof<IClientWindow>())
+        if (iid == __uuidof(IClientWindow))
             *out = static_cast<IClientWindow*>(this);
-        else if (iid == uuidof<IMessageHandler>())
+        else if (iid == __uuidof(IMessageHandler))
             *out = static_cast<IMessageHandler*>(this);
-        else if (iid == uuidof<IUnknown>() || iid == uuidof<IDocView2>())
+        else if (iid == __uuidof(IUnknown) || iid == __uuidof(IDocView2))
             *out = static_cast<IDocView2*>(this);
         else
             return E_NOINTERFACE;
@@ -92,7 +92,7 @@ public:
     HRESULT Initialise(DWORD) override { return S_OK; }
     HRESULT CreateDocView(DWORD, IUnknown* document, IDocView2** out) override {
         IUnknown* frame = nullptr;
-        siteAnswersFrame = SUCCEEDED(document->QueryInterface(uuidof<IDocumentFrame>(), (void**)&frame));
+        siteAnswersFrame = SUCCEEDED(document->QueryInterface(__uuidof(IDocumentFrame), (void**)&frame));
         if (frame)
             frame->Release();
         view.AddRef();

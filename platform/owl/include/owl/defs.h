@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <platform_api.h>
+
 #include <string>
 
 namespace owl {

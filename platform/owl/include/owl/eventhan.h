@@ -111,7 +111,7 @@ public:                                                                         
 #define OWL_MSG_VOID(msg, call) OWL_ENTRY(Message, msg, 0, 0, self_->call; return 0;)
 #define OWL_MSG_RESULT(msg, call) OWL_ENTRY(Message, msg, 0, 0, return (LRESULT)(self_->call);)
 
-#define OWL_LPARAM_POINT ::owl::TPoint(GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_))
+#define OWL_LPARAM_POINT ::owl::TPoint(int(short(LOWORD(lParam_))), int(short(HIWORD(lParam_))))
 #define OWL_LPARAM_SIZE ::owl::TSize(LOWORD(lParam_), HIWORD(lParam_))
 
 // Generic entries.
@@ -186,8 +186,8 @@ public:                                                                         
 #define EV_WM_SETCURSOR                                                                                                \
     OWL_MSG_RESULT(WM_SETCURSOR, EvSetCursor(reinterpret_cast<HWND>(wParam_), LOWORD(lParam_), HIWORD(lParam_)))
 #define EV_WM_CONTEXTMENU                                                                                              \
-    OWL_MSG_VOID(WM_CONTEXTMENU,                                                                                       \
-                 EvContextMenu(reinterpret_cast<HWND>(wParam_), GET_X_LPARAM(lParam_), GET_Y_LPARAM(lParam_)))
+    OWL_MSG_VOID(WM_CONTEXTMENU, EvContextMenu(reinterpret_cast<HWND>(wParam_), int(short(LOWORD(lParam_))),           \
+                                               int(short(HIWORD(lParam_)))))
 #define EV_WM_HSCROLL                                                                                                  \
     OWL_MSG_VOID(WM_HSCROLL, EvHScroll(LOWORD(wParam_), (short)HIWORD(wParam_), reinterpret_cast<HWND>(lParam_)))
 #define EV_WM_VSCROLL                                                                                                  \

@@ -25,7 +25,7 @@ struct Widget final : IWidget {
     int value;
     explicit Widget(int v) : value(v) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == uuidof<IWidget>()) {
+        if (riid == IID_IUnknown || riid == __uuidof(IWidget)) {
             *ppv = static_cast<IWidget*>(this);
             AddRef();
             return S_OK;
@@ -88,7 +88,7 @@ TEST(ComBeforeInitialisation, ClassObjectCallsAreRefused) {
         {"CoRegisterClassObject",
          CoRegisterClassObject(kWidgetClass, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)},
         {"CoGetClassObject", CoGetClassObject(kWidgetClass, CLSCTX_ALL, nullptr, IID_IClassFactory, &out)},
-        {"CoCreateInstance", CoCreateInstance(kWidgetClass, nullptr, CLSCTX_ALL, uuidof<IWidget>(), &out)},
+        {"CoCreateInstance", CoCreateInstance(kWidgetClass, nullptr, CLSCTX_ALL, __uuidof(IWidget), &out)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, CO_E_NOTINITIALIZED) << c.call;
@@ -125,10 +125,10 @@ TEST_F(ComClassTableTest, RegisterLookUpRevoke) {
     // A context the registration does not serve, and an interface the object lacks.
     EXPECT_EQ(CoGetClassObject(kWidgetClass, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory, &out),
               REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(CoGetClassObject(kWidgetClass, CLSCTX_INPROC_SERVER, nullptr, uuidof<IWidget>(), &out), E_NOINTERFACE);
+    EXPECT_EQ(CoGetClassObject(kWidgetClass, CLSCTX_INPROC_SERVER, nullptr, __uuidof(IWidget), &out), E_NOINTERFACE);
 
     IWidget* widget = nullptr;
-    ASSERT_EQ(CoCreateInstance(kWidgetClass, nullptr, CLSCTX_INPROC_SERVER, uuidof<IWidget>(),
+    ASSERT_EQ(CoCreateInstance(kWidgetClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWidget),
                                reinterpret_cast<void**>(&widget)),
               S_OK);
     EXPECT_EQ(widget->Value(), 7);
@@ -146,12 +146,12 @@ TEST_F(ComClassTableTest, NewestRegistrationWinsAndResetReleasesAll) {
     CoRegisterClassObject(kWidgetClass, &second, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &c2);
     EXPECT_NE(c1, c2);
     IWidget* widget = nullptr;
-    CoCreateInstance(kWidgetClass, nullptr, CLSCTX_INPROC_SERVER, uuidof<IWidget>(), reinterpret_cast<void**>(&widget));
+    CoCreateInstance(kWidgetClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWidget), reinterpret_cast<void**>(&widget));
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->Value(), 2);
     widget->Release();
     CoRevokeClassObject(c2);
-    CoCreateInstance(kWidgetClass, nullptr, CLSCTX_INPROC_SERVER, uuidof<IWidget>(), reinterpret_cast<void**>(&widget));
+    CoCreateInstance(kWidgetClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWidget), reinterpret_cast<void**>(&widget));
     EXPECT_EQ(widget->Value(), 1);
     widget->Release();
 

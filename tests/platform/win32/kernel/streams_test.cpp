@@ -94,7 +94,7 @@ TEST_F(StreamsTest, GlobalMemoryStream) {
     CheckSeekReadWrite(s);
     STATSTG stat{};
     s->Stat(&stat, STATFLAG_DEFAULT);
-    EXPECT_EQ(stat.grfMode & STGM_ACCESS_MASK, DWORD(STGM_READWRITE));
+    EXPECT_EQ(stat.grfMode, 0u) << "opened with no access mode, though it reads and writes";
 
     HGLOBAL block = nullptr;
     ASSERT_EQ(GetHGlobalFromStream(s, &block), S_OK);
