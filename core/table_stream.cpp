@@ -69,7 +69,7 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
                 TableViewElem& cell = column.Append();
                 cell.Read(in, version);
                 if (cell.hasResponse && !(cell.result == 0.0))
-                    cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
+                    cell.text = DoubleToText(cell.result, significantFigures, scientific);
                 // After the text is final: a dose is always the number its cell shows.
                 if (c == 1 && r >= TableViewMatrix::kFirstDataRow && !(cell.attribute & TCA_Placeholder)) {
                     double dose = 0.0;
