@@ -51,6 +51,8 @@ BinIStream::~BinIStream() = default;
 unsigned BinIStream::GetBytes(void* data, unsigned count) {
     if (!IsGood() || count == 0)
         return 0;
+    if (m_inline && m_inline->TakeInline(data, count))
+        return count;
     // Words and doubles through the buffer's inline path (see WriteBytes).
     if (count <= 8) {
         char* bytes = static_cast<char*>(data);
@@ -91,7 +93,7 @@ void BinIStream::ReadHeader() {
         SetState(kShort);
 }
 
-unsigned BinIStream::ReadUInt32() {
+unsigned BinIStream::ReadUInt32Buffered() {
     unsigned char b[4] = {};
     GetBytes(b, 4);
     return LoadLE32(b);
@@ -99,7 +101,7 @@ unsigned BinIStream::ReadUInt32() {
 
 void BinIStream::ReadBytes(char* data, unsigned count) { GetBytes(data, count); }
 
-void BinIStream::ReadDouble(double& d) {
+void BinIStream::ReadDoubleBuffered(double& d) {
     if (!IsGood())
         return;
     unsigned char b[8] = {};
@@ -332,6 +334,8 @@ BinOStream::~BinOStream() = default;
 void BinOStream::WriteBytes(const void* data, unsigned count) {
     if (!IsGood() || count == 0)
         return;
+    if (m_inline && m_inline->PutInline(data, count))
+        return;
     // The words and doubles of a record a byte at a time through the buffer's inline path: a call through the
     // buffer's virtual bulk write costs more than the few bytes it moves.
     if (count <= 8) {
@@ -346,12 +350,6 @@ void BinOStream::WriteBytes(const void* data, unsigned count) {
     }
     if (m_buffer->sputn(static_cast<const char*>(data), std::streamsize(count)) < std::streamsize(count))
         SetState(kShort);
-}
-
-void BinOStream::WriteUInt32(unsigned value) {
-    unsigned char b[4];
-    StoreLE32(b, value);
-    WriteBytes(b, 4);
 }
 
 void BinOStream::WriteString(const String& text) {
