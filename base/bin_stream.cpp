@@ -368,8 +368,10 @@ void BinOStream::WriteString(const String& text) {
     // Short texts are encoded on the stack.
     constexpr unsigned kShortUnits = 256;
     if (n <= kShortUnits) {
-        unsigned char shortBytes[2 * kShortUnits] = {};
-        ToUtf16LE(text.c_str(), chars, shortBytes);
+        unsigned char shortBytes[2 * kShortUnits];
+        // Only what the text leaves (the terminator) needs clearing.
+        const std::size_t written = std::min<std::size_t>(ToUtf16LE(text.c_str(), chars, shortBytes), 2 * n);
+        std::memset(shortBytes + written, 0, 2 * n - written);
         WriteBytes(shortBytes, 2 * n);
         return;
     }
@@ -425,6 +427,8 @@ HRESULT BinOStream::WriteDouble(double value) {
     unsigned char b[8];
     StoreLE32(b, ULONG(bits));
     StoreLE32(b + 4, ULONG(bits >> 32));
+    if (m_state == kGood && m_inline && m_inline->PutInline(b, 8))
+        return S_OK;
     WriteBytes(b, 8);
     return Result();
 }
