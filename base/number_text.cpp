@@ -98,7 +98,7 @@ std::wstring IntToWString(int value) {
 
 namespace {
 
-// DoubleToWString's text of a finite value into out (room for max(precision, 6) + 17 characters); its length.
+// DoubleToWString's text of a finite value into out (room for DoubleTextRoom); its length.
 std::size_t WriteFiniteDouble(wchar_t* out, double value, int precision, bool scientific) {
     // The user's decimal separator, as the installed global locale writes it; taken from LocaleInfo itself so
     // that the module's readers (ParseLocaleDouble, LocaleWtof) always agree with it.
@@ -111,19 +111,29 @@ std::size_t WriteFiniteDouble(wchar_t* out, double value, int precision, bool sc
 }
 
 template <class Text> Text FormattedDouble(double value, int precision, bool scientific) {
-    if (std::isnan(value))
-        return Text(L"NaN");
-    if (std::isinf(value))
-        return Text(value < 0 ? L"-infinity" : L"infinity");
-    const std::size_t room = std::size_t(std::max(precision, 6)) + 17;
+    const std::size_t room = DoubleTextRoom(precision);
     wchar_t shortText[64];
     if (room <= sizeof shortText / sizeof shortText[0])
-        return Text(shortText, int(WriteFiniteDouble(shortText, value, precision, scientific)));
+        return Text(shortText, int(WriteDoubleText(shortText, value, precision, scientific)));
     std::vector<wchar_t> text(room);
-    return Text(text.data(), int(WriteFiniteDouble(text.data(), value, precision, scientific)));
+    return Text(text.data(), int(WriteDoubleText(text.data(), value, precision, scientific)));
 }
 
 } // namespace
+
+std::size_t DoubleTextRoom(int precision) { return std::size_t(std::max(precision, 6)) + 17; }
+
+std::size_t WriteDoubleText(wchar_t* out, double value, int precision, bool scientific) {
+    const wchar_t* word = std::isnan(value)    ? L"NaN"
+                          : !std::isinf(value) ? nullptr
+                          : value < 0          ? L"-infinity"
+                                               : L"infinity";
+    if (!word)
+        return WriteFiniteDouble(out, value, precision, scientific);
+    const std::size_t n = std::wcslen(word);
+    std::wmemcpy(out, word, n);
+    return n;
+}
 
 std::wstring DoubleToWString(double value, int precision, bool scientific) {
     return FormattedDouble<std::wstring>(value, precision, scientific);
