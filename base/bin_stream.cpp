@@ -169,6 +169,11 @@ void BinIStream::ReadUtf16Text(String& target, unsigned n) {
             target = String();
             return;
         }
+        // Most stored texts of a table are empty: the terminator alone.
+        if (n == 0 || (n == 1 && shortBytes[0] == 0 && shortBytes[1] == 0)) {
+            target = String();
+            return;
+        }
         char16_t shortUnits[kShortUnits];
         for (unsigned i = 0; i < n; ++i)
             shortUnits[i] = Utf16LEUnit(shortBytes, i);

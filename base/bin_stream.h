@@ -165,7 +165,7 @@ public:
     unsigned ReadUInt32() {
         unsigned char b[4];
         if (m_state == kGood && m_inline && m_inline->TakeInline(b, 4))
-            return unsigned(b[0]) | unsigned(b[1]) << 8 | unsigned(b[2]) << 16 | unsigned(b[3]) << 24;
+            return LittleEndian32(b);
         return ReadUInt32Buffered();
     }
     // Raw bytes; a short read sets the state.
@@ -174,9 +174,7 @@ public:
     void ReadDouble(double& d) {
         unsigned char b[8];
         if (m_state == kGood && m_inline && m_inline->TakeInline(b, 8)) {
-            unsigned long long bits = 0;
-            for (int i = 7; i >= 0; --i)
-                bits = bits << 8 | b[i];
+            const unsigned long long bits = (unsigned long long)LittleEndian32(b + 4) << 32 | LittleEndian32(b);
             std::memcpy(&d, &bits, sizeof d);
             return;
         }
@@ -241,6 +239,10 @@ protected:
     ULONG m_version;
 
 private:
+    // Written so that compilers make it one load.
+    static unsigned LittleEndian32(const unsigned char* b) {
+        return unsigned(b[0]) | unsigned(b[1]) << 8 | unsigned(b[2]) << 16 | unsigned(b[3]) << 24;
+    }
     // ReadUInt32 and ReadDouble when the bytes are not all in the buffer's get area.
     unsigned ReadUInt32Buffered();
     void ReadDoubleBuffered(double& d);
