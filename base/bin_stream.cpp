@@ -427,14 +427,7 @@ HRESULT BinOStream::WriteLong(LONG value) {
 }
 
 HRESULT BinOStream::WriteDouble(double value) {
-    unsigned long long bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    unsigned char b[8];
-    StoreLE32(b, ULONG(bits));
-    StoreLE32(b + 4, ULONG(bits >> 32));
-    if (m_state == kGood && m_inline && m_inline->PutInline(b, 8))
-        return S_OK;
-    WriteBytes(b, 8);
+    WriteReal(value);
     return Result();
 }
 

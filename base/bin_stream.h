@@ -267,6 +267,17 @@ public:
             return;
         WriteBytes(b, 4);
     }
+    // Eight bytes, low word first (WriteDouble without the call through the interface).
+    void WriteReal(double value) {
+        unsigned long long bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        // Spelled out so that compilers make it one store.
+        const unsigned char b[8] = {BYTE(bits),       BYTE(bits >> 8),  BYTE(bits >> 16), BYTE(bits >> 24),
+                                    BYTE(bits >> 32), BYTE(bits >> 40), BYTE(bits >> 48), BYTE(bits >> 56)};
+        if (m_state == kGood && m_inline && m_inline->PutInline(b, 8))
+            return;
+        WriteBytes(b, 8);
+    }
     // Marker 0x80000001, the count n of UTF-16 code units with the terminator, -n, then the 2n bytes.
     void WriteString(const String& text);
     void WriteBytes(const void* data, unsigned count);
