@@ -51,6 +51,8 @@ BinIStream::~BinIStream() = default;
 unsigned BinIStream::GetBytes(void* data, unsigned count) {
     if (!IsGood() || count == 0)
         return 0;
+    if (m_inline && m_inline->TakeInline(data, count))
+        return count;
     // Words and doubles through the buffer's inline path (see WriteBytes).
     if (count <= 8) {
         char* bytes = static_cast<char*>(data);
@@ -91,7 +93,7 @@ void BinIStream::ReadHeader() {
         SetState(kShort);
 }
 
-unsigned BinIStream::ReadUInt32() {
+unsigned BinIStream::ReadUInt32Buffered() {
     unsigned char b[4] = {};
     GetBytes(b, 4);
     return LoadLE32(b);
@@ -99,7 +101,7 @@ unsigned BinIStream::ReadUInt32() {
 
 void BinIStream::ReadBytes(char* data, unsigned count) { GetBytes(data, count); }
 
-void BinIStream::ReadDouble(double& d) {
+void BinIStream::ReadDoubleBuffered(double& d) {
     if (!IsGood())
         return;
     unsigned char b[8] = {};
@@ -164,6 +166,11 @@ void BinIStream::ReadUtf16Text(String& target, unsigned n) {
     if (n <= kShortUnits) {
         unsigned char shortBytes[2 * kShortUnits];
         if (n && GetBytes(shortBytes, 2 * n) < 2 * n) {
+            target = String();
+            return;
+        }
+        // Most stored texts of a table are empty: the terminator alone.
+        if (n == 0 || (n == 1 && shortBytes[0] == 0 && shortBytes[1] == 0)) {
             target = String();
             return;
         }
@@ -332,6 +339,8 @@ BinOStream::~BinOStream() = default;
 void BinOStream::WriteBytes(const void* data, unsigned count) {
     if (!IsGood() || count == 0)
         return;
+    if (m_inline && m_inline->PutInline(data, count))
+        return;
     // The words and doubles of a record a byte at a time through the buffer's inline path: a call through the
     // buffer's virtual bulk write costs more than the few bytes it moves.
     if (count <= 8) {
@@ -346,12 +355,6 @@ void BinOStream::WriteBytes(const void* data, unsigned count) {
     }
     if (m_buffer->sputn(static_cast<const char*>(data), std::streamsize(count)) < std::streamsize(count))
         SetState(kShort);
-}
-
-void BinOStream::WriteUInt32(unsigned value) {
-    unsigned char b[4];
-    StoreLE32(b, value);
-    WriteBytes(b, 4);
 }
 
 void BinOStream::WriteString(const String& text) {
@@ -370,8 +373,10 @@ void BinOStream::WriteString(const String& text) {
     // Short texts are encoded on the stack.
     constexpr unsigned kShortUnits = 256;
     if (n <= kShortUnits) {
-        unsigned char shortBytes[2 * kShortUnits] = {};
-        ToUtf16LE(text.c_str(), chars, shortBytes);
+        unsigned char shortBytes[2 * kShortUnits];
+        // Only what the text leaves (the terminator) needs clearing.
+        const std::size_t written = std::min<std::size_t>(ToUtf16LE(text.c_str(), chars, shortBytes), 2 * n);
+        std::memset(shortBytes + written, 0, 2 * n - written);
         WriteBytes(shortBytes, 2 * n);
         return;
     }
@@ -422,12 +427,7 @@ HRESULT BinOStream::WriteLong(LONG value) {
 }
 
 HRESULT BinOStream::WriteDouble(double value) {
-    unsigned long long bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    unsigned char b[8];
-    StoreLE32(b, ULONG(bits));
-    StoreLE32(b + 4, ULONG(bits >> 32));
-    WriteBytes(b, 8);
+    WriteReal(value);
     return Result();
 }
 

@@ -5,6 +5,8 @@
 // terminator, the check -n, then 2n bytes UTF-16LE; before version 10 a count and n ANSI bytes.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <streambuf>
 #include <vector>
 
@@ -80,6 +82,28 @@ protected:
 
 namespace Qor {
 
+// A stream buffer whose get and put areas a binary stream may use directly: the words and doubles of a record
+// then cost a copy, not a call per byte.
+class InlineStreamBuf : public std::streambuf {
+public:
+    // The next count bytes when the get area holds them all; false, with nothing taken, otherwise.
+    bool TakeInline(void* data, std::size_t count) {
+        if (egptr() - gptr() < std::ptrdiff_t(count))
+            return false;
+        std::memcpy(data, gptr(), count);
+        gbump(int(count));
+        return true;
+    }
+    // Puts count bytes when the put area has room for them all; false, with nothing put, otherwise.
+    bool PutInline(const void* data, std::size_t count) {
+        if (epptr() - pptr() < std::ptrdiff_t(count))
+            return false;
+        std::memcpy(pptr(), data, count);
+        pbump(int(count));
+        return true;
+    }
+};
+
 class BinStream {
 public:
     // Error states: reads and writes do nothing once the state is not good.
@@ -97,7 +121,8 @@ public:
     static constexpr ULONG kStringMarker = 0x80000001;
 
     explicit BinStream(std::streambuf* buffer = nullptr, bool ownsBuffer = false)
-        : m_buffer(buffer), m_state(kGood), m_ownsBuffer(ownsBuffer) {}
+        : m_buffer(buffer), m_inline(dynamic_cast<InlineStreamBuf*>(buffer)), m_state(kGood), m_ownsBuffer(ownsBuffer) {
+    }
     BinStream(const BinStream&) = delete;
     BinStream& operator=(const BinStream&) = delete;
     virtual ~BinStream();
@@ -114,11 +139,13 @@ public:
 protected:
     void SetBuffer(std::streambuf* buffer, bool owns) {
         m_buffer = buffer;
+        m_inline = dynamic_cast<InlineStreamBuf*>(buffer);
         m_ownsBuffer = owns;
     }
     HRESULT Result() const { return m_state == kGood ? S_OK : E_FAIL; }
 
     std::streambuf* m_buffer;
+    InlineStreamBuf* m_inline; // m_buffer when its areas may be used directly
     ULONG m_state;
     bool m_ownsBuffer;
 };
@@ -135,11 +162,24 @@ public:
     void ReadHeader();
 
     // Four bytes as an unsigned value; a short read sets the state and gives what was read.
-    unsigned ReadUInt32();
+    unsigned ReadUInt32() {
+        unsigned char b[4];
+        if (m_state == kGood && m_inline && m_inline->TakeInline(b, 4))
+            return LittleEndian32(b);
+        return ReadUInt32Buffered();
+    }
     // Raw bytes; a short read sets the state.
     void ReadBytes(char* data, unsigned count);
     // Eight bytes into d; after a short read, or on a bad stream, d is unspecified.
-    void ReadDouble(double& d);
+    void ReadDouble(double& d) {
+        unsigned char b[8];
+        if (m_state == kGood && m_inline && m_inline->TakeInline(b, 8)) {
+            const unsigned long long bits = (unsigned long long)LittleEndian32(b + 4) << 32 | LittleEndian32(b);
+            std::memcpy(&d, &bits, sizeof d);
+            return;
+        }
+        ReadDoubleBuffered(d);
+    }
     double ReadDouble() {
         double d = 0;
         ReadDouble(d);
@@ -199,6 +239,13 @@ protected:
     ULONG m_version;
 
 private:
+    // Written so that compilers make it one load.
+    static unsigned LittleEndian32(const unsigned char* b) {
+        return unsigned(b[0]) | unsigned(b[1]) << 8 | unsigned(b[2]) << 16 | unsigned(b[3]) << 24;
+    }
+    // ReadUInt32 and ReadDouble when the bytes are not all in the buffer's get area.
+    unsigned ReadUInt32Buffered();
+    void ReadDoubleBuffered(double& d);
     // Reads count bytes into bytes, which grows only as the data arrives; false on a short read.
     bool ReadGrowing(unsigned long long count, std::vector<unsigned char>& bytes);
     // Reads n UTF-16 code units (terminator included) into the target.
@@ -214,7 +261,23 @@ public:
     ~BinOStream() override;
 
     // Four bytes; a short write sets the state (the header is written with it).
-    void WriteUInt32(unsigned value);
+    void WriteUInt32(unsigned value) {
+        const unsigned char b[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+        if (m_state == kGood && m_inline && m_inline->PutInline(b, 4))
+            return;
+        WriteBytes(b, 4);
+    }
+    // Eight bytes, low word first (WriteDouble without the call through the interface).
+    void WriteReal(double value) {
+        unsigned long long bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        // Spelled out so that compilers make it one store.
+        const unsigned char b[8] = {BYTE(bits),       BYTE(bits >> 8),  BYTE(bits >> 16), BYTE(bits >> 24),
+                                    BYTE(bits >> 32), BYTE(bits >> 40), BYTE(bits >> 48), BYTE(bits >> 56)};
+        if (m_state == kGood && m_inline && m_inline->PutInline(b, 8))
+            return;
+        WriteBytes(b, 8);
+    }
     // Marker 0x80000001, the count n of UTF-16 code units with the terminator, -n, then the 2n bytes.
     void WriteString(const String& text);
     void WriteBytes(const void* data, unsigned count);

@@ -3,6 +3,7 @@
 // Used by DoubleToWString and by the number facet of the global locale. Finite values only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Qor {
@@ -20,5 +21,10 @@ std::wstring FormatGeneral(double value, int significant, const DecimalStyle& st
 std::wstring FormatScientific(double value, int after, const DecimalStyle& style);
 // Fixed notation with `after` digits behind the point (%f).
 std::wstring FormatFixed(double value, int after, const DecimalStyle& style);
+
+// FormatGeneral and FormatScientific into `out`, which has room for max(significant, 1) + 16 characters (after +
+// 17 for scientific); the length written, without a terminator. For texts made one after another by the many.
+std::size_t FormatGeneralTo(wchar_t* out, double value, int significant, const DecimalStyle& style);
+std::size_t FormatScientificTo(wchar_t* out, double value, int after, const DecimalStyle& style);
 
 } // namespace Qor

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <locale>
 #include <string>
+#include <vector>
 
 #include "base/decimal_format.h"
 #include "base/locale_info.h"
@@ -95,19 +96,51 @@ std::wstring IntToWString(int value) {
     return text;
 }
 
-std::wstring DoubleToWString(double value, int precision, bool scientific) {
-    if (std::isnan(value))
-        return L"NaN";
-    if (std::isinf(value))
-        return value < 0 ? L"-infinity" : L"infinity";
+namespace {
+
+// DoubleToWString's text of a finite value into out (room for DoubleTextRoom); its length.
+std::size_t WriteFiniteDouble(wchar_t* out, double value, int precision, bool scientific) {
     // The user's decimal separator, as the installed global locale writes it; taken from LocaleInfo itself so
     // that the module's readers (ParseLocaleDouble, LocaleWtof) always agree with it.
     Qor::DecimalStyle style;
     style.point = LocaleInfo::Get().DecimalPoint();
     // p significant digits either way; a precision of 0 or less takes the stream default of 6.
     if (scientific)
-        return Qor::FormatScientific(value, precision >= 1 ? precision - 1 : 6, style);
-    return Qor::FormatGeneral(value, precision >= 1 ? precision : 6, style);
+        return Qor::FormatScientificTo(out, value, precision >= 1 ? precision - 1 : 6, style);
+    return Qor::FormatGeneralTo(out, value, precision >= 1 ? precision : 6, style);
+}
+
+template <class Text> Text FormattedDouble(double value, int precision, bool scientific) {
+    const std::size_t room = DoubleTextRoom(precision);
+    wchar_t shortText[64];
+    if (room <= sizeof shortText / sizeof shortText[0])
+        return Text(shortText, int(WriteDoubleText(shortText, value, precision, scientific)));
+    std::vector<wchar_t> text(room);
+    return Text(text.data(), int(WriteDoubleText(text.data(), value, precision, scientific)));
+}
+
+} // namespace
+
+std::size_t DoubleTextRoom(int precision) { return std::size_t(std::max(precision, 6)) + 17; }
+
+std::size_t WriteDoubleText(wchar_t* out, double value, int precision, bool scientific) {
+    const wchar_t* word = std::isnan(value)    ? L"NaN"
+                          : !std::isinf(value) ? nullptr
+                          : value < 0          ? L"-infinity"
+                                               : L"infinity";
+    if (!word)
+        return WriteFiniteDouble(out, value, precision, scientific);
+    const std::size_t n = std::wcslen(word);
+    std::wmemcpy(out, word, n);
+    return n;
+}
+
+std::wstring DoubleToWString(double value, int precision, bool scientific) {
+    return FormattedDouble<std::wstring>(value, precision, scientific);
+}
+
+Qor::String DoubleToText(double value, int precision, bool scientific) {
+    return FormattedDouble<Qor::String>(value, precision, scientific);
 }
 
 bool ParseLocaleDouble(const wchar_t* text, double& value) {

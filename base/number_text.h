@@ -2,6 +2,7 @@
 // uses.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/qor_string.h"
@@ -15,6 +16,11 @@ std::wstring IntToWString(int value);
 // digits ("1.235e+003"); the decimal point is the user's (LocaleInfo's, the one the global locale writes).
 // A precision of 0 or less takes the stream default of 6.
 std::wstring DoubleToWString(double value, int precision, bool scientific);
+// The same text as a string, made without an intermediate copy (a table's texts are made by the thousand).
+Qor::String DoubleToText(double value, int precision, bool scientific);
+// The same text into out, which has room for DoubleTextRoom(precision) characters; its length (no terminator).
+std::size_t WriteDoubleText(wchar_t* out, double value, int precision, bool scientific);
+std::size_t DoubleTextRoom(int precision);
 
 // Text to double. Blanks are removed, the leading run of digits, signs, "e"/"E" and the separators ".", ","
 // and ";" is taken, and the last separator in it is the decimal point (earlier ones are dropped, so "1,234.5"

@@ -8,7 +8,7 @@
 
 #include "base/bin_stream.h"
 
-class StorageStreamBuf : public std::streambuf {
+class StorageStreamBuf : public Qor::InlineStreamBuf {
 public:
     static constexpr int kBufferSize = 1024;
     static constexpr int kPutBackSize = 4;

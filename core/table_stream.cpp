@@ -1,4 +1,6 @@
 // The Table View part of the document stream: version, counts, cell records column by column, end marker.
+#include <cwchar>
+
 #include "base/number_text.h"
 #include "base/xqor.h"
 #include "core/table_view_data.h"
@@ -19,6 +21,19 @@ unsigned long long MinimumRecordBytes(unsigned version) {
     if (version == 2)
         return common + 12;
     return common + 2 * 28;
+}
+
+// The text a response cell shows for its result, written over the stored text where that has the room: the
+// stored one is only replaced, and a table has a text per cell.
+void SetResultText(TableViewElem& cell, int significantFigures, bool scientific) {
+    wchar_t shown[64];
+    if (DoubleTextRoom(significantFigures) > sizeof shown / sizeof shown[0]) {
+        cell.text = DoubleToText(cell.result, significantFigures, scientific);
+        return;
+    }
+    const std::size_t n = WriteDoubleText(shown, cell.result, significantFigures, scientific);
+    Qor::String::WriteBuffer buffer = cell.text.GetBuffer(unsigned(n));
+    std::wmemcpy(buffer.get(), shown, n);
 }
 
 } // namespace
@@ -69,7 +84,7 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
                 TableViewElem& cell = column.Append();
                 cell.Read(in, version);
                 if (cell.hasResponse && !(cell.result == 0.0))
-                    cell.text = Qor::String(DoubleToWString(cell.result, significantFigures, scientific));
+                    SetResultText(cell, significantFigures, scientific);
                 // After the text is final: a dose is always the number its cell shows.
                 if (c == 1 && r >= TableViewMatrix::kFirstDataRow && !(cell.attribute & TCA_Placeholder)) {
                     double dose = 0.0;

@@ -45,9 +45,9 @@ RecordPosition TableViewElem::AnalysisOrigin() const {
 
 void WriteBaselineRecord(Qor::BinOStream& out, const BaselineLine& line) {
     out.WriteUInt32(1);
-    out.WriteDouble(line.level);
-    out.WriteDouble(line.slope);
-    out.WriteDouble(line.set ? 1.0 : 0.0);
+    out.WriteReal(line.level);
+    out.WriteReal(line.slope);
+    out.WriteReal(line.set ? 1.0 : 0.0);
 }
 
 void ReadBaselineRecord(Qor::BinIStream& in, BaselineLine& line) {
@@ -65,13 +65,13 @@ void ReadBaselineRecord(Qor::BinIStream& in, BaselineLine& line) {
 
 void TableViewElem::Write(Qor::BinOStream& out) const {
     out.WriteString(doseText);
-    out.WriteDouble(value);
+    out.WriteReal(value);
     out.WriteUInt32(unsigned(channel));
     WritePosition(out, windowStart);
     WritePosition(out, windowEnd);
     WritePosition(out, doseMark);
     out.WriteString(text);
-    out.WriteDouble(result);
+    out.WriteReal(result);
     out.WriteUInt32(attribute);
     out.WriteUInt32(marked ? 1 : 0);
     out.WriteUInt32(hasResponse ? 1 : 0);

@@ -3,8 +3,12 @@
 
 #include <win32_test.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <cmath>
 #include <ctime>
@@ -12,6 +16,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/classic_number.h"
 #include "base/format_stream.h"
@@ -124,6 +129,98 @@ TEST_F(NumberTextTest, ScientificNotation) {
         {1234.5678, 0, L"1.234568e+003"},
     };
     ExpectTexts(cases, true);
+}
+
+// The digits of |v| rounded to p significant digits from its full exact expansion, ties away from zero, in
+// scientific notation: what every shortcut of the formatter must agree with.
+std::wstring ExactScientific(double v, int p) {
+    char full[800];
+    const auto end = std::to_chars(full, full + sizeof full, std::fabs(v), std::chars_format::scientific, 770).ptr;
+    std::string digits;
+    const char* e = std::find(full, end, 'e');
+    for (const char* c = full; c < e; ++c)
+        if (*c != '.')
+            digits += *c;
+    int exponent = std::atoi(e + 1);
+    const bool up = digits[std::size_t(p)] >= '5';
+    digits.resize(std::size_t(p));
+    if (up) {
+        int i = p - 1;
+        for (; i >= 0 && digits[std::size_t(i)] == '9'; --i)
+            digits[std::size_t(i)] = '0';
+        if (i >= 0) {
+            ++digits[std::size_t(i)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        }
+    }
+    std::wstring text = std::signbit(v) ? L"-" : L"";
+    text += wchar_t(digits[0]);
+    if (p > 1)
+        text += L'.';
+    for (int i = 1; i < p; ++i)
+        text += wchar_t(digits[std::size_t(i)]);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    for (const char* c = exp; *c; ++c)
+        text += wchar_t(*c);
+    return text;
+}
+
+TEST_F(NumberTextTest, DigitsAreTheExactValueRoundedWhateverTheirShortestForm) {
+    // Values whose shortest digits end in a 5 just behind the kept ones (true ties and near ties), values whose
+    // shortest digits are fewer than those kept, carries, subnormals and the largest doubles.
+    std::vector<double> values = {0.125,
+                                  0.15,
+                                  0.25,
+                                  0.35,
+                                  2.675,
+                                  1.0000000000005,
+                                  9.5,
+                                  0.95,
+                                  1e23,
+                                  5e-324,
+                                  2.2250738585072014e-308,
+                                  2.225073858507201e-308,
+                                  1.7976931348623157e308,
+                                  0.5,
+                                  999999999999995.0,
+                                  0.1,
+                                  1.0 / 3,
+                                  4.35,
+                                  1.45,
+                                  8.125,
+                                  1e-7,
+                                  123456789012345.5};
+    // A fixed sequence: random bit patterns over the normal range, and halves of decimals with few digits.
+    unsigned long long state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        unsigned long long bits = next() & 0x7FFFFFFFFFFFFFFFull;
+        if ((bits >> 52) == 0x7FF)
+            bits &= ~(1ull << 62);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(i % 2 ? -v : v);
+        const double half = (double(next() % 200000) + 0.5) / std::pow(10.0, double(next() % 12));
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+    }
+    for (const double v : values)
+        for (int p = 1; p <= 17; ++p) {
+            const std::wstring shown = D(v, p, true);
+            if (shown != ExactScientific(v, p))
+                FAIL() << "value " << std::setprecision(17) << v << " at " << p << " digits shows "
+                       << std::string(shown.begin(), shown.end());
+        }
 }
 
 TEST_F(NumberTextTest, NonFiniteValues) {

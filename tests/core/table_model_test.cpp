@@ -353,6 +353,37 @@ TEST_F(TableModel, ReducedSaveKeepsHeadersDosesAndLabelsOnly) {
     loaded->Release();
 }
 
+TEST_F(TableModel, AResponseShowsItsResultWhateverTextWasStoredForIt) {
+    // Stored texts shorter, longer and equal to the shown one, empty, and a text no longer in the result's form.
+    struct Case {
+        const wchar_t* stored;
+        double result;
+        int figures;
+        bool scientific;
+        const wchar_t* shown;
+    } const cases[] = {
+        {L"", 12.34567, 3, false, L"12.3"},
+        {L"1", 12.34567, 6, false, L"12.3457"},
+        {L"12.3", 12.34567, 3, false, L"12.3"},
+        {L"a much longer text than any number", -0.000123456, 4, true, L"-1.235e-004"},
+        {L"0.5", 0.5, 20, false, L"0.5"},
+        {L"x", 1.0 / 3, 30, false, L"0.333333333333333314829616256247"},
+    };
+    for (const Case& c : cases) {
+        MemoryOut m;
+        m.out.WriteUInt32(4);
+        m.out.WriteUInt32(1);
+        m.out.WriteUInt32(2);
+        WriteRecord(m.out, 4, L"a", 0x20, false, 0.0);
+        WriteRecord(m.out, 4, c.stored, 0x01, true, c.result);
+        m.out.WriteUInt32(123456);
+        MemoryIn in(m.Bytes());
+        ASSERT_EQ(data->LoadTableData(in.in, false, c.figures, c.scientific), S_OK) << c.stored;
+        EXPECT_EQ(matrix->GetCell(1, 0)->text.wstr(), c.shown) << c.stored;
+        EXPECT_EQ(matrix->GetCell(0, 0)->text.wstr(), L"a");
+    }
+}
+
 TEST_F(TableModel, OlderTableVersionsLoadWithTheirOwnRecords) {
     for (unsigned version : {1u, 2u, 3u, 4u}) {
         MemoryOut m;
