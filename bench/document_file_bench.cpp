@@ -52,6 +52,23 @@ ICustomDocClass* DocumentClass() {
     return cls;
 }
 
+// The object that saves and loads the document's module stream, as the host's file asks for it.
+struct ModulePersist {
+    ICustomDocument2* custom = nullptr;
+    IPersistStream* persist = nullptr;
+    explicit ModulePersist(IUnknown* document) {
+        DWORD other = 0;
+        document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom);
+        custom->GetPersistObject(0, 2, &other, &persist);
+    }
+    ModulePersist(const ModulePersist&) = delete;
+    ModulePersist& operator=(const ModulePersist&) = delete;
+    ~ModulePersist() {
+        persist->Release();
+        custom->Release();
+    }
+};
+
 // A saved document: a short recording and a table of `doses` doses by 64 runs, every response cell calculated.
 class SavedDocument {
 public:
@@ -183,23 +200,19 @@ void BM_OpenDocument(benchmark::State& state) {
     {
         std::wstring error;
         VelmoraTest::Recording* recording = VelmoraTest::OpenDocumentFile(saved.Path(), error);
-        IUnknown* document = recording->OpenDocuments().front().document;
-        ICustomDocument2* custom = nullptr;
-        IPersistStream* persist = nullptr;
-        DWORD other = 0;
-        document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom);
-        custom->GetPersistObject(0, 2, &other, &persist);
-        IStream* stream = nullptr;
-        CreateStreamOnHGlobal(nullptr, TRUE, &stream);
-        persist->Save(stream, FALSE);
-        const double moduleLoad = Timed([&] {
-            LARGE_INTEGER start{};
-            stream->Seek(start, STREAM_SEEK_SET, nullptr);
-            persist->Load(stream);
-        });
-        stream->Release();
-        persist->Release();
-        custom->Release();
+        double moduleLoad = 0;
+        {
+            const ModulePersist module(recording->OpenDocuments().front().document);
+            IStream* stream = nullptr;
+            CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+            module.persist->Save(stream, FALSE);
+            moduleLoad = Timed([&] {
+                LARGE_INTEGER start{};
+                stream->Seek(start, STREAM_SEEK_SET, nullptr);
+                module.persist->Load(stream);
+            });
+            stream->Release();
+        }
         VelmoraTest::CloseRecording(recording);
         state.counters["module_load_ms"] = 1000.0 * moduleLoad;
     }
@@ -249,20 +262,16 @@ void BM_SaveDocument(benchmark::State& state) {
         VelmoraTest::SaveDocumentFile(recording, target, why);
     });
     // Where the time goes: the module's own Save into a memory stream, alone.
-    IUnknown* document = recording->OpenDocuments().front().document;
-    ICustomDocument2* custom = nullptr;
-    IPersistStream* persist = nullptr;
-    DWORD other = 0;
-    document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom);
-    custom->GetPersistObject(0, 2, &other, &persist);
-    const double moduleSave = Timed([&] {
-        IStream* stream = nullptr;
-        CreateStreamOnHGlobal(nullptr, TRUE, &stream);
-        persist->Save(stream, FALSE);
-        stream->Release();
-    });
-    persist->Release();
-    custom->Release();
+    double moduleSave = 0;
+    {
+        const ModulePersist module(recording->OpenDocuments().front().document);
+        moduleSave = Timed([&] {
+            IStream* stream = nullptr;
+            CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+            module.persist->Save(stream, FALSE);
+            stream->Release();
+        });
+    }
     state.counters["module_save_ms"] = 1000.0 * moduleSave;
     VelmoraTest::CloseRecording(recording);
     std::remove(target.c_str());

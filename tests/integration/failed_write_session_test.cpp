@@ -6,8 +6,6 @@
 // folder that cannot be written.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,10 +13,7 @@
 #include <set>
 #include <string>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "program_run.h"
 #include "work_dir.h"
 
 namespace {
@@ -33,43 +28,13 @@ std::string ReadAll(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct ProgramRun {
-    int status;
-    std::string output;
-};
-
-// Runs `velmora run SCRIPT` with its output on a pipe (a pipe is no file: the size limit leaves it alone).
-// fileSizeLimit 0: no limit.
+// Runs `velmora run` on the script. fileSizeLimit 0: no limit.
 ProgramRun RunSession(const std::string& script, rlim_t fileSizeLimit) {
     const std::filesystem::path scriptFile = WorkDir() / "session.script";
     std::ofstream(scriptFile, std::ios::binary) << script;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {-1, "no pipe"};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], 1);
-        dup2(pipeEnds[1], 2);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        if (fileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_IGN); // kept across exec
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-        execl(VELMORA_PROGRAM, VELMORA_PROGRAM, "run", scriptFile.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, size_t(n));
-    close(pipeEnds[0]);
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+    ProgramLimits limits;
+    limits.fileSize = fileSizeLimit;
+    return RunProgram(scriptFile, limits);
 }
 
 std::set<std::string> FolderListing(const std::filesystem::path& folder) {

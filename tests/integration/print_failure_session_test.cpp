@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "program_run.h"
 #include "work_dir.h"
 
 namespace {
@@ -54,38 +50,13 @@ std::string Script(const std::string& print, const fs::path& pdf) {
 
 enum class Limit { None, OtherUser, FileSize };
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
 // `velmora run SCRIPT` in a child process under the limit.
 ProgramRun RunProgram(const fs::path& script, Limit limit) {
-    const fs::path log = WorkDir() / "program.log";
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        if (limit == Limit::OtherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(120);
-        if (limit == Limit::FileSize) {
-            // The log is written before the limit: the PDF is the only file that grows past it.
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit size{4096, 4096};
-            setrlimit(RLIMIT_FSIZE, &size);
-        }
-        execl(VELMORA_PROGRAM, VELMORA_PROGRAM, "run", script.c_str(), static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ProgramRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = ReadAll(log);
-    return run;
+    ProgramLimits limits;
+    limits.otherUser = limit == Limit::OtherUser;
+    if (limit == Limit::FileSize)
+        limits.fileSize = 4096;
+    return RunProgram(script, limits);
 }
 
 // Files of the folder other than the named ones (a temporary file left behind).

@@ -15,6 +15,7 @@
 
 #include "app/script_engine.h"
 #include "app/session.h"
+#include "session_fixture.h"
 #include "velmora_test.h"
 #include "win32_test.h"
 #include "work_dir.h"
@@ -90,25 +91,13 @@ Ink InkOf(const std::string& png, int& width, int& height) {
     return ink;
 }
 
-class PrintoutArea : public ::testing::Test {
+class PrintoutArea : public SessionTest {
 protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-        Win32Test::ResetUser();
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-        session = std::make_unique<Session>(out);
-    }
-    void TearDown() override {
-        session.reset();
-        Win32Test::ResetUser();
-    }
     bool Run(const std::string& script) {
         std::istringstream in(script);
         return RunScript(*session, in, "printout.script", errors) == 0;
     }
-    std::ostringstream out, errors;
-    std::unique_ptr<Session> session;
+    std::ostringstream errors;
 };
 
 TEST_F(PrintoutArea, PrintoutsLieOnThePrintableArea) {

@@ -13,6 +13,7 @@
 #include "app/script_engine.h"
 #include "app/script_helpers.h"
 #include "app/session.h"
+#include "session_fixture.h"
 #include "velmora_test.h"
 #include "win32_test.h"
 #include "work_dir.h"
@@ -126,21 +127,9 @@ int BreaksOf(const Pixels& p, COLORREF colour, int& span) {
     return breaks;
 }
 
-class ResultsCopy : public ::testing::Test {
+class ResultsCopy : public SessionTest {
 protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-        Win32Test::ResetUser();
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-        session = std::make_unique<Session>(out);
-    }
-    void TearDown() override {
-        session.reset();
-        Win32Test::ResetUser();
-    }
-    std::ostringstream out, errors;
-    std::unique_ptr<Session> session;
+    std::ostringstream errors;
 };
 
 TEST_F(ResultsCopy, PlayedBackPictureHasTheScreensGridLinesAndCurves) {

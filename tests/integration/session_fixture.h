@@ -12,13 +12,22 @@
 #include "velmora_test.h"
 #include "win32_test.h"
 
-class SessionTest : public ::testing::Test {
+// The stand-in host and the window system reset, the module to load named; a test that makes its own sessions
+// starts from here.
+class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VelmoraTest::StartFramework();
         VelmoraTest::Reset();
         Win32Test::ResetUser();
         setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
+    }
+};
+
+class SessionTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
         session = std::make_unique<Session>(out);
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 
 #include "app/script_engine.h"
 #include "app/session.h"
+#include "session_fixture.h"
 #include "win32_test.h"
 #include "work_dir.h"
 
@@ -30,14 +31,8 @@ std::string Write(const std::string& name, const std::string& text) {
     return path;
 }
 
-class Scripts : public ::testing::Test {
+class Scripts : public HostTest {
 protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-        Win32Test::ResetUser();
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-    }
     // Runs the script in a new session; the session's output and errors are kept.
     int Run(const std::string& script) {
         out.str("");

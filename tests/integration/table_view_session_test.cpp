@@ -9,6 +9,7 @@
 
 #include "app/script_engine.h"
 #include "app/session.h"
+#include "session_fixture.h"
 #include "objbase.h"
 #include "velmora_test.h"
 #include "vyn_docview.h"
@@ -24,19 +25,8 @@ std::filesystem::path WorkDir() {
 
 std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
 
-class TableViewSession : public ::testing::Test {
+class TableViewSession : public SessionTest {
 protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-        Win32Test::ResetUser();
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-        NewSession();
-    }
-    void TearDown() override {
-        session.reset();
-        Win32Test::ResetUser();
-    }
     // A new session, as a new run of the program starts one.
     void NewSession() {
         session.reset();
@@ -52,22 +42,42 @@ protected:
         return RunScript(*session, in, "test.script", errors);
     }
 
-    std::ostringstream out, errors;
-    std::unique_ptr<Session> session;
+    std::ostringstream errors;
 };
 
 // ---- A module stream with a table of many doses --------------------------------------------------------------------
 
+// The object that saves and loads the document's module stream, as the host's file asks for it.
+struct ModulePersist {
+    ICustomDocument2* custom = nullptr;
+    IPersistStream* persist = nullptr;
+    ModulePersist() = default;
+    ModulePersist(const ModulePersist&) = delete;
+    ModulePersist& operator=(const ModulePersist&) = delete;
+    ~ModulePersist() {
+        if (persist)
+            persist->Release();
+        if (custom)
+            custom->Release();
+    }
+};
+
+// Leaves `module.persist` null, the failure recorded, when the document offers none.
+void GetModulePersist(IUnknown* document, ModulePersist& module) {
+    ASSERT_EQ(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&module.custom), S_OK);
+    DWORD other = 0;
+    ASSERT_EQ(module.custom->GetPersistObject(0, 2, &other, &module.persist), S_OK);
+}
+
 // The document's stream as the host's file takes it.
 std::string SaveModuleStream(IUnknown* document) {
-    ICustomDocument2* custom = nullptr;
-    EXPECT_EQ(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom), S_OK);
-    IPersistStream* persist = nullptr;
-    DWORD other = 0;
-    EXPECT_EQ(custom->GetPersistObject(0, 2, &other, &persist), S_OK);
+    ModulePersist module;
+    GetModulePersist(document, module);
+    if (!module.persist)
+        return {};
     IStream* stream = nullptr;
     EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
-    EXPECT_EQ(persist->Save(stream, TRUE), S_OK);
+    EXPECT_EQ(module.persist->Save(stream, TRUE), S_OK);
     STATSTG stat{};
     stream->Stat(&stat, STATFLAG_NONAME);
     std::string bytes(size_t(stat.cbSize.QuadPart), '\0');
@@ -76,27 +86,22 @@ std::string SaveModuleStream(IUnknown* document) {
     ULONG read = 0;
     stream->Read(bytes.data(), ULONG(bytes.size()), &read);
     stream->Release();
-    persist->Release();
-    custom->Release();
     return bytes;
 }
 
 void LoadModuleStream(IUnknown* document, const std::string& bytes) {
-    ICustomDocument2* custom = nullptr;
-    ASSERT_EQ(document->QueryInterface(__uuidof(ICustomDocument2), (void**)&custom), S_OK);
-    IPersistStream* persist = nullptr;
-    DWORD other = 0;
-    ASSERT_EQ(custom->GetPersistObject(0, 2, &other, &persist), S_OK);
+    ModulePersist module;
+    GetModulePersist(document, module);
+    if (!module.persist)
+        return;
     IStream* stream = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
     ULONG written = 0;
     stream->Write(bytes.data(), ULONG(bytes.size()), &written);
     LARGE_INTEGER start{};
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    EXPECT_EQ(persist->Load(stream), S_OK);
+    EXPECT_EQ(module.persist->Load(stream), S_OK);
     stream->Release();
-    persist->Release();
-    custom->Release();
 }
 
 unsigned U32At(const std::string& b, size_t at) {

@@ -11,6 +11,7 @@
 #include "app/script_engine.h"
 #include "app/script_helpers.h"
 #include "app/session.h"
+#include "session_fixture.h"
 #include "velmora_test.h"
 #include "win32_test.h"
 #include "work_dir.h"
@@ -69,19 +70,8 @@ select 0 300
 auto-analyze all 20 55
 )";
 
-class ViewPictures : public ::testing::Test {
+class ViewPictures : public SessionTest {
 protected:
-    void SetUp() override {
-        VelmoraTest::StartFramework();
-        VelmoraTest::Reset();
-        Win32Test::ResetUser();
-        setenv("VELMORA_MODULE", TIROVA_MODULE_PATH, 1);
-        session = std::make_unique<Session>(out);
-    }
-    void TearDown() override {
-        session.reset();
-        Win32Test::ResetUser();
-    }
     bool Run(const std::string& script) {
         std::istringstream in(script);
         return RunScript(*session, in, "pictures.script", errors) == 0;
@@ -97,8 +87,7 @@ protected:
         ASSERT_TRUE(Win32Test::SaveWindowPng(view, path));
     }
 
-    std::ostringstream out, errors;
-    std::unique_ptr<Session> session;
+    std::ostringstream errors;
 };
 
 TEST_F(ViewPictures, SavedPictureAndScreenShowTheViewAlone) {
