@@ -135,7 +135,8 @@ TEST_F(NumberTextTest, ScientificNotation) {
 // scientific notation: what every shortcut of the formatter must agree with.
 std::wstring ExactScientific(double v, int p) {
     char full[800];
-    const auto end = std::to_chars(full, full + sizeof full, std::fabs(v), std::chars_format::scientific, 770).ptr;
+    char* const end = std::to_chars(full, full + sizeof full - 1, std::fabs(v), std::chars_format::scientific, 770).ptr;
+    *end = '\0'; // to_chars does not end the text, and atoi below reads up to the end
     std::string digits;
     const char* e = std::find(full, end, 'e');
     for (const char* c = full; c < e; ++c)
