@@ -152,6 +152,22 @@ DllMainProc FindDllMain(void* handle, HMODULE base) {
     return reinterpret_cast<DllMainProc>(sym);
 }
 
+// Maps the first of the candidate files that opens; the caller holds the loader lock. A library's static
+// constructors run under the loader lock too, as the run time's entry point runs them before DllMain.
+void* OpenLibraryFile(LPCWSTR fileName) {
+    for (const std::string& candidate : CandidateFiles(Win32Impl::FileSystemPath(fileName))) {
+        bool pathLike = candidate.find('/') != std::string::npos;
+        if (pathLike && access(candidate.c_str(), F_OK) != 0)
+            continue;
+        ++g_inDllMain;
+        void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        --g_inDllMain;
+        if (handle)
+            return handle;
+    }
+    return nullptr;
+}
+
 // The bytes of a library file's version block, or false (with the last error set). The library is mapped as
 // its own image without DllMain; its resource tables register while it is mapped.
 bool ReadFileVersionBlock(LPCWSTR fileName, std::vector<BYTE>& block) {
@@ -164,16 +180,7 @@ bool ReadFileVersionBlock(LPCWSTR fileName, std::vector<BYTE>& block) {
     void* handle = nullptr;
     {
         std::lock_guard<std::recursive_mutex> guard(LoaderLock());
-        for (const std::string& candidate : CandidateFiles(Win32Impl::FileSystemPath(fileName))) {
-            bool pathLike = candidate.find('/') != std::string::npos;
-            if (pathLike && access(candidate.c_str(), F_OK) != 0)
-                continue;
-            ++g_inDllMain;
-            handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-            --g_inDllMain;
-            if (handle)
-                break;
-        }
+        handle = OpenLibraryFile(fileName);
     }
     if (!handle) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -223,19 +230,7 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
     if (!lpLibFileName || !*lpLibFileName)
         return nullptr;
     std::lock_guard<std::recursive_mutex> guard(LoaderLock());
-    void* handle = nullptr;
-    for (const std::string& candidate : CandidateFiles(Win32Impl::FileSystemPath(lpLibFileName))) {
-        bool pathLike = candidate.find('/') != std::string::npos;
-        if (pathLike && access(candidate.c_str(), F_OK) != 0)
-            continue;
-        // A library's static constructors run under the loader lock too, as the run time's entry point runs them
-        // before DllMain.
-        ++g_inDllMain;
-        handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        --g_inDllMain;
-        if (handle)
-            break;
-    }
+    void* handle = OpenLibraryFile(lpLibFileName);
     if (!handle)
         return nullptr;
     HMODULE base = BaseOfHandle(handle);
