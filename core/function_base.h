@@ -20,6 +20,12 @@ public:
     virtual void Derivatives(double x, const FitVector& params, FitVector& d) const = 0;
 
     virtual ~FunctionBase() = default;
+
+    // Value at dose x for a caller that also holds logDose = log10 x, as the fit does for doses it evaluates many
+    // times over: a model in log dose takes it instead of the logarithm. The same number as Value.
+    virtual double ValueAtLogDose(double x, double logDose, const FitVector& params) const;
 };
+
+inline double FunctionBase::ValueAtLogDose(double x, double, const FitVector& params) const { return Value(x, params); }
 
 } // namespace ExtLib

@@ -12,6 +12,12 @@ enum { TOP = 0, BOTTOM = 1, LOGEC50 = 2, HILL = 3 };
 // A three-entry parameter vector always means a Hill slope of 1.0.
 double HillSlope(const FitVector& params) { return params.Size() == 3 ? 1.0 : params[HILL]; }
 
+// The logistic at logDose = log10 of the dose.
+double LogisticAtLogDose(double logDose, const FitVector& params) {
+    const double h = HillSlope(params);
+    return params[BOTTOM] + (params[TOP] - params[BOTTOM]) / (1.0 + std::pow(10.0, (params[LOGEC50] - logDose) * h));
+}
+
 // Partial derivatives of the logistic, with u = 10^LOGEC50 / x and D = 1 + u^h. The Hill-slope derivative belongs
 // to the four-parameter model and is written only where d has room for it.
 void LogisticDerivatives(double x, const FitVector& params, FitVector& d, bool withHill) {
@@ -73,9 +79,11 @@ void FB_ThreeParam::InitialGuess(const FitVector& x, const FitVector& y, FitVect
 }
 
 double FB_ThreeParam::Value(double x, const FitVector& params) const {
-    const double h = HillSlope(params);
-    return params[BOTTOM] +
-           (params[TOP] - params[BOTTOM]) / (1.0 + std::pow(10.0, (params[LOGEC50] - std::log10(x)) * h));
+    return LogisticAtLogDose(std::log10(x), params);
+}
+
+double FB_ThreeParam::ValueAtLogDose(double, double logDose, const FitVector& params) const {
+    return LogisticAtLogDose(logDose, params);
 }
 
 void FB_ThreeParam::Derivatives(double x, const FitVector& params, FitVector& d) const {
