@@ -15,10 +15,12 @@ TPlugin::TPlugin(const FitVector& x, const FitVector& y, const FunctionBase& mod
 
 void TPlugin::evaluate(const double* par, int m_dat, double* fvec, int* info) {
     std::copy(par, par + parameters.Size(), parameters.Data());
-    const double* const doses = x.Data();
+    // The model's values first, then each residual over its own value.
+    const std::size_t count = static_cast<std::size_t>(m_dat);
+    model.Values(x.Data(), logDoses.data(), count, parameters, fvec);
     const double* const responses = y.Data();
-    for (int i = 0; i < m_dat; ++i)
-        fvec[i] = responses[i] - model.ValueAtLogDose(doses[i], logDoses[static_cast<std::size_t>(i)], parameters);
+    for (std::size_t i = 0; i < count; ++i)
+        fvec[i] = responses[i] - fvec[i];
 }
 
 void TPlugin::printout(int, const double*, int, const double*, int, int, int) {}

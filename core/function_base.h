@@ -3,6 +3,8 @@
 
 #include "core/fit_vector.h"
 
+#include <cstddef>
+
 namespace ExtLib {
 
 class FunctionBase {
@@ -21,11 +23,16 @@ public:
 
     virtual ~FunctionBase() = default;
 
-    // Value at dose x for a caller that also holds logDose = log10 x, as the fit does for doses it evaluates many
-    // times over: a model in log dose takes it instead of the logarithm. The same number as Value.
-    virtual double ValueAtLogDose(double x, double logDose, const FitVector& params) const;
+    // values[i] = Value(x[i], params) for count doses, for a caller that also holds logDoses[i] = log10 x[i], as the
+    // fit does for the doses it evaluates many times over: a model in log dose takes those instead of the logarithm.
+    virtual void Values(const double* x, const double* logDoses, std::size_t count, const FitVector& params,
+                        double* values) const;
 };
 
-inline double FunctionBase::ValueAtLogDose(double x, double, const FitVector& params) const { return Value(x, params); }
+inline void FunctionBase::Values(const double* x, const double*, std::size_t count, const FitVector& params,
+                                 double* values) const {
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = Value(x[i], params);
+}
 
 } // namespace ExtLib

@@ -13,9 +13,8 @@ enum { TOP = 0, BOTTOM = 1, LOGEC50 = 2, HILL = 3 };
 double HillSlope(const FitVector& params) { return params.Size() == 3 ? 1.0 : params[HILL]; }
 
 // The logistic at logDose = log10 of the dose.
-double LogisticAtLogDose(double logDose, const FitVector& params) {
-    const double h = HillSlope(params);
-    return params[BOTTOM] + (params[TOP] - params[BOTTOM]) / (1.0 + std::pow(10.0, (params[LOGEC50] - logDose) * h));
+double LogisticAtLogDose(double top, double bottom, double logEC50, double h, double logDose) {
+    return bottom + (top - bottom) / (1.0 + std::pow(10.0, (logEC50 - logDose) * h));
 }
 
 // Partial derivatives of the logistic, with u = 10^LOGEC50 / x and D = 1 + u^h. The Hill-slope derivative belongs
@@ -79,11 +78,17 @@ void FB_ThreeParam::InitialGuess(const FitVector& x, const FitVector& y, FitVect
 }
 
 double FB_ThreeParam::Value(double x, const FitVector& params) const {
-    return LogisticAtLogDose(std::log10(x), params);
+    return LogisticAtLogDose(params[TOP], params[BOTTOM], params[LOGEC50], HillSlope(params), std::log10(x));
 }
 
-double FB_ThreeParam::ValueAtLogDose(double, double logDose, const FitVector& params) const {
-    return LogisticAtLogDose(logDose, params);
+void FB_ThreeParam::Values(const double*, const double* logDoses, std::size_t count, const FitVector& params,
+                           double* values) const {
+    const double top = params[TOP];
+    const double bottom = params[BOTTOM];
+    const double logEC50 = params[LOGEC50];
+    const double h = HillSlope(params);
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = LogisticAtLogDose(top, bottom, logEC50, h, logDoses[i]);
 }
 
 void FB_ThreeParam::Derivatives(double x, const FitVector& params, FitVector& d) const {
