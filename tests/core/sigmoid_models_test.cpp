@@ -204,7 +204,8 @@ TEST(SigmoidModels, DerivativesDoNotDependOnThePreviousParameters) {
         return std::vector<double>{d[0], d[1], d[2], d[3]};
     };
     const std::vector<double> alone = at(a);
-    const std::vector<double> afterB = (at(b), at(a));
+    at(b);
+    const std::vector<double> afterB = at(a);
     const std::vector<double> bAfterA = at(b);
     EXPECT_EQ(alone, afterB);
     EXPECT_NE(alone, bAfterA);
