@@ -82,7 +82,8 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
         try {
             for (unsigned r = 0; r < rows && in.IsGood(); ++r) {
                 TableViewElem& cell = column.Append();
-                cell.Read(in, version);
+                // A response text that the result's own text replaces is not decoded.
+                cell.Read(in, version, true);
                 if (cell.hasResponse && !(cell.result == 0.0))
                     SetResultText(cell, significantFigures, scientific);
                 // After the text is final: a dose is always the number its cell shows.

@@ -1,6 +1,9 @@
 // Tirova::TableViewElem: the cell, its stored record and its baseline records.
 #include "core/table_view_elem.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Tirova {
 
 namespace {
@@ -30,6 +33,34 @@ void ReadReal(Qor::BinIStream& in, double& target) {
     if (in.IsGood())
         target = v;
 }
+
+// A record's fixed fields taken in one copy, decoded as the field-by-field reads above decode them.
+uint32_t WordAt(const unsigned char* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+double RealAt(const unsigned char* b) {
+    const uint64_t bits = uint64_t(WordAt(b + 4)) << 32 | WordAt(b);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+RecordPosition PositionAt(const unsigned char* b) { return RecordPosition(LONG(WordAt(b + 4)), LONG(WordAt(b))); }
+
+constexpr std::size_t kBaselineRecordBytes = 4 + 3 * 8;
+
+void BaselineAt(const unsigned char* b, BaselineLine& line) {
+    line.level = RealAt(b + 4);
+    line.slope = RealAt(b + 12);
+    line.set = RealAt(b + 20) > 0.5 ? 1 : 0;
+}
+
+// The fields between the two texts: value, channel and the three positions.
+constexpr std::size_t kFieldsBetweenTexts = 8 + 4 + 3 * 8;
+// The fields behind the text in records of versions 3 and 4: result, attribute, marked, hasResponse and the two
+// baseline records.
+constexpr std::size_t kFieldsBehindText = 8 + 3 * 4 + 2 * kBaselineRecordBytes;
 
 } // namespace
 
@@ -79,18 +110,52 @@ void TableViewElem::Write(Qor::BinOStream& out) const {
     WriteBaselineRecord(out, explicitBaseline);
 }
 
-void TableViewElem::Read(Qor::BinIStream& in, unsigned version) {
+void TableViewElem::Read(Qor::BinIStream& in, unsigned version, bool resultTextReplaced) {
+    if (!resultTextReplaced) {
+        ReadRecord(in, version, nullptr);
+        return;
+    }
+    Qor::BinIStream::StoredText stored;
+    ReadRecord(in, version, &stored);
+    if (!(hasResponse && !(result == 0.0)))
+        stored.MakeString(text);
+}
+
+void TableViewElem::ReadRecord(Qor::BinIStream& in, unsigned version, Qor::BinIStream::StoredText* storedText) {
     in.ReadString(doseText);
-    ReadReal(in, value);
-    unsigned word = unsigned(channel);
-    ReadUInt(in, word);
-    channel = LONG(word);
-    ReadPosition(in, windowStart);
-    ReadPosition(in, windowEnd);
-    ReadPosition(in, doseMark);
-    in.ReadString(text);
+    // The fixed fields come in one copy when the stream's buffer holds them (nearly every record), else one by
+    // one, each kept only when it could be read.
+    unsigned char fields[kFieldsBehindText];
+    if (in.TakeInline(fields, kFieldsBetweenTexts)) {
+        value = RealAt(fields);
+        channel = LONG(WordAt(fields + 8));
+        windowStart = PositionAt(fields + 12);
+        windowEnd = PositionAt(fields + 20);
+        doseMark = PositionAt(fields + 28);
+    } else {
+        ReadReal(in, value);
+        unsigned word = unsigned(channel);
+        ReadUInt(in, word);
+        channel = LONG(word);
+        ReadPosition(in, windowStart);
+        ReadPosition(in, windowEnd);
+        ReadPosition(in, doseMark);
+    }
+    if (storedText)
+        in.ReadString(*storedText);
+    else
+        in.ReadString(text);
+    if (version >= 3 && in.TakeInline(fields, kFieldsBehindText)) {
+        result = RealAt(fields);
+        attribute = WordAt(fields + 8);
+        marked = WordAt(fields + 12) ? 1 : 0;
+        hasResponse = WordAt(fields + 16) ? 1 : 0;
+        BaselineAt(fields + 20, doseBaseline);
+        BaselineAt(fields + 20 + kBaselineRecordBytes, explicitBaseline);
+        return;
+    }
     ReadReal(in, result);
-    word = attribute;
+    unsigned word = attribute;
     ReadUInt(in, word);
     attribute = word;
     word = marked;
