@@ -229,7 +229,7 @@ void BinIStream::ReadAnsiText(String& target, unsigned n) {
     target = String(reinterpret_cast<const char*>(bytes.data()));
 }
 
-bool BinIStream::ReadStringHeader(String& target, unsigned& n, bool& utf16) {
+bool BinIStream::ReadStringHeader(unsigned& n, bool& utf16) {
     n = 0;
     utf16 = false;
     if (m_version < kFirstCountedStringVersion) {
@@ -237,17 +237,23 @@ bool BinIStream::ReadStringHeader(String& target, unsigned& n, bool& utf16) {
         if (n > kMaxOldStringBytes)
             ThrowXQor(QOR_E_CORRUPT_DATA);
     } else {
-        const unsigned marker = ReadUInt32();
-        n = ReadUInt32();
-        const unsigned check = ReadUInt32();
+        unsigned marker, check;
+        unsigned char header[12];
+        if (TakeInline(header, sizeof header)) {
+            marker = LoadLE32(header);
+            n = LoadLE32(header + 4);
+            check = LoadLE32(header + 8);
+        } else {
+            marker = ReadUInt32();
+            n = ReadUInt32();
+            check = ReadUInt32();
+        }
         if (unsigned(n + check) != 0)
             ThrowXQor(QOR_E_CORRUPT_DATA);
         utf16 = (marker & 0x80000000u) != 0;
     }
-    if (!IsGood()) {
-        target = String();
+    if (!IsGood())
         return false;
-    }
     // Room for n + 1 characters would wrap.
     if (n == 0xFFFFFFFFu)
         ThrowXQor(QOR_E_CORRUPT_DATA);
@@ -257,8 +263,10 @@ bool BinIStream::ReadStringHeader(String& target, unsigned& n, bool& utf16) {
 void BinIStream::ReadString(String& target) {
     unsigned n = 0;
     bool utf16 = false;
-    if (!ReadStringHeader(target, n, utf16))
+    if (!ReadStringHeader(n, utf16)) {
+        target = String();
         return;
+    }
     if (utf16)
         ReadUtf16Text(target, n);
     else
@@ -268,28 +276,30 @@ void BinIStream::ReadString(String& target) {
 void BinIStream::StoredText::MakeString(String& target) const {
     if (m_units)
         DecodeShortText(m_bytes, m_units, target);
+    else if (m_read)
+        target = *m_read;
     else
-        target = m_read;
+        MakeEmpty(target);
 }
 
 void BinIStream::ReadString(StoredText& text) {
     text.m_units = 0;
+    text.m_read.reset();
     unsigned n = 0;
     bool utf16 = false;
-    if (!ReadStringHeader(text.m_read, n, utf16))
-        return;
+    if (!ReadStringHeader(n, utf16))
+        return; // the empty text
     if (!utf16 || n == 0 || n > StoredText::kShortUnits) {
+        String& read = text.m_read.emplace();
         if (utf16)
-            ReadUtf16Text(text.m_read, n);
+            ReadUtf16Text(read, n);
         else
-            ReadAnsiText(text.m_read, n);
+            ReadAnsiText(read, n);
         return;
     }
     RequireBytesLeft(2ull * n);
-    if (GetBytes(text.m_bytes, 2 * n) < 2 * n) {
-        text.m_read = String();
-        return;
-    }
+    if (GetBytes(text.m_bytes, 2 * n) < 2 * n)
+        return; // the empty text
     text.m_units = n;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <streambuf>
 #include <vector>
 
@@ -210,7 +211,7 @@ public:
         static constexpr unsigned kShortUnits = 256;
         unsigned m_units = 0; // stored code units waiting in m_bytes; 0 when m_read holds the text
         unsigned char m_bytes[2 * kShortUnits];
-        String m_read; // the text of a string read at once (or of a failed read: empty)
+        std::optional<String> m_read; // the text of a string read at once; neither: the empty text
     };
     // Reads a string as ReadString does (the same bytes, the same refusals) into text, for MakeString later.
     void ReadString(StoredText& text);
@@ -271,9 +272,9 @@ private:
     void ReadDoubleBuffered(double& d);
     // Reads count bytes into bytes, which grows only as the data arrives; false on a short read.
     bool ReadGrowing(unsigned long long count, std::vector<unsigned char>& bytes);
-    // Reads a string's header: its count and whether it is UTF-16; false, with the target emptied, on a bad
-    // stream.
-    bool ReadStringHeader(String& target, unsigned& n, bool& utf16);
+    // Reads a string's header: its count and whether it is UTF-16; false on a bad stream. Refuses what
+    // ReadString refuses.
+    bool ReadStringHeader(unsigned& n, bool& utf16);
     // Reads n UTF-16 code units (terminator included) into the target.
     void ReadUtf16Text(String& target, unsigned n);
     // Reads n ANSI bytes (terminator included) into the target.
