@@ -8,12 +8,6 @@ namespace Tirova {
 
 namespace {
 
-// Positions are stored record word first.
-void WritePosition(Qor::BinOStream& out, const RecordPosition& p) {
-    out.WriteUInt32(unsigned(p.record));
-    out.WriteUInt32(unsigned(p.sample));
-}
-
 void ReadPosition(Qor::BinIStream& in, RecordPosition& p) {
     const unsigned record = in.ReadUInt32();
     const unsigned sample = in.ReadUInt32();
@@ -56,6 +50,34 @@ void BaselineAt(const unsigned char* b, BaselineLine& line) {
     line.set = RealAt(b + 20) > 0.5 ? 1 : 0;
 }
 
+void PutWord(unsigned char* b, uint32_t v) {
+    b[0] = static_cast<unsigned char>(v);
+    b[1] = static_cast<unsigned char>(v >> 8);
+    b[2] = static_cast<unsigned char>(v >> 16);
+    b[3] = static_cast<unsigned char>(v >> 24);
+}
+
+void PutReal(unsigned char* b, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    PutWord(b, uint32_t(bits));
+    PutWord(b + 4, uint32_t(bits >> 32));
+}
+
+// Positions are stored record word first.
+void PutPosition(unsigned char* b, const RecordPosition& p) {
+    PutWord(b, uint32_t(p.record));
+    PutWord(b + 4, uint32_t(p.sample));
+}
+
+// As WriteBaselineRecord writes it.
+void PutBaseline(unsigned char* b, const BaselineLine& line) {
+    PutWord(b, 1);
+    PutReal(b + 4, line.level);
+    PutReal(b + 12, line.slope);
+    PutReal(b + 20, line.set ? 1.0 : 0.0);
+}
+
 // The fields between the two texts: value, channel and the three positions.
 constexpr std::size_t kFieldsBetweenTexts = 8 + 4 + 3 * 8;
 // The fields behind the text in records of versions 3 and 4: result, attribute, marked, hasResponse and the two
@@ -95,19 +117,24 @@ void ReadBaselineRecord(Qor::BinIStream& in, BaselineLine& line) {
 }
 
 void TableViewElem::Write(Qor::BinOStream& out) const {
+    // The fixed fields go out in one copy each side of the text, in the order and form of the field-by-field
+    // writes (a failed stream takes nothing more either way).
+    unsigned char fields[kFieldsBehindText];
     out.WriteString(doseText);
-    out.WriteReal(value);
-    out.WriteUInt32(unsigned(channel));
-    WritePosition(out, windowStart);
-    WritePosition(out, windowEnd);
-    WritePosition(out, doseMark);
+    PutReal(fields, value);
+    PutWord(fields + 8, uint32_t(channel));
+    PutPosition(fields + 12, windowStart);
+    PutPosition(fields + 20, windowEnd);
+    PutPosition(fields + 28, doseMark);
+    out.WriteBytes(fields, kFieldsBetweenTexts);
     out.WriteString(text);
-    out.WriteReal(result);
-    out.WriteUInt32(attribute);
-    out.WriteUInt32(marked ? 1 : 0);
-    out.WriteUInt32(hasResponse ? 1 : 0);
-    WriteBaselineRecord(out, doseBaseline);
-    WriteBaselineRecord(out, explicitBaseline);
+    PutReal(fields, result);
+    PutWord(fields + 8, attribute);
+    PutWord(fields + 12, marked ? 1 : 0);
+    PutWord(fields + 16, hasResponse ? 1 : 0);
+    PutBaseline(fields + 20, doseBaseline);
+    PutBaseline(fields + 20 + kBaselineRecordBytes, explicitBaseline);
+    out.WriteBytes(fields, kFieldsBehindText);
 }
 
 void TableViewElem::Read(Qor::BinIStream& in, unsigned version, bool resultTextReplaced) {
