@@ -78,6 +78,18 @@ struct PowersOfTen {
 };
 constexpr PowersOfTen kPowersOfTen;
 
+// "00" to "99".
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int n = 0; n < 100; ++n) {
+            text[2 * n] = char('0' + n / 10);
+            text[2 * n + 1] = char('0' + n % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
 // 10^n for 0 <= n <= 38.
 Wide PowerOfTen(int n) { return kPowersOfTen.power[n]; }
 
@@ -141,9 +153,16 @@ bool ExpandExact(double v, int keep, Digits& d) {
             quotient = bottom; // 9.995 to 3 digits: 10.0
             ++exponent;
         }
+        // Two digits a division, from the last.
         unsigned long long q = (unsigned long long)quotient;
-        for (int i = keep - 1; i >= 0; --i, q /= 10)
-            d.digit[i] = char('0' + q % 10);
+        int i = keep;
+        for (; i >= 2; i -= 2, q /= 100) {
+            const unsigned pair = unsigned(q % 100);
+            d.digit[i - 2] = kDigitPairs.text[2 * pair];
+            d.digit[i - 1] = kDigitPairs.text[2 * pair + 1];
+        }
+        if (i == 1)
+            d.digit[0] = char('0' + q);
         d.count = keep;
         d.exponent = exponent;
         return true;

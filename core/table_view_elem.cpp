@@ -29,35 +29,37 @@ void ReadReal(Qor::BinIStream& in, double& target) {
 }
 
 // A record's fixed fields taken in one copy, decoded as the field-by-field reads above decode them.
-uint32_t WordAt(const unsigned char* b) {
+inline uint32_t WordAt(const unsigned char* b) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-double RealAt(const unsigned char* b) {
+inline double RealAt(const unsigned char* b) {
     const uint64_t bits = uint64_t(WordAt(b + 4)) << 32 | WordAt(b);
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }
 
-RecordPosition PositionAt(const unsigned char* b) { return RecordPosition(LONG(WordAt(b + 4)), LONG(WordAt(b))); }
+inline RecordPosition PositionAt(const unsigned char* b) {
+    return RecordPosition(LONG(WordAt(b + 4)), LONG(WordAt(b)));
+}
 
 constexpr std::size_t kBaselineRecordBytes = 4 + 3 * 8;
 
-void BaselineAt(const unsigned char* b, BaselineLine& line) {
+inline void BaselineAt(const unsigned char* b, BaselineLine& line) {
     line.level = RealAt(b + 4);
     line.slope = RealAt(b + 12);
     line.set = RealAt(b + 20) > 0.5 ? 1 : 0;
 }
 
-void PutWord(unsigned char* b, uint32_t v) {
+inline void PutWord(unsigned char* b, uint32_t v) {
     b[0] = static_cast<unsigned char>(v);
     b[1] = static_cast<unsigned char>(v >> 8);
     b[2] = static_cast<unsigned char>(v >> 16);
     b[3] = static_cast<unsigned char>(v >> 24);
 }
 
-void PutReal(unsigned char* b, double v) {
+inline void PutReal(unsigned char* b, double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     PutWord(b, uint32_t(bits));
@@ -65,13 +67,13 @@ void PutReal(unsigned char* b, double v) {
 }
 
 // Positions are stored record word first.
-void PutPosition(unsigned char* b, const RecordPosition& p) {
+inline void PutPosition(unsigned char* b, const RecordPosition& p) {
     PutWord(b, uint32_t(p.record));
     PutWord(b + 4, uint32_t(p.sample));
 }
 
 // As WriteBaselineRecord writes it.
-void PutBaseline(unsigned char* b, const BaselineLine& line) {
+inline void PutBaseline(unsigned char* b, const BaselineLine& line) {
     PutWord(b, 1);
     PutReal(b + 4, line.level);
     PutReal(b + 12, line.slope);
