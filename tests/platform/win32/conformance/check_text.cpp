@@ -103,7 +103,8 @@ void MeasurementChecks() {
     DeleteObject(cell);
 }
 
-// Windows' 8-point MS Shell Dlg gives 6 by 13, its system font 8 by 16; Wine has none of these fonts.
+// Windows' 8-point MS Shell Dlg gives 6 by 13, its system font 8 by 16; Wine has none of these fonts, and its prefix
+// maps MS Shell Dlg to the stand-in's face.
 void DialogUnitChecks() {
     UserTest::DialogBuilder b(L"Units", WS_POPUP | WS_CAPTION, 0, 0, 100, 50);
     HWND d = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), b.Get(), nullptr, nullptr, 0);
