@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <owl/dc.h>
+#include <owl/owl_test.h>
 
 #include <algorithm>
 #include <cmath>
@@ -701,14 +702,26 @@ TEST_F(ResultsViewTest, EveryCaptionOfTheViewsFitsItsControl) {
         auto tooBig = ViewsTest::ThoseThatDoNotFit(captions);
         EXPECT_TRUE(tooBig.empty()) << ViewsTest::Describe(tooBig);
     }
-    std::vector<ViewsTest::CaptionSpace> buttons = ViewsTest::Captions(table->GetHandle());
-    std::vector<std::wstring> texts;
-    for (const auto& c : buttons)
-        texts.push_back(c.text);
-    for (const wchar_t* expected : {L"Settings...", L"Mark Dose", L"Add Response", L"Delete", L"Recalculate"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "not measured";
-    auto tooBig = ViewsTest::ThoseThatDoNotFit(buttons);
-    EXPECT_TRUE(tooBig.empty()) << ViewsTest::Describe(tooBig);
+    auto buttonsFit = [](TirovaTableView* tableView, std::vector<const wchar_t*> expected) {
+        std::vector<ViewsTest::CaptionSpace> buttons = ViewsTest::Captions(tableView->GetHandle());
+        std::vector<std::wstring> texts;
+        for (const auto& c : buttons)
+            texts.push_back(c.text);
+        for (const wchar_t* text : expected)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << "not measured";
+        auto tooBig = ViewsTest::ThoseThatDoNotFit(buttons);
+        EXPECT_TRUE(tooBig.empty()) << ViewsTest::Describe(tooBig);
+    };
+    buttonsFit(table, {L"Settings...", L"Mark Dose", L"Add Response", L"Delete", L"Recalculate"});
+    // The German texts in the same buttons.
+    ::DestroyWindow(table->GetHandle());
+    delete table;
+    VelmoraTest::SetUILanguage(0x0407);
+    OwlTest::SetApplicationLanguage(0x0407);
+    table = tableView_ = MakeTableView();
+    buttonsFit(table, {L"Optionen...", L"Dosis markieren", L"Antwort hinzuf\u00fcgen", L"L\u00f6schen", L"Berechnen"});
+    VelmoraTest::SetUILanguage(0x0409);
+    OwlTest::RemoveTestApplication();
 }
 
 TEST_F(ResultsViewTest, TheHostsDisplayNotificationRestylesTheGraphsGrid) {
