@@ -14,9 +14,11 @@ struct UiFont {
     const wchar_t* face;
     int height;
     int weight;
+    int escapement = 0;
 };
 
-// The dialog templates' font, the views' fonts (check boxes and buttons, grid cells, legend, bold grid titles).
+// The dialog templates' font, the views' fonts (check boxes and buttons, grid cells, legend, bold grid titles, the
+// axis labels and the vertical axis's title).
 const UiFont kFonts[] = {
     {"ms_shell_dlg_8", L"MS Shell Dlg", -11, FW_NORMAL},
     {"ms_shell_dlg_10", L"MS Shell Dlg", -13, FW_NORMAL},
@@ -25,6 +27,7 @@ const UiFont kFonts[] = {
     {"ms_shell_dlg2_9", L"MS Shell Dlg 2", -12, FW_NORMAL},
     {"tahoma_cell_13", L"Tahoma", 13, FW_NORMAL},
     {"tahoma_8", L"Tahoma", -11, FW_NORMAL},
+    {"ms_shell_dlg2_10_vertical", L"MS Shell Dlg 2", -13, FW_NORMAL, 900},
 };
 
 // Captions and texts the views and dialogs lay out.
@@ -98,7 +101,8 @@ void FontChecks() {
     ReleaseDC(nullptr, screen);
     Dib d(16, 16);
     for (const UiFont& f : kFonts) {
-        HFONT font = CreateFontW(f.height, 0, 0, 0, f.weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, f.face);
+        HFONT font = CreateFontW(f.height, 0, f.escapement, f.escapement, f.weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                                 0, f.face);
         HGDIOBJ old = SelectObject(d.dc, font);
         Measure(d.dc, f.name);
         SelectObject(d.dc, old);
