@@ -16,7 +16,7 @@ export WINEPREFIX=$(realpath "$1")
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "wine-prefix.sh: no wine64" >&2; exit 1; }
 for face in "DejaVu Sans" "DejaVu Sans Condensed" "DejaVu Sans Mono"; do
-  fc-list ":family=$face" | grep -q . || { echo "wine-prefix.sh: the font \"$face\" is not installed" >&2; exit 1; }
+  [ -n "$(fc-list ":family=$face")" ] || { echo "wine-prefix.sh: the font \"$face\" is not installed" >&2; exit 1; }
 done
 
 reg=$(mktemp --suffix=.reg)

@@ -1,5 +1,6 @@
 // Text measurement: how extents, metrics, fitting, DrawText and alignment relate to each other. The checks report
-// relations, not pixel sizes, since the two runs have different fonts; the dialog base units are the exception.
+// relations, not pixel sizes, so that they hold for any face (check_ui_text_metrics measures the module's fonts in
+// pixels); the dialog base units are the exception.
 #include "conformance.h"
 #include "../user/dialog_template_builder.h"
 
