@@ -25,7 +25,7 @@ struct FontInstance {
     cairo_scaled_font_t* scaled = nullptr;
     int ppem = 0;
     int escapement = 0;
-    bool underline = false, strike = false;
+    bool underline = false, strike = false, smoothed = true;
     FontMetrics metrics{};
     FT_Face measureFace = nullptr;                     // the face's twin that only measures; cairo sizes `face`
     mutable std::unordered_map<FT_UInt, int> advances; // hinted advances at ppem, filled as glyphs are asked for
@@ -187,6 +187,7 @@ std::shared_ptr<FontInstance> FindFontInstance(const LOGFONTW& lf, double sy) {
     fi->escapement = lf.lfEscapement;
     fi->underline = lf.lfUnderline != 0;
     fi->strike = lf.lfStrikeOut != 0;
+    fi->smoothed = !aliased;
     double scale = ppem / upem;
     FontMetrics& m = fi->metrics;
     m.emSize = ppem;
@@ -258,6 +259,7 @@ ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra)
 cairo_scaled_font_t* ScaledFontOf(const FontInstance& f) { return f.scaled; }
 bool IsUnderline(const FontInstance& f) { return f.underline; }
 bool IsStrikeOut(const FontInstance& f) { return f.strike; }
+bool IsSmoothed(const FontInstance& f) { return f.smoothed; }
 int EscapementOf(const FontInstance& f) { return f.escapement; }
 
 } // namespace Win32Gdi

@@ -242,6 +242,7 @@ ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra)
 cairo_scaled_font_t* ScaledFontOf(const FontInstance& f);
 bool IsUnderline(const FontInstance& f);
 bool IsStrikeOut(const FontInstance& f);
+bool IsSmoothed(const FontInstance& f);  // drawn with grey levels (not a raster or non-antialiased font)
 int EscapementOf(const FontInstance& f); // tenths of a degree
 int LogicalFromDeviceY(const DcObject& dc, int dy);
 int LogicalFromDeviceX(const DcObject& dc, int dx);

@@ -1003,6 +1003,68 @@ COLORREF GetPixel(DcObject& dc, POINT p) {
     return Colorref(px);
 }
 
+namespace {
+
+// Grey-level text as GDI draws it on a bitmap: the glyphs' coverage in 16 steps (a pixel less than an eighth covered
+// keeps its colour), each step moving a colour channel from the background towards the text by a fixed share, a
+// larger share when the text is the lighter of the two in that channel, so that light text on a dark ground keeps
+// its weight. The shares are the ones Wine's GDI draws with, which the conformance checks compare.
+constexpr unsigned char kDarkerShare[16] = {0, 15, 22, 30, 38, 47, 56, 66, 77, 88, 101, 115, 131, 151, 178, 255};
+constexpr unsigned char kLighterShare[16] = {0,   104, 124, 140, 154, 167, 178, 189,
+                                             199, 208, 217, 225, 233, 240, 248, 255};
+
+int CoverageStep(int coverage) { return std::clamp((coverage - 1) / 15 - 1, 0, 15); }
+
+// Draws the glyphs onto an image target through their coverage; false when the target is not an image.
+bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<cairo_glyph_t>& glyphs,
+                    const RECT* clip) {
+    if (!dc.TargetIsImage() || glyphs.empty())
+        return false;
+    // Room for every glyph around its origin, whatever its direction.
+    const double reach = 2.0 * MetricsOf(font).height + 2;
+    double left = glyphs[0].x, right = left, top = glyphs[0].y, bottom = top;
+    for (const cairo_glyph_t& g : glyphs) {
+        left = std::min(left, g.x), right = std::max(right, g.x);
+        top = std::min(top, g.y), bottom = std::max(bottom, g.y);
+    }
+    RECT box{(LONG)std::floor(left - reach), (LONG)std::floor(top - reach), (LONG)std::ceil(right + reach),
+             (LONG)std::ceil(bottom + reach)};
+    if (clip) {
+        box.left = std::max(box.left, clip->left), box.top = std::max(box.top, clip->top);
+        box.right = std::min(box.right, clip->right), box.bottom = std::min(box.bottom, clip->bottom);
+    }
+    if (box.left >= box.right || box.top >= box.bottom)
+        return true;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
+    cairo_t* m = cairo_create(mask);
+    cairo_translate(m, -box.left, -box.top);
+    cairo_set_scaled_font(m, ScaledFontOf(font));
+    cairo_show_glyphs(m, glyphs.data(), (int)glyphs.size());
+    cairo_destroy(m);
+    cairo_surface_flush(mask);
+    const unsigned char* md = cairo_image_surface_get_data(mask);
+    const int ms = cairo_image_surface_get_stride(mask);
+    const uint32_t ink = Pixel(dc.s.textColor);
+    ForEachPixel(dc, box, [&](uint32_t& px, int x, int y) {
+        int step = CoverageStep(md[(size_t)(y - box.top) * ms + (x - box.left)]);
+        if (step == 0)
+            return;
+        uint32_t out = 0xFF000000u;
+        for (int shift : {16, 8, 0}) {
+            int text = (int)(ink >> shift) & 0xFF, ground = (int)(px >> shift) & 0xFF;
+            int share = text > ground ? kLighterShare[step] : kDarkerShare[step];
+            // The share's part of the way, rounded towards the text.
+            int part = (std::abs(text - ground) * share + 254) / 255;
+            out |= (uint32_t)(text < ground ? ground - part : ground + part) << shift;
+        }
+        px = out;
+    });
+    cairo_surface_destroy(mask);
+    return true;
+}
+
+} // namespace
+
 void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, double x, double y, int escapement,
           const RECT* opaque, const RECT* clip) {
     cairo_t* cr = Begin(dc);
@@ -1036,9 +1098,11 @@ void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, doub
         glyphs.push_back({shaped.glyphs[i], x + ux * pen, y + uy * pen});
         pen += shaped.advances[i];
     }
-    SetColor(cr, dc.s.textColor);
-    cairo_set_scaled_font(cr, ScaledFontOf(font));
-    cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    if (!(IsSmoothed(font) && SmoothedGlyphs(dc, font, glyphs, clip))) {
+        SetColor(cr, dc.s.textColor);
+        cairo_set_scaled_font(cr, ScaledFontOf(font));
+        cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    }
     auto bar = [&](double offset, double thickness) {
         double tx = x + vx * offset, ty = y + vy * offset;
         cairo_move_to(cr, tx, ty);
