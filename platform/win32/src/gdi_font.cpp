@@ -29,6 +29,7 @@ struct FontInstance {
     FontMetrics metrics{};
     FT_Face measureFace = nullptr;                     // the face's twin that only measures; cairo sizes `face`
     mutable std::unordered_map<FT_UInt, int> advances; // hinted advances at ppem, filled as glyphs are asked for
+    mutable std::unordered_map<FT_UInt, GlyphCoverage> coverage; // rendered as glyphs are drawn
     ~FontInstance() {
         if (scaled)
             cairo_scaled_font_destroy(scaled);
@@ -223,9 +224,13 @@ FontMetrics MetricsOf(const FontInstance& f) { return f.metrics; }
 namespace {
 
 // A glyph's advance in whole pixels: the hinted outline's at the font's pixel size, else the design advance scaled.
-int Advance(const FontInstance& f, FT_UInt gi) {
+std::mutex& MeasureLock() {
     static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
+    return lock;
+}
+
+int Advance(const FontInstance& f, FT_UInt gi) {
+    std::lock_guard<std::mutex> guard(MeasureLock());
     auto it = f.advances.find(gi);
     if (it != f.advances.end())
         return it->second;
@@ -243,6 +248,30 @@ int Advance(const FontInstance& f, FT_UInt gi) {
 }
 
 } // namespace
+
+const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph) {
+    std::lock_guard<std::mutex> guard(MeasureLock());
+    auto it = f.coverage.find((FT_UInt)glyph);
+    if (it == f.coverage.end()) {
+        GlyphCoverage g;
+        if (f.measureFace && FT_Set_Pixel_Sizes(f.measureFace, 0, (FT_UInt)f.ppem) == 0 &&
+            FT_Load_Glyph(f.measureFace, (FT_UInt)glyph, FT_LOAD_DEFAULT) == 0 &&
+            FT_Render_Glyph(f.measureFace->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_GlyphSlot slot = f.measureFace->glyph;
+            const FT_Bitmap& b = slot->bitmap;
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            g.width = (int)b.width;
+            g.rows = (int)b.rows;
+            g.coverage.resize((size_t)g.width * g.rows);
+            for (int y = 0; y < g.rows; ++y)
+                for (int x = 0; x < g.width; ++x)
+                    g.coverage[(size_t)y * g.width + x] = b.buffer[(ptrdiff_t)y * b.pitch + x];
+        }
+        it = f.coverage.emplace((FT_UInt)glyph, std::move(g)).first;
+    }
+    return it->second.coverage.empty() ? nullptr : &it->second;
+}
 
 ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra) {
     ShapedText st;

@@ -8,6 +8,7 @@
 // surfaces solid fills, single pixels, cosmetic lines and unstretched copies are written into the pixels directly,
 // as cairo would set them: a redraw makes thousands of these calls, too many for a cairo context each.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -1015,51 +1016,83 @@ constexpr unsigned char kLighterShare[16] = {0,   104, 124, 140, 154, 167, 178, 
 
 int CoverageStep(int coverage) { return std::clamp((coverage - 1) / 15 - 1, 0, 15); }
 
-// Draws the glyphs onto an image target through their coverage; false when the target is not an image.
+// Draws upright glyphs at whole pixels onto an image target through their coverage; false for any other target or
+// text, which cairo draws.
 bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<cairo_glyph_t>& glyphs,
                     const RECT* clip) {
-    if (!dc.TargetIsImage() || glyphs.empty())
+    if (!dc.TargetIsImage() || glyphs.empty() || EscapementOf(font) != 0)
         return false;
-    // Room for every glyph around its origin, whatever its direction.
-    const double reach = 2.0 * MetricsOf(font).height + 2;
-    double left = glyphs[0].x, right = left, top = glyphs[0].y, bottom = top;
-    for (const cairo_glyph_t& g : glyphs) {
-        left = std::min(left, g.x), right = std::max(right, g.x);
-        top = std::min(top, g.y), bottom = std::max(bottom, g.y);
+    struct Placed {
+        const GlyphCoverage* g;
+        int x, y; // the coverage's top left
+    };
+    std::vector<Placed> placed;
+    RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const cairo_glyph_t& glyph : glyphs) {
+        if (glyph.x != std::floor(glyph.x) || glyph.y != std::floor(glyph.y))
+            return false;
+        const GlyphCoverage* g = CoverageOf(font, glyph.index);
+        if (!g)
+            continue;
+        Placed p{g, (int)glyph.x + g->left, (int)glyph.y - g->top};
+        box.left = std::min(box.left, (LONG)p.x), box.top = std::min(box.top, (LONG)p.y);
+        box.right = std::max(box.right, (LONG)(p.x + g->width)),
+        box.bottom = std::max(box.bottom, (LONG)(p.y + g->rows));
+        placed.push_back(p);
     }
-    RECT box{(LONG)std::floor(left - reach), (LONG)std::floor(top - reach), (LONG)std::ceil(right + reach),
-             (LONG)std::ceil(bottom + reach)};
-    if (clip) {
-        box.left = std::max(box.left, clip->left), box.top = std::max(box.top, clip->top);
-        box.right = std::min(box.right, clip->right), box.bottom = std::min(box.bottom, clip->bottom);
-    }
-    if (box.left >= box.right || box.top >= box.bottom)
+    // Only what the clip lets through is worked on.
+    const DrawClip drawClip(dc);
+    for (const RECT* limit : {clip, &drawClip.box})
+        if (limit) {
+            box.left = std::max(box.left, limit->left), box.top = std::max(box.top, limit->top);
+            box.right = std::min(box.right, limit->right), box.bottom = std::min(box.bottom, limit->bottom);
+        }
+    if (placed.empty() || box.left >= box.right || box.top >= box.bottom)
         return true;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
-    cairo_t* m = cairo_create(mask);
-    cairo_translate(m, -box.left, -box.top);
-    cairo_set_scaled_font(m, ScaledFontOf(font));
-    cairo_show_glyphs(m, glyphs.data(), (int)glyphs.size());
-    cairo_destroy(m);
-    cairo_surface_flush(mask);
-    const unsigned char* md = cairo_image_surface_get_data(mask);
-    const int ms = cairo_image_surface_get_stride(mask);
-    const uint32_t ink = Pixel(dc.s.textColor);
-    ForEachPixel(dc, box, [&](uint32_t& px, int x, int y) {
-        int step = CoverageStep(md[(size_t)(y - box.top) * ms + (x - box.left)]);
+    // Overlapping glyphs add up, as their outlines would.
+    const int mw = box.right - box.left, mh = box.bottom - box.top;
+    thread_local std::vector<unsigned char> coverage;
+    coverage.assign((size_t)mw * mh, 0);
+    for (const Placed& p : placed)
+        for (int y = std::max(0, (int)box.top - p.y); y < p.g->rows && p.y + y < box.bottom; ++y)
+            for (int x = std::max(0, (int)box.left - p.x); x < p.g->width && p.x + x < box.right; ++x) {
+                unsigned char& c = coverage[(size_t)(p.y + y - box.top) * mw + (p.x + x - box.left)];
+                c = (unsigned char)std::min(255, c + p.g->coverage[(size_t)y * p.g->width + x]);
+            }
+    const uint32_t colour = Pixel(dc.s.textColor);
+    auto lay = [&](uint32_t& px, int x, int y) {
+        int step = CoverageStep(coverage[(size_t)(y - box.top) * mw + (x - box.left)]);
         if (step == 0)
             return;
         uint32_t out = 0xFF000000u;
         for (int shift : {16, 8, 0}) {
-            int text = (int)(ink >> shift) & 0xFF, ground = (int)(px >> shift) & 0xFF;
+            int text = (int)(colour >> shift) & 0xFF, ground = (int)(px >> shift) & 0xFF;
             int share = text > ground ? kLighterShare[step] : kDarkerShare[step];
             // The share's part of the way, rounded towards the text.
             int part = (std::abs(text - ground) * share + 254) / 255;
             out |= (uint32_t)(text < ground ? ground - part : ground + part) << shift;
         }
         px = out;
-    });
-    cairo_surface_destroy(mask);
+    };
+    // The clip as a rectangle needs no region (text is drawn often).
+    if (!drawClip.simple) {
+        ForEachPixel(dc, box, lay);
+        return true;
+    }
+    cairo_surface_t* t = dc.Target();
+    dc.Sync(false);
+    HoldFourthBytes(dc);
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    const int stride = cairo_image_surface_get_stride(t);
+    for (int y = box.top; y < box.bottom; ++y) {
+        auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
+        for (int x = box.left; x < box.right; ++x)
+            lay(row[x + dc.originX], x, y);
+    }
+    cairo_surface_mark_dirty(t);
+    RestoreFourthBytes(dc);
+    dc.Sync(true);
     return true;
 }
 
