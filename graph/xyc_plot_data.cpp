@@ -76,6 +76,17 @@ void XYCPlotDataBase::AddCell(int x, int y, const XYCCell& cell) {
         cells.emplace(Key(x, y), cell);
 }
 
+bool XYCPlotDataBase::RecordCell(int x, int y, const XYCCell& cell) {
+    if (!InGrid(x, y))
+        return true;
+    const auto [it, added] = cells.try_emplace(Key(x, y), cell);
+    if (added)
+        return true;
+    const bool again = it->second.colour == cell.colour && it->second.serial == cell.serial;
+    it->second = XYCCell{-1, cell.x, cell.y, cell.index, cell.serial, cell.colour};
+    return !again;
+}
+
 bool XYCPlotDataBase::GetPointInfo(int, PointInfo* info) {
     if (!info)
         return false;

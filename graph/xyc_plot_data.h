@@ -48,6 +48,9 @@ public:
     virtual void PutCell(int x, int y, const XYCCell& cell);
     // Inserts only where there is no cell yet.
     virtual void AddCell(int x, int y, const XYCCell& cell);
+    // A drawn point's cell in one look-up: added, or overwritten with `cell`'s point, colour and serial. False
+    // when the cell already held that colour and serial (the pixel has its glyph of this draw).
+    bool RecordCell(int x, int y, const XYCCell& cell);
 
     // Empties the name and sets the legend state back.
     void Reset();
