@@ -246,7 +246,9 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
                 ClipSegment s{float(previousX), float(previousY), float(px),    float(py),
                               r.clip.left,      r.clip.top,       r.clip.right, r.clip.bottom};
                 const float endX = s.x2, endY = s.y2;
-                if (ClipLine(s)) {
+                // Both ends beyond one edge (most of a curve's samples, far off the axes): nothing to clip.
+                const bool beyondOneEdge = (ClipOutCode(s, s.x1, s.y1) & ClipOutCode(s, s.x2, s.y2)) != 0;
+                if (!beyondOneEdge && ClipLine(s)) {
                     if (s.x2 == endX && s.y2 == endY)
                         pen.Line(int(s.x1), int(s.y1), int(px), int(py), colour);
                     else
