@@ -223,6 +223,9 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
     COLORREF lastColour = r.colour;
     double previousX = 0.0, previousY = 0.0;
     bool previousInside = false;
+    // Where the previous point lies against the segment clip (as a float, as the clip takes it).
+    const ClipSegment edges{0.0f, 0.0f, 0.0f, 0.0f, r.clip.left, r.clip.top, r.clip.right, r.clip.bottom};
+    unsigned previousCode = 0;
     for (int i = 0; i < r.count; ++i) {
         const COLORREF colour = r.points.HasColours() ? r.points.Colour(i) : r.colour;
         const double x = r.points.X(i), y = r.points.Y(i);
@@ -239,16 +242,15 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
             drawPoint = data.RecordCell(int(px - r.plot.left), int(py - r.plot.top),
                                         XYCCell{-1, x, y, r.firstIndex + i, serial, colour});
         }
+        const unsigned code = r.join ? ClipOutCode(edges, float(px), float(py)) : 0;
         if (r.join && i > 0 && placed && !std::isnan(previousX) && !std::isnan(previousY)) {
             if (!outside && previousInside) {
                 pen.Line(int(previousX), int(previousY), int(px), int(py), colour);
-            } else {
+            } else if ((code & previousCode) == 0) { // ends beyond one edge (a curve far off the axes) leave nothing
                 ClipSegment s{float(previousX), float(previousY), float(px),    float(py),
                               r.clip.left,      r.clip.top,       r.clip.right, r.clip.bottom};
                 const float endX = s.x2, endY = s.y2;
-                // Both ends beyond one edge (most of a curve's samples, far off the axes): nothing to clip.
-                const bool beyondOneEdge = (ClipOutCode(s, s.x1, s.y1) & ClipOutCode(s, s.x2, s.y2)) != 0;
-                if (!beyondOneEdge && ClipLine(s)) {
+                if (ClipLine(s)) {
                     if (s.x2 == endX && s.y2 == endY)
                         pen.Line(int(s.x1), int(s.y1), int(px), int(py), colour);
                     else
@@ -273,6 +275,7 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
         previousX = px;
         previousY = py;
         previousInside = !outside && placed;
+        previousCode = code;
     }
     pen.Flush();
     if (r.flags & kXYCLegend) {
