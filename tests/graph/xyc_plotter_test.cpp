@@ -203,6 +203,44 @@ TEST_F(PointPlotter, EveryShapeBitDrawsItsGlyph) {
     }
 }
 
+// A series' filled glyphs, at any place and in any order, cover the pixels that each glyph's own polygon region
+// covers (the plotter moves one region from glyph to glyph).
+TEST_F(PointPlotter, FilledGlyphsCoverWhatEachGlyphsOwnRegionCovers) {
+    // Places on both sides of each other, overlapping, at the edges and beside the last one.
+    const std::vector<POINT> at = {{50, 40}, {12, 90}, {93, 7},  {51, 41}, {47, 38},
+                                   {5, 5},   {94, 94}, {30, 61}, {30, 61}};
+    for (DWORD bit : {kXYCFilledTriangleUp, kXYCFilledSquare, kXYCFilledDiamond, kXYCFilledTriangleDown}) {
+        data.x.clear();
+        data.y.clear();
+        for (const POINT& p : at) {
+            data.x.push_back(float(p.x) + 0.25f);
+            data.y.push_back(float(p.y) + 0.75f);
+        }
+        data.flags = kXYCGlyphs | bit;
+        data.changed = true;
+        Canvas drawn(120, 120), expected(120, 120);
+        Draw(drawn);
+        HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+        for (const POINT& p : at) {
+            const int x = p.x, y = p.y, f = 5;
+            std::vector<POINT> corners;
+            if (bit == kXYCFilledTriangleUp)
+                corners = {{x, y - f}, {x - f, y + f}, {x + f, y + f}};
+            else if (bit == kXYCFilledSquare)
+                corners = {{x - f, y - f}, {x + f, y - f}, {x + f, y + f}, {x - f, y + f}};
+            else if (bit == kXYCFilledDiamond)
+                corners = {{x - f, y}, {x, y + f}, {x + f, y}, {x, y - f}};
+            else
+                corners = {{x, y + f}, {x - f, y - f}, {x + f, y - f}};
+            HRGN region = ::CreatePolygonRgn(corners.data(), int(corners.size()), ALTERNATE);
+            ::FillRgn(expected.dc, region, red);
+            ::DeleteObject(region);
+        }
+        ::DeleteObject(red);
+        EXPECT_EQ(drawn.Pixels(), expected.Pixels()) << std::hex << bit;
+    }
+}
+
 TEST_F(PointPlotter, AGlyphOnThePlotsLastRowOrBelowItIsNotDrawn) {
     // Filled squares of half size 5: each would cover ten rows around its point, well inside the canvas.
     data.x = {50, 30, 70};
