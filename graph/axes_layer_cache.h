@@ -19,6 +19,8 @@ public:
     void Add(long value) { Add(double(value)); }
     void Add(int value) { Add(double(value)); }
     void Add(const RECT& rect);
+    // An object by its address: another object, another layer.
+    void Add(const void* object) { m_numbers.push_back(uint64_t(reinterpret_cast<uintptr_t>(object))); }
     void AddText(const std::wstring& text) { m_texts.push_back(text); }
     bool operator==(const AxesLayerKey&) const = default;
 

@@ -199,7 +199,7 @@ namespace {
 
 // The parts of an axis control that its strip and the grid are drawn from.
 void AddControlState(AxesLayerKey& key, IDragScaleControl* control) {
-    key.Add(control ? 1 : 0);
+    key.Add(static_cast<const void*>(control));
     if (!control)
         return;
     DragScaleRange view{0.0, 0.0};
@@ -271,7 +271,7 @@ AxesLayerKey Graph2DDrawer::AxesLayerKeyFor(HDC dc, bool erase, const RECT& r, b
     key.Add(ownStrips ? 1 : 0);
     key.Add(axesShown ? 1 : 0);
     key.Add(gridShown ? 1 : 0);
-    key.Add(m_graticule ? 1 : 0);
+    key.Add(static_cast<const void*>(m_graticule));
     for (int v : {m_displayInfo.value1, m_displayInfo.value2, int(m_displayInfo.colour), m_displayInfo.style,
                   int(m_displayInfo.visible)})
         key.Add(v);

@@ -1,5 +1,6 @@
 // The drawing calls: lines, shapes, pixels, region painting and the user32 rectangle helpers. They convert
 // logical to device coordinates, log the call and hand the pixels to the painter.
+#include <climits>
 #include <algorithm>
 #include <cmath>
 
@@ -12,10 +13,21 @@ namespace Win32Gdi {
 namespace {
 
 std::vector<POINT> DevicePoints(const DcObject& dc, const POINT* apt, size_t n) {
-    std::vector<POINT> v;
-    v.reserve(n);
+    std::vector<POINT> v(n);
+    const DcState& s = dc.s;
+    if (s.mapMode == MM_TEXT) {
+        // Whole-pixel offsets, as ToDevice adds them; a point whose sum leaves the range goes through it.
+        const long long ox = (long long)s.viewportOrg.x - s.windowOrg.x;
+        const long long oy = (long long)s.viewportOrg.y - s.windowOrg.y;
+        for (size_t i = 0; i < n; ++i) {
+            const long long dx = apt[i].x + ox, dy = apt[i].y + oy;
+            v[i] = dx >= INT_MIN && dx <= INT_MAX && dy >= INT_MIN && dy <= INT_MAX ? POINT{(LONG)dx, (LONG)dy}
+                                                                                    : ToDevice(dc, apt[i].x, apt[i].y);
+        }
+        return v;
+    }
     for (size_t i = 0; i < n; ++i)
-        v.push_back(ToDevice(dc, apt[i].x, apt[i].y));
+        v[i] = ToDevice(dc, apt[i].x, apt[i].y);
     return v;
 }
 
