@@ -227,6 +227,37 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
     const ClipSegment edges{0.0f, 0.0f, 0.0f, 0.0f, r.clip.left, r.clip.top, r.clip.right, r.clip.bottom};
     unsigned previousCode = 0;
     for (int i = 0; i < r.count; ++i) {
+        if (r.join && i > 0 && previousCode != 0 && !previousInside && !std::isnan(previousX) &&
+            !std::isnan(previousY)) {
+            // Points outside the plot beyond an edge the point before each lies beyond too (a curve's samples far
+            // off the axes) draw and record nothing: over them at once.
+            const GraphMap mx = *tx, my = *ty;
+            int j = i;
+            double lastX = previousX, lastY = previousY;
+            unsigned lastCode = previousCode;
+            for (; j < r.count; ++j) {
+                const double px = (r.points.X(j) + mx.offset) * mx.scale + r.plot.left;
+                const double py = (r.points.Y(j) + my.offset) * my.scale + r.plot.top;
+                if (std::isnan(px) || std::isnan(py))
+                    break;
+                const bool outside =
+                    px < r.plot.left || px >= r.plot.right || py < r.plot.top || py >= r.plot.bottom - 1;
+                const unsigned code = ClipOutCode(edges, float(px), float(py));
+                if (!outside || (code & lastCode) == 0)
+                    break;
+                lastX = px;
+                lastY = py;
+                lastCode = code;
+            }
+            if (j > i) {
+                previousX = lastX;
+                previousY = lastY;
+                previousCode = lastCode;
+                i = j;
+                if (i == r.count)
+                    break;
+            }
+        }
         const COLORREF colour = r.points.HasColours() ? r.points.Colour(i) : r.colour;
         const double x = r.points.X(i), y = r.points.Y(i);
         const double px = (x + tx->offset) * tx->scale + r.plot.left;
