@@ -283,7 +283,12 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
         return FALSE;
     RECT box = rgn->data.Box();
     Log(*dc, "FillRgn", {box.left, box.top, box.right, box.bottom}, {}, brush.get());
-    Painter::FillRegion(*dc, DeviceRegion(*dc, rgn->data), brush.get(), R2_COPYPEN);
+    // Where logical and device pixels coincide the region is filled as it is.
+    const POINT origin = ToDevice(*dc, 0, 0);
+    if (dc->s.mapMode == MM_TEXT && origin.x == 0 && origin.y == 0)
+        Painter::FillRegion(*dc, rgn->data, brush.get(), R2_COPYPEN);
+    else
+        Painter::FillRegion(*dc, DeviceRegion(*dc, rgn->data), brush.get(), R2_COPYPEN);
     return TRUE;
 }
 
