@@ -160,7 +160,8 @@ void Graph2DDrawer::DrawBackground(HDC dc, HDC attributeDc, bool erase, const RE
     const bool ownStrips = DrawsOwnStrips();
     // A buffered redraw whose axes are those of the last one takes their layer again. Only with the frame drawn
     // (it leaves the current position where the plotters find it) and no axis drag open (whose ticks move).
-    const bool keep = dc == m_layerTarget && axesShown && m_xDragCount == 0 && m_yDragCount == 0;
+    const bool buffered = m_layerTarget && dc == m_layerTarget;
+    const bool keep = buffered && axesShown && m_xDragCount == 0 && m_yDragCount == 0;
     const AxesLayerKey key = keep ? AxesLayerKeyFor(dc, erase, r, ownStrips) : AxesLayerKey();
     if (keep && m_axesLayer.Restore(dc, key, r)) {
         ::MoveToEx(dc, p.right, p.bottom - 1, nullptr);
@@ -188,7 +189,7 @@ void Graph2DDrawer::DrawBackground(HDC dc, HDC attributeDc, bool erase, const RE
         }
         if (keep)
             m_axesLayer.Store(dc, key, r);
-        else if (dc == m_layerTarget)
+        else if (buffered)
             m_axesLayer.Clear();
     }
     if (plottersShown)
