@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/axes_layer_cache.h"
 #include "graph/graph_drawer.h"
 #include "graph/graph_messages.h"
 #include "graph/graticule.h"
@@ -190,6 +191,8 @@ protected:
     void SetPlotSizeEverywhere(int width, int height);
     void SetPlottersClientOrigin(POINT origin);
     POINT ClampToPlot(POINT point) const;
+    // Everything the axes layer of a buffered redraw into `dc` (rectangle r) is drawn from.
+    AxesLayerKey AxesLayerKeyFor(HDC dc, bool erase, const RECT& r, bool ownStrips) const;
     template <class Each> void ForEachDrawable(Each each);
 
     struct PlotterEntry {
@@ -248,6 +251,9 @@ protected:
     MessSys::MessageSender m_mouseSender;
     MessSys::MessageSender m_domainRangeSender;
     HBITMAP m_backBuffer = nullptr;
+    // The back buffer's axes layer of the last buffered redraw, and the memory context of the redraw under way.
+    AxesLayerCache m_axesLayer;
+    HDC m_layerTarget = nullptr;
     bool m_redrawNeeded = true;
     std::string m_typedKeys;
     int m_xDragCount = 0;

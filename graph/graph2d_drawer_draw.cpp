@@ -3,7 +3,9 @@
 #include <owl/window.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "base/iqor_string.h"
 #include "graph/graph2d_drawer.h"
 #include "graph/plotter.h"
 #include "graph/queen_kinds.h"
@@ -118,7 +120,9 @@ void Graph2DDrawer::Draw(HDC dc, bool erase, const RECT& r) {
     if (m_redrawNeeded || everyDraw) {
         // Plotters draw in buffer coordinates; what they record for clicks (the legend box) is in the window's.
         SetPlottersClientOrigin(POINT{r.left, r.top});
+        m_layerTarget = memory;
         DrawBackground(memory, memory, erase, RECT{0, 0, width, height});
+        m_layerTarget = nullptr;
         m_redrawNeeded = false;
     } else if (ownStrips && axesShown && (m_xDragCount > 0 || m_yDragCount > 0)) {
         // Only the strip being dragged changes.
@@ -152,30 +156,143 @@ void Graph2DDrawer::DrawBackground(HDC dc, HDC attributeDc, bool erase, const RE
         OnFirstDraw();
         m_firstDrawDone = true;
     }
-    if (erase)
-        ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     const RECT p = GetPlotRect(r);
-    if (DrawsOwnStrips() && axesShown && HasAxisTicks(m_xControl, nullptr) && HasAxisTicks(m_yControl, nullptr)) {
-        POINT old;
-        ::OffsetViewportOrgEx(dc, -m_rect.left, -m_rect.top, &old);
-        m_xControl->Draw(dc, attributeDc, VARIANT_TRUE);
-        m_yControl->Draw(dc, attributeDc, VARIANT_TRUE);
-        ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
-    }
-    if (m_displayInfo.visible && gridShown && m_graticule) {
-        m_graticule->SetDisplayInfo(m_displayInfo);
-        m_graticule->SetSources(m_xDragCount > 0 && m_xTickSnapshot ? m_xTickSnapshot : m_xControl,
-                                m_yDragCount > 0 && m_yTickSnapshot ? m_yTickSnapshot : m_yControl);
-        m_graticule->SetRect(p);
-        m_graticule->Draw(dc, attributeDc, &p);
-    }
-    if (axesShown) {
-        ::MoveToEx(dc, p.left, p.top, nullptr);
-        ::LineTo(dc, p.left, p.bottom - 1);
-        ::LineTo(dc, p.right, p.bottom - 1);
+    const bool ownStrips = DrawsOwnStrips();
+    // A buffered redraw whose axes are those of the last one takes their layer again. Only with the frame drawn
+    // (it leaves the current position where the plotters find it) and no axis drag open (whose ticks move).
+    const bool buffered = m_layerTarget && dc == m_layerTarget;
+    const bool keep = buffered && axesShown && m_xDragCount == 0 && m_yDragCount == 0;
+    const AxesLayerKey key = keep ? AxesLayerKeyFor(dc, erase, r, ownStrips) : AxesLayerKey();
+    if (keep && m_axesLayer.Restore(dc, key, r)) {
+        ::MoveToEx(dc, p.right, p.bottom - 1, nullptr);
+    } else {
+        if (erase)
+            ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        if (ownStrips && axesShown && HasAxisTicks(m_xControl, nullptr) && HasAxisTicks(m_yControl, nullptr)) {
+            POINT old;
+            ::OffsetViewportOrgEx(dc, -m_rect.left, -m_rect.top, &old);
+            m_xControl->Draw(dc, attributeDc, VARIANT_TRUE);
+            m_yControl->Draw(dc, attributeDc, VARIANT_TRUE);
+            ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
+        }
+        if (m_displayInfo.visible && gridShown && m_graticule) {
+            m_graticule->SetDisplayInfo(m_displayInfo);
+            m_graticule->SetSources(m_xDragCount > 0 && m_xTickSnapshot ? m_xTickSnapshot : m_xControl,
+                                    m_yDragCount > 0 && m_yTickSnapshot ? m_yTickSnapshot : m_yControl);
+            m_graticule->SetRect(p);
+            m_graticule->Draw(dc, attributeDc, &p);
+        }
+        if (axesShown) {
+            ::MoveToEx(dc, p.left, p.top, nullptr);
+            ::LineTo(dc, p.left, p.bottom - 1);
+            ::LineTo(dc, p.right, p.bottom - 1);
+        }
+        if (keep)
+            m_axesLayer.Store(dc, key, r);
+        else if (buffered)
+            m_axesLayer.Clear();
     }
     if (plottersShown)
         DrawPlotters(dc, attributeDc, p, GetAnnotationRect(r));
+}
+
+namespace {
+
+// The parts of an axis control that its strip and the grid are drawn from.
+void AddControlState(AxesLayerKey& key, IDragScaleControl* control) {
+    key.Add(static_cast<const void*>(control));
+    if (!control)
+        return;
+    DragScaleRange view{0.0, 0.0};
+    key.Add(SUCCEEDED(control->GetView(&view)) ? 1 : 0);
+    key.Add(view.high);
+    key.Add(view.low);
+    LONG reserved = 0;
+    DragScaleMap map{0.0, 0.0};
+    key.Add(SUCCEEDED(control->GetTransform(&reserved, &map)) ? 1 : 0);
+    key.Add(map.scale);
+    key.Add(map.offset);
+    DragScaleMap scaling{1.0, 0.0};
+    IQorString* units = nullptr;
+    key.Add(SUCCEEDED(control->GetScalingAndUnits(&scaling, &units)) ? 1 : 0);
+    key.Add(scaling.scale);
+    key.Add(scaling.offset);
+    BSTR text = nullptr;
+    if (units && SUCCEEDED(units->GetBSTR(&text)) && text)
+        key.AddText(std::wstring(text, ::SysStringLen(text)));
+    else
+        key.AddText(std::wstring());
+    if (text)
+        ::SysFreeString(text);
+    if (units)
+        units->Release();
+    DWORD options = 0;
+    key.Add(SUCCEEDED(control->GetOptions(&options)) ? 1 : 0);
+    key.Add(double(options));
+    double first = 0.0, count = 0.0, step = 0.0;
+    key.Add(SUCCEEDED(control->GetTickSpacing(&first, &count, &step)) ? 1 : 0);
+    key.Add(first);
+    key.Add(count);
+    key.Add(step);
+    IAxisTicks* ticks = nullptr;
+    if (FAILED(control->QueryInterface(__uuidof(IAxisTicks), reinterpret_cast<void**>(&ticks))) || !ticks) {
+        key.Add(0);
+        return;
+    }
+    key.Add(1);
+    RECT extent{};
+    key.Add(SUCCEEDED(ticks->GetExtent(&extent)) ? 1 : 0);
+    key.Add(extent);
+    LONG n = 0;
+    key.Add(SUCCEEDED(ticks->GetTickCount(&n)) ? 1 : 0);
+    key.Add(n);
+    if (n > 0) {
+        std::vector<AxisTick> entries(static_cast<size_t>(n));
+        LONG filled = 0;
+        key.Add(SUCCEEDED(ticks->GetTicks(n, entries.data(), &filled)) ? 1 : 0);
+        key.Add(filled);
+        for (LONG i = 0; i < filled && i < n; ++i) {
+            key.Add(entries[size_t(i)].offset);
+            key.Add(entries[size_t(i)].numbered);
+        }
+    }
+    ticks->Release();
+}
+
+} // namespace
+
+AxesLayerKey Graph2DDrawer::AxesLayerKeyFor(HDC dc, bool erase, const RECT& r, bool ownStrips) const {
+    AxesLayerKey key;
+    for (int index : {LOGPIXELSX, LOGPIXELSY, PLANES, BITSPIXEL, TECHNOLOGY})
+        key.Add(::GetDeviceCaps(dc, index));
+    key.Add(r);
+    key.Add(m_rect);
+    key.Add(GetPlotRect(r));
+    key.Add(erase ? 1 : 0);
+    key.Add(ownStrips ? 1 : 0);
+    key.Add(axesShown ? 1 : 0);
+    key.Add(gridShown ? 1 : 0);
+    key.Add(static_cast<const void*>(m_graticule));
+    for (int v : {m_displayInfo.value1, m_displayInfo.value2, int(m_displayInfo.colour), m_displayInfo.style,
+                  int(m_displayInfo.visible)})
+        key.Add(v);
+    for (const Interval& i : {m_domain, m_range, m_xExtents, m_yExtents, m_xLimits, m_yLimits}) {
+        key.Add(i.low);
+        key.Add(i.high);
+    }
+    for (const GraphMap* map : {m_xTransform, m_yTransform, m_xScaling, m_yScaling}) {
+        key.Add(map ? map->scale : 0.0);
+        key.Add(map ? map->offset : 0.0);
+    }
+    for (double v : {m_xDisplayScale, m_yDisplayScale, m_minXSpan, m_minYSpan})
+        key.Add(v);
+    key.Add(m_xAxisFlag ? 1 : 0);
+    key.Add(m_yAxisFlag ? 1 : 0);
+    for (const std::wstring* text : {&m_xTitle, &m_yTitle, &m_xUnits, &m_yUnits})
+        key.AddText(*text);
+    AddControlState(key, m_xControl);
+    AddControlState(key, m_yControl);
+    return key;
 }
 
 void Graph2DDrawer::DrawPlotters(HDC dc, HDC attributeDc, const RECT& plot, const RECT& clip) {

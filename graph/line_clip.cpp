@@ -5,18 +5,7 @@ namespace {
 
 enum : unsigned { kLeft = 8, kRight = 4, kTop = 2, kBottom = 1 };
 
-unsigned OutCode(const ClipSegment& s, float x, float y) {
-    unsigned code = 0;
-    if (x < s.left)
-        code |= kLeft;
-    else if (x >= s.right)
-        code |= kRight;
-    if (y < s.top)
-        code |= kTop;
-    else if (y >= s.bottom)
-        code |= kBottom;
-    return code;
-}
+unsigned OutCode(const ClipSegment& s, float x, float y) { return ClipOutCode(s, x, y); }
 
 } // namespace
 

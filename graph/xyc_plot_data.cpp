@@ -35,11 +35,11 @@ bool XYCPlotDataBase::FindNearest(int x, int y, int radius, XYCCell* out) {
             const long long d2 = (long long)(cx - x) * (cx - x) + (long long)(cy - y) * (cy - y);
             if (d2 >= best)
                 continue;
-            auto it = cells.find(Key(cx, cy));
-            if (it == cells.end())
+            const XYCCell* cell = cells.Find(Key(cx, cy));
+            if (!cell)
                 continue;
             best = d2;
-            found = &it->second;
+            found = cell;
         }
     if (!found)
         return false;
@@ -51,29 +51,40 @@ bool XYCPlotDataBase::FindNearest(int x, int y, int radius, XYCCell* out) {
 bool XYCPlotDataBase::GetCell(int x, int y, XYCCell* out) {
     if (!InGrid(x, y))
         return false;
-    auto it = cells.find(Key(x, y));
-    if (it == cells.end())
+    const XYCCell* cell = cells.Find(Key(x, y));
+    if (!cell)
         return false;
     if (out)
-        *out = it->second;
+        *out = *cell;
     return true;
 }
 
 void XYCPlotDataBase::SetCell(int x, int y, double px, double py, int index, COLORREF colour, int serial) {
     if (!InGrid(x, y))
         return;
-    XYCCell& cell = cells[Key(x, y)];
-    cell = XYCCell{-1, px, py, index, serial, colour};
+    cells.Insert(Key(x, y), XYCCell{}) = XYCCell{-1, px, py, index, serial, colour};
 }
 
 void XYCPlotDataBase::PutCell(int x, int y, const XYCCell& cell) {
     if (InGrid(x, y))
-        cells[Key(x, y)] = cell;
+        cells.Insert(Key(x, y), cell) = cell;
 }
 
 void XYCPlotDataBase::AddCell(int x, int y, const XYCCell& cell) {
     if (InGrid(x, y))
-        cells.emplace(Key(x, y), cell);
+        cells.Insert(Key(x, y), cell);
+}
+
+bool XYCPlotDataBase::RecordCell(int x, int y, const XYCCell& cell) {
+    if (!InGrid(x, y))
+        return true;
+    bool added = false;
+    XYCCell& kept = cells.Insert(Key(x, y), cell, &added);
+    if (added)
+        return true;
+    const bool again = kept.colour == cell.colour && kept.serial == cell.serial;
+    kept = XYCCell{-1, cell.x, cell.y, cell.index, cell.serial, cell.colour};
+    return !again;
 }
 
 bool XYCPlotDataBase::GetPointInfo(int, PointInfo* info) {

@@ -4,21 +4,11 @@
 
 #include <climits>
 #include <cstdint>
-#include <unordered_map>
 
 #include "graph/plot_data.h"
+#include "graph/xyc_cell_map.h"
 
 namespace MGraph1 {
-
-// What was drawn in one pixel cell.
-struct XYCCell {
-    int id = -1; // -1 when the plotter added it
-    double x = 0.0;
-    double y = 0.0;
-    int index = 0;
-    int serial = 0;
-    COLORREF colour = 0;
-};
 
 // Where the series' legend rows lie, in client pixels; the XYC plotter widens the box as it draws rows.
 struct XYCLegendState {
@@ -48,6 +38,9 @@ public:
     virtual void PutCell(int x, int y, const XYCCell& cell);
     // Inserts only where there is no cell yet.
     virtual void AddCell(int x, int y, const XYCCell& cell);
+    // A drawn point's cell in one look-up: added, or overwritten with `cell`'s point, colour and serial. False
+    // when the cell already held that colour and serial (the pixel has its glyph of this draw).
+    bool RecordCell(int x, int y, const XYCCell& cell);
 
     // Empties the name and sets the legend state back.
     void Reset();
@@ -62,7 +55,7 @@ public:
     COLORREF markerColour = 0;
     bool refill = false;
     bool locked = false;
-    std::unordered_map<uint32_t, XYCCell> cells;
+    XYCCellMap cells;
     std::wstring name;
     int nx = -1;
     int ny = -1;

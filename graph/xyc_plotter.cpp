@@ -21,17 +21,21 @@ DWORD ShapeOf(DWORD flags) {
     return 0;
 }
 
-// The solid brush of the last colour a drawing filled a glyph with: a series fills all its glyphs in one colour.
-class GlyphBrush {
+// The filling of a drawing's glyphs: the solid brush of the last colour (a series fills all its glyphs in one
+// colour) and the polygon region of the last shape, moved from glyph to glyph rather than made again for each:
+// a region moved by whole pixels covers the pixels the same polygon made there would.
+class GlyphFill {
 public:
-    GlyphBrush() = default;
-    ~GlyphBrush() {
+    GlyphFill() = default;
+    ~GlyphFill() {
         if (m_brush)
             ::DeleteObject(m_brush);
+        if (m_region)
+            ::DeleteObject(m_region);
     }
-    GlyphBrush(const GlyphBrush&) = delete;
-    GlyphBrush& operator=(const GlyphBrush&) = delete;
-    HBRUSH Of(COLORREF colour) {
+    GlyphFill(const GlyphFill&) = delete;
+    GlyphFill& operator=(const GlyphFill&) = delete;
+    HBRUSH BrushOf(COLORREF colour) {
         if (!m_brush || colour != m_colour) {
             if (m_brush)
                 ::DeleteObject(m_brush);
@@ -40,41 +44,53 @@ public:
         }
         return m_brush;
     }
+    // Fills the polygon `points` (of a glyph of `shape` and half sizes fx, fy centred at (x, y)).
+    void Polygon(HDC dc, DWORD shape, int fx, int fy, int x, int y, const POINT* points, int count, COLORREF colour) {
+        if (m_region && shape == m_shape && fx == m_fx && fy == m_fy) {
+            ::OffsetRgn(m_region, x - m_at.x, y - m_at.y);
+        } else {
+            if (m_region)
+                ::DeleteObject(m_region);
+            m_region = ::CreatePolygonRgn(points, count, ALTERNATE);
+            m_shape = shape;
+            m_fx = fx;
+            m_fy = fy;
+        }
+        m_at = POINT{x, y};
+        ::FillRgn(dc, m_region, BrushOf(colour));
+    }
 
 private:
     HBRUSH m_brush = nullptr;
     COLORREF m_colour = 0;
+    HRGN m_region = nullptr;
+    DWORD m_shape = 0;
+    int m_fx = 0, m_fy = 0;
+    POINT m_at{0, 0};
 };
 
-void FillPolygon(HDC dc, const POINT* points, int count, HBRUSH brush) {
-    HRGN region = ::CreatePolygonRgn(points, count, ALTERNATE);
-    ::FillRgn(dc, region, brush);
-    ::DeleteObject(region);
-}
-
 // One glyph at (x, y): filled shapes in the colour, outlines and the cross with the selected pen.
-void DrawGlyph(HDC dc, DWORD shape, int x, int y, int gx, int gy, float lineWidth, COLORREF colour,
-               GlyphBrush& brushes) {
+void DrawGlyph(HDC dc, DWORD shape, int x, int y, int gx, int gy, float lineWidth, COLORREF colour, GlyphFill& fill) {
     const int fx = int(gx * 2.5), fy = int(gy * 2.5);
     switch (shape) {
     case kXYCFilledTriangleUp: {
         POINT p[] = {{x, y - fy}, {x - fx, y + fy}, {x + fx, y + fy}};
-        FillPolygon(dc, p, 3, brushes.Of(colour));
+        fill.Polygon(dc, shape, fx, fy, x, y, p, 3, colour);
         break;
     }
     case kXYCFilledSquare: {
         POINT p[] = {{x - fx, y - fy}, {x + fx, y - fy}, {x + fx, y + fy}, {x - fx, y + fy}};
-        FillPolygon(dc, p, 4, brushes.Of(colour));
+        fill.Polygon(dc, shape, fx, fy, x, y, p, 4, colour);
         break;
     }
     case kXYCFilledDiamond: {
         POINT p[] = {{x - fx, y}, {x, y + fy}, {x + fx, y}, {x, y - fy}};
-        FillPolygon(dc, p, 4, brushes.Of(colour));
+        fill.Polygon(dc, shape, fx, fy, x, y, p, 4, colour);
         break;
     }
     case kXYCFilledTriangleDown: {
         POINT p[] = {{x, y + fy}, {x - fx, y - fy}, {x + fx, y - fy}};
-        FillPolygon(dc, p, 3, brushes.Of(colour));
+        fill.Polygon(dc, shape, fx, fy, x, y, p, 3, colour);
         break;
     }
     case kXYCTriangleUp: {
@@ -203,11 +219,45 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
                          ::GetMapMode(dc) == MM_TEXT && (dcType == OBJ_DC || dcType == OBJ_MEMDC) &&
                          technology == DT_RASDISPLAY;
     SegmentWriter pen(dc, m_penStyle, penWidth, batched);
-    GlyphBrush brushes;
+    GlyphFill fill;
     COLORREF lastColour = r.colour;
     double previousX = 0.0, previousY = 0.0;
     bool previousInside = false;
+    // Where the previous point lies against the segment clip (as a float, as the clip takes it).
+    const ClipSegment edges{0.0f, 0.0f, 0.0f, 0.0f, r.clip.left, r.clip.top, r.clip.right, r.clip.bottom};
+    unsigned previousCode = 0;
     for (int i = 0; i < r.count; ++i) {
+        if (r.join && i > 0 && previousCode != 0 && !previousInside && !std::isnan(previousX) &&
+            !std::isnan(previousY)) {
+            // Points outside the plot beyond an edge the point before each lies beyond too (a curve's samples far
+            // off the axes) draw and record nothing: over them at once.
+            const GraphMap mx = *tx, my = *ty;
+            int j = i;
+            double lastX = previousX, lastY = previousY;
+            unsigned lastCode = previousCode;
+            for (; j < r.count; ++j) {
+                const double px = (r.points.X(j) + mx.offset) * mx.scale + r.plot.left;
+                const double py = (r.points.Y(j) + my.offset) * my.scale + r.plot.top;
+                if (std::isnan(px) || std::isnan(py))
+                    break;
+                const bool outside =
+                    px < r.plot.left || px >= r.plot.right || py < r.plot.top || py >= r.plot.bottom - 1;
+                const unsigned code = ClipOutCode(edges, float(px), float(py));
+                if (!outside || (code & lastCode) == 0)
+                    break;
+                lastX = px;
+                lastY = py;
+                lastCode = code;
+            }
+            if (j > i) {
+                previousX = lastX;
+                previousY = lastY;
+                previousCode = lastCode;
+                i = j;
+                if (i == r.count)
+                    break;
+            }
+        }
         const COLORREF colour = r.points.HasColours() ? r.points.Colour(i) : r.colour;
         const double x = r.points.X(i), y = r.points.Y(i);
         const double px = (x + tx->offset) * tx->scale + r.plot.left;
@@ -219,20 +269,15 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
         const bool placed = !std::isnan(px) && !std::isnan(py);
         bool drawPoint = !outside;
         if (record && !outside && placed) {
-            const int cx = int(px - r.plot.left), cy = int(py - r.plot.top);
-            XYCCell cell;
-            if (!data.GetCell(cx, cy, &cell)) {
-                data.AddCell(cx, cy, XYCCell{-1, x, y, r.firstIndex + i, serial, colour});
-            } else {
-                if (cell.colour == colour && cell.serial == serial)
-                    drawPoint = false; // one glyph per pixel, colour and draw
-                data.SetCell(cx, cy, x, y, r.firstIndex + i, colour, serial);
-            }
+            // One glyph per pixel, colour and draw.
+            drawPoint = data.RecordCell(int(px - r.plot.left), int(py - r.plot.top),
+                                        XYCCell{-1, x, y, r.firstIndex + i, serial, colour});
         }
+        const unsigned code = r.join ? ClipOutCode(edges, float(px), float(py)) : 0;
         if (r.join && i > 0 && placed && !std::isnan(previousX) && !std::isnan(previousY)) {
             if (!outside && previousInside) {
                 pen.Line(int(previousX), int(previousY), int(px), int(py), colour);
-            } else {
+            } else if ((code & previousCode) == 0) { // ends beyond one edge (a curve far off the axes) leave nothing
                 ClipSegment s{float(previousX), float(previousY), float(px),    float(py),
                               r.clip.left,      r.clip.top,       r.clip.right, r.clip.bottom};
                 const float endX = s.x2, endY = s.y2;
@@ -256,11 +301,12 @@ void XYCPlotterDrawCore<Data, Points>::DrawPoints(HDC dc, const XYCDrawRecord<Po
                 ::MoveToEx(dc, int(px) - r.gx, r.plot.top, nullptr);
                 ::LineTo(dc, int(px) + r.gx + 1, r.plot.top);
             } else
-                DrawGlyph(dc, shape, int(px), int(py), r.gx, r.gy, m_lineWidth, colour, brushes);
+                DrawGlyph(dc, shape, int(px), int(py), r.gx, r.gy, m_lineWidth, colour, fill);
         }
         previousX = px;
         previousY = py;
         previousInside = !outside && placed;
+        previousCode = code;
     }
     pen.Flush();
     if (r.flags & kXYCLegend) {
@@ -295,8 +341,8 @@ void XYCPlotterDrawCore<Data, Points>::DrawLegend(HDC dc, const XYCDrawRecord<Po
     ::MoveToEx(dc, x0 + rowHeight, y, nullptr);
     ::LineTo(dc, x0 + 15 * cw, y);
     ::TextOutW(dc, x0 + textX, y - int(h * 0.5), data.name.c_str(), int(data.name.size()));
-    GlyphBrush brushes;
-    DrawGlyph(dc, ShapeOf(r.flags), x0 + glyphX, y, r.gx, r.gy, m_lineWidth, colour, brushes);
+    GlyphFill fill;
+    DrawGlyph(dc, ShapeOf(r.flags), x0 + glyphX, y, r.gx, r.gy, m_lineWidth, colour, fill);
     ::SetTextAlign(dc, oldAlign);
     ::SelectObject(dc, oldFont);
     ::DeleteObject(font);

@@ -348,16 +348,31 @@ TirovaResultsPlot::RunPoints TirovaResultsPlot::GatherRun(int column) {
         points.rows.push_back(r);
         points.columns.push_back(c);
     };
-    for (int r = int(TableViewMatrix::kFirstDataRow); r < rows; ++r) {
-        const TableViewElem* doseCell = table->GetCell(r, 1);
-        double dose = 0.0;
-        if (!doseCell || (doseCell->attribute & TCA_Placeholder) || !ParseLocaleDouble(doseCell->text, dose))
-            dose = 0.0;
+    const int first = int(TableViewMatrix::kFirstDataRow);
+    const std::vector<double>& doses = PassDoses(first, rows);
+    for (int r = first; r < rows; ++r) {
+        const double dose = doses[size_t(r - first)];
         take(r, column, dose);
         for (int c : repeats)
             take(r, c, dose);
     }
     return points;
+}
+
+const std::vector<double>& TirovaResultsPlot::PassDoses(int first, int rows) {
+    if (inPass_ && passDosesRead_ && passDoses_.size() == size_t(std::max(rows - first, 0)))
+        return passDoses_;
+    TableViewData* table = document_->tableData;
+    passDoses_.clear();
+    for (int r = first; r < rows; ++r) {
+        const TableViewElem* doseCell = table->GetCell(r, 1);
+        double dose = 0.0;
+        if (!doseCell || (doseCell->attribute & TCA_Placeholder) || !ParseLocaleDouble(doseCell->text, dose))
+            dose = 0.0;
+        passDoses_.push_back(dose);
+    }
+    passDosesRead_ = inPass_;
+    return passDoses_;
 }
 
 // A run whose points did not change keeps its fit: a drawing fits each run at most once, and not at all when its
@@ -388,6 +403,7 @@ bool TirovaResultsPlot::GetSeries(int s, int* count, int* reserved, const float*
         return true;
     if (s == 0) {
         inPass_ = true;
+        passDosesRead_ = false;
         passSlots_.clear();
         model_.ResetFitsAndCurves();
     }
@@ -448,6 +464,7 @@ bool TirovaResultsPlot::GetSeries(int s, int* count, int* reserved, const float*
 void TirovaResultsPlot::EndSeriesPass() {
     ShowPassParams();
     inPass_ = false;
+    passDosesRead_ = false;
     ++passCount_;
     // The axes follow the data, and refreshes wait, until the drawing is over.
     const bool axes = UpdateAxisRanges(false);

@@ -116,6 +116,8 @@ private:
     bool UpdateAxisRanges(bool apply);
     void UpdateAxisTexts();
     RunPoints GatherRun(int column);
+    // The dose of each row from `first` on: its text read as a number, 0 when it is none.
+    const std::vector<double>& PassDoses(int first, int rows);
     const FitMemo& FitFor(int slot, const RunPoints& points);
     ShownParams ShownParamsOf(int slot, int column) const;
     // The header the tables show for a slot's run (the label, with the failure text after a failed fit).
@@ -138,6 +140,9 @@ private:
     // The slots whose runs the current drawing gathered, in slot order, and their points.
     std::vector<int> passSlots_;
     RunPoints passRuns_[ResultsPlotModel::kSlots];
+    // The dose of every table row as the current drawing read it (all runs share the dose column).
+    std::vector<double> passDoses_;
+    bool passDosesRead_ = false;
     ShownParams copyShown_[ResultsPlotModel::kSlots];
     ShownParams gridShown_;
     int gridSlot_ = -1;

@@ -126,6 +126,34 @@ TEST(XYCGrid, CellsStayInsideTheGrid) {
     EXPECT_EQ(cell.id, 7);
 }
 
+// A whole plot's worth of cells, emptied and filled again drawing after drawing: every cell is found with what it
+// was given, emptying leaves none behind, and cells of one drawing never come back in the next.
+TEST(XYCGrid, ManyCellsSurviveGrowingAndEmptying) {
+    VectorXYCData data;
+    data.SetGridSize(640, 480, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6000; ++i) {
+            const int x = (i * 37 + round) % 640, y = (i / 640) * 40 + round;
+            data.SetCell(x, y, double(i), double(round), i, COLORREF(x), round);
+        }
+        size_t found = 0;
+        for (int i = 0; i < 6000; ++i) {
+            const int x = (i * 37 + round) % 640, y = (i / 640) * 40 + round;
+            XYCCell cell;
+            found += data.GetCell(x, y, &cell) && cell.serial == round && cell.colour == COLORREF(x);
+        }
+        EXPECT_EQ(found, 6000u) << round;
+        size_t stale = 0;
+        for (int i = 0; round > 0 && i < 6000; ++i)
+            stale += data.GetCell((i * 37 + round - 1) % 640, (i / 640) * 40 + round - 1, nullptr);
+        EXPECT_EQ(stale, 0u) << "cells of the drawing before";
+        EXPECT_EQ(data.cells.size(), 6000u) << "no two of these share a pixel";
+        data.ClearCells();
+        EXPECT_TRUE(data.cells.empty());
+        EXPECT_FALSE(data.GetCell(round % 640, round, nullptr)) << round;
+    }
+}
+
 TEST(XYCGrid, NearestIsStrictlyInsideTheRadiusAndTiesKeepTheFirst) {
     VectorXYCData data;
     data.SetGridSize(100, 100, nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/line_clip.h"
 #include "graph/xyc_plotter.h"
 
 namespace {
@@ -142,6 +143,67 @@ TEST_F(PointPlotter, AJoinedSeriesOfOneColourSetsThePixelsOfEveryLineAndPoint) {
     }
 }
 
+// A joined series wandering far off the plot on every side, in long runs beyond one edge and across corners, sets
+// the pixels of its segments as each is clipped on its own (the clipped part from the clip's end point, as drawn
+// one line at a time) and of its points inside.
+TEST_F(PointPlotter, AJoinedSeriesFarOffThePlotDrawsEverySegmentAsClippedAlone) {
+    std::vector<float> xs, ys;
+    unsigned seed = 7;
+    auto next = [&seed](float low, float high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + (high - low) * float((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int i = 0; i < 600; ++i) {
+        // Runs of steps beyond one edge, then jumps anywhere, some inside.
+        const bool jump = i % 23 == 0;
+        const float lastX = xs.empty() ? 50.0f : xs.back(), lastY = ys.empty() ? 50.0f : ys.back();
+        xs.push_back(jump ? next(-80, 180) : lastX + next(-9, 9));
+        ys.push_back(jump ? next(-80, 180) : lastY + next(-9, 9));
+    }
+    data.x = xs;
+    data.y = ys;
+    data.single = RGB(0, 0, 200);
+    data.flags = kXYCJoin;
+    data.changed = true;
+    Canvas drawn(120, 120), expected(120, 120);
+    Draw(drawn);
+
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 200));
+    HGDIOBJ old = ::SelectObject(expected.dc, pen);
+    auto line = [&](int x1, int y1, int x2, int y2) {
+        ::MoveToEx(expected.dc, x1, y1, nullptr);
+        ::LineTo(expected.dc, x2, y2);
+    };
+    int inside = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const double px = xs[i], py = ys[i];
+        const bool in = px >= 0 && px < 100 && py >= 0 && py < 99;
+        if (in) {
+            ::SetPixel(expected.dc, int(px), int(py), RGB(0, 0, 200));
+            ++inside;
+        }
+        if (i == 0)
+            continue;
+        const double qx = xs[i - 1], qy = ys[i - 1];
+        const bool previousIn = qx >= 0 && qx < 100 && qy >= 0 && qy < 99;
+        if (in && previousIn) {
+            line(int(qx), int(qy), int(px), int(py));
+            continue;
+        }
+        ClipSegment segment{float(qx), float(qy), float(px), float(py), 1, 0, 100, 99};
+        if (ClipLine(segment)) {
+            if (segment.x2 == float(px) && segment.y2 == float(py))
+                line(int(segment.x1), int(segment.y1), int(px), int(py));
+            else
+                line(int(segment.x2), int(segment.y2), int(segment.x1), int(segment.y1));
+        }
+    }
+    ::SelectObject(expected.dc, old);
+    ::DeleteObject(pen);
+    ASSERT_GT(inside, 20);
+    EXPECT_EQ(drawn.Pixels(), expected.Pixels());
+}
+
 // A metafile keeps what the plotter asked for: the lines and points of a joined series call by call, as they play
 // back at any size.
 TEST_F(PointPlotter, AJoinedSeriesIntoAMetafileKeepsEveryLineAndPointCall) {
@@ -200,6 +262,44 @@ TEST_F(PointPlotter, EveryShapeBitDrawsItsGlyph) {
             EXPECT_EQ(calls[0].brushColor, RGB(255, 0, 0));
             EXPECT_EQ(canvas.Pixel(50, 40), RGB(255, 0, 0)) << std::hex << c.bit;
         }
+    }
+}
+
+// A series' filled glyphs, at any place and in any order, cover the pixels that each glyph's own polygon region
+// covers (the plotter moves one region from glyph to glyph).
+TEST_F(PointPlotter, FilledGlyphsCoverWhatEachGlyphsOwnRegionCovers) {
+    // Places on both sides of each other, overlapping, at the edges and beside the last one.
+    const std::vector<POINT> at = {{50, 40}, {12, 90}, {93, 7},  {51, 41}, {47, 38},
+                                   {5, 5},   {94, 94}, {30, 61}, {30, 61}};
+    for (DWORD bit : {kXYCFilledTriangleUp, kXYCFilledSquare, kXYCFilledDiamond, kXYCFilledTriangleDown}) {
+        data.x.clear();
+        data.y.clear();
+        for (const POINT& p : at) {
+            data.x.push_back(float(p.x) + 0.25f);
+            data.y.push_back(float(p.y) + 0.75f);
+        }
+        data.flags = kXYCGlyphs | bit;
+        data.changed = true;
+        Canvas drawn(120, 120), expected(120, 120);
+        Draw(drawn);
+        HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+        for (const POINT& p : at) {
+            const int x = p.x, y = p.y, f = 5;
+            std::vector<POINT> corners;
+            if (bit == kXYCFilledTriangleUp)
+                corners = {{x, y - f}, {x - f, y + f}, {x + f, y + f}};
+            else if (bit == kXYCFilledSquare)
+                corners = {{x - f, y - f}, {x + f, y - f}, {x + f, y + f}, {x - f, y + f}};
+            else if (bit == kXYCFilledDiamond)
+                corners = {{x - f, y}, {x, y + f}, {x + f, y}, {x, y - f}};
+            else
+                corners = {{x, y + f}, {x - f, y - f}, {x + f, y - f}};
+            HRGN region = ::CreatePolygonRgn(corners.data(), int(corners.size()), ALTERNATE);
+            ::FillRgn(expected.dc, region, red);
+            ::DeleteObject(region);
+        }
+        ::DeleteObject(red);
+        EXPECT_EQ(drawn.Pixels(), expected.Pixels()) << std::hex << bit;
     }
 }
 

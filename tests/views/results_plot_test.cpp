@@ -5,6 +5,7 @@
 #include "plot_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/locale_info.h"
 #include "core/module_texts.h"
@@ -156,6 +157,29 @@ TEST_F(ResultsPlots, EachDrawingFitsARunOnlyWhenItsPointsChanged) {
     EXPECT_GT(high, 250.0) << "the range follows the data";
     plot->GetDrawer()->RemoveRedrawReceiver(&watch);
     plot->GetDrawer()->RemoveDomainRangeReceiver(&watch);
+}
+
+// The doses are read once a drawing for all runs: an edited dose reaches every run at the next drawing.
+TEST_F(ResultsPlots, ADoseEditedBetweenDrawingsMovesThePointsOfEveryRun) {
+    OpenRecording();
+    FillDemo();
+    ShowColumns({2, 3, 4});
+    TirovaResultsPlot* plot = MakeResultsPlot();
+    const ResultsData& data = *doc->resultsData;
+    ASSERT_GE(data.curveSeries.size(), 3u);
+    EXPECT_FLOAT_EQ(data.curveSeries[2].x.at(4), float(std::log10(1e-7)));
+
+    doc->SetCellText(8, 1, L"2e-7");
+    Redraw(plot);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(data.curveSeries[size_t(k)].x.at(4), float(std::log10(2e-7))) << "run " << k;
+    EXPECT_EQ(plot->FitCount(), 6) << "every run's points changed";
+
+    // A dose that is no number drops that row from every run, in the series handed out alone too.
+    doc->SetCellText(8, 1, L"none");
+    const std::vector<Series> series = DrawSeries(plot);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(series[size_t(8 + k)].count, int(kDoses.size()) - 1) << "run " << k;
 }
 
 TEST_F(ResultsPlots, FittedParametersAreShownForEveryRunDrawnThenTheSelectedOneAndOnlyWhenTheyChanged) {

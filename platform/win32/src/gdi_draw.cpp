@@ -1,5 +1,6 @@
 // The drawing calls: lines, shapes, pixels, region painting and the user32 rectangle helpers. They convert
 // logical to device coordinates, log the call and hand the pixels to the painter.
+#include <climits>
 #include <algorithm>
 #include <cmath>
 
@@ -12,10 +13,21 @@ namespace Win32Gdi {
 namespace {
 
 std::vector<POINT> DevicePoints(const DcObject& dc, const POINT* apt, size_t n) {
-    std::vector<POINT> v;
-    v.reserve(n);
+    std::vector<POINT> v(n);
+    const DcState& s = dc.s;
+    if (s.mapMode == MM_TEXT) {
+        // Whole-pixel offsets, as ToDevice adds them; a point whose sum leaves the range goes through it.
+        const long long ox = (long long)s.viewportOrg.x - s.windowOrg.x;
+        const long long oy = (long long)s.viewportOrg.y - s.windowOrg.y;
+        for (size_t i = 0; i < n; ++i) {
+            const long long dx = apt[i].x + ox, dy = apt[i].y + oy;
+            v[i] = dx >= INT_MIN && dx <= INT_MAX && dy >= INT_MIN && dy <= INT_MAX ? POINT{(LONG)dx, (LONG)dy}
+                                                                                    : ToDevice(dc, apt[i].x, apt[i].y);
+        }
+        return v;
+    }
     for (size_t i = 0; i < n; ++i)
-        v.push_back(ToDevice(dc, apt[i].x, apt[i].y));
+        v[i] = ToDevice(dc, apt[i].x, apt[i].y);
     return v;
 }
 
@@ -271,7 +283,12 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
         return FALSE;
     RECT box = rgn->data.Box();
     Log(*dc, "FillRgn", {box.left, box.top, box.right, box.bottom}, {}, brush.get());
-    Painter::FillRegion(*dc, DeviceRegion(*dc, rgn->data), brush.get(), R2_COPYPEN);
+    // Where logical and device pixels coincide the region is filled as it is.
+    const POINT origin = ToDevice(*dc, 0, 0);
+    if (dc->s.mapMode == MM_TEXT && origin.x == 0 && origin.y == 0)
+        Painter::FillRegion(*dc, rgn->data, brush.get(), R2_COPYPEN);
+    else
+        Painter::FillRegion(*dc, DeviceRegion(*dc, rgn->data), brush.get(), R2_COPYPEN);
     return TRUE;
 }
 

@@ -1302,10 +1302,12 @@ bool CopyPixels(DcObject& dst, RECT d, DcObject& src, RECT s) {
         for (int y = t; y < b; ++y) {
             const auto* from = (const uint32_t*)(sdata + (size_t)(y - d.top + sy) * sstride) + (l - d.left + sx);
             uint32_t* to = out.Row(y) + l;
-            std::memmove(to, from, sizeof(uint32_t) * (size_t)(r - l));
+            // Onto ARGB32 the fourth byte is set in the same pass as the copy.
             if (opaque)
                 for (int x = 0; x < r - l; ++x)
-                    to[x] |= opaque;
+                    to[x] = from[x] | opaque;
+            else
+                std::memmove(to, from, sizeof(uint32_t) * (size_t)(r - l));
         }
     });
     return true;
