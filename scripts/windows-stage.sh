@@ -8,7 +8,8 @@
 # Steps: the module's hook-free tests (windows_tests.exe) against the real Win32, GDI and COM; then the host
 # program: `velmora.exe demo` against the Linux build's `velmora demo` (standard output, the text, XML and
 # document files byte for byte, the pictures pixel by pixel; OUT_DIR/demo-differences shows where pictures
-# differ), `velmora.exe selftest`, and a print step, which must fail clearly in a prefix without a printer.
+# differ), a session whose prompts of every kind both builds must answer alike, `velmora.exe selftest`, and a
+# print step, which must fail clearly in a prefix without a printer.
 set -uo pipefail
 build=$(realpath "$1")
 out=$(realpath -m "$2")
@@ -47,6 +48,26 @@ if [ -e "$out/analysis_view.pdf" ]; then
 fi
 CHECK
 
+# A session with prompts of every kind, run by both builds: the same output, the same exit status.
+cat > "$tmp/prompts-check.sh" <<'CHECK'
+out=$1/prompts-session
+script=$(realpath "$5")
+mkdir -p "$out"
+"$4" run "$script" > "$out/linux.txt" 2>&1
+echo "exit status $?" >> "$out/linux.txt"
+winscript="Z:${script//\//\\}"
+"$2" "$3" run "$winscript" > "$out/windows.raw" 2>&1
+echo "exit status $?" >> "$out/windows.raw"
+text=$(tr -d '\r' < "$out/windows.raw")
+printf '%s\n' "${text//"$winscript"/$script}" > "$out/windows.txt"
+if ! cmp -s "$out/linux.txt" "$out/windows.txt"; then
+  echo "velmora.exe answered the prompts of $script otherwise than velmora:"
+  diff "$out/linux.txt" "$out/windows.txt" | head -n 20
+  exit 1
+fi
+echo "the same output ($(wc -l < "$out/linux.txt") lines): $(tail -n 2 "$out/linux.txt" | head -n 1)"
+CHECK
+
 stage() {
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   wine="$1" out="$2" build="$3" linux="$4" scripts="$5" pictures="$6" checks="$7"
@@ -83,15 +104,17 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       "$winfolder" "$out/demo-windows"
     step demo_compare 120 bash "$scripts/compare-demo.sh" $pictures "$out/demo-linux" "$out/demo-linux" \
       "$out/demo-windows" "$winfolder" "$out/demo-differences"
+    step prompts_session 120 bash "$checks/prompts-check.sh" "$out" "$wine" "$build/velmora.exe" "$linux/app/velmora" \
+      "$scripts/../platform/windows/host_program/prompts_session.vs"
   else
-    echo "windows stage: demo FAILED: no Linux velmora in ${linux:-(no Linux build given)} to compare with"
+    echo "windows stage: demo and prompts_session FAILED: no Linux velmora in ${linux:-(no Linux build given)} to compare with"
     fail=1
   fi
   step selftest 180 "$wine" "$build/velmora.exe" selftest --seed 1
-  step print_without_printer 120 bash "$checks" "$out" "$wine" "$build/velmora.exe"
+  step print_without_printer 120 bash "$checks/print-check.sh" "$out" "$wine" "$build/velmora.exe"
   "$server" -k 2> /dev/null || true
   exit $fail
-' _ "$wine" "$out" "$build" "$linux" "$scripts" "$pictures" "$tmp/print-check.sh"
+' _ "$wine" "$out" "$build" "$linux" "$scripts" "$pictures" "$tmp"
 }
 stage
 code=$?

@@ -1,17 +1,19 @@
 // Keys and mouse of the host program's session driver: real input through SendInput, into the window the user
 // works in (it is brought to the foreground first).
+#include "modal_dialogs.h"
 #include "prompt_hooks.h"
 #include "win32_test.h"
 
 namespace Win32Test {
 namespace {
 
-// Waits (bounded) until input that SendInput queued has reached this thread, then delivers it.
+// Waits (bounded) until input that SendInput queued has reached this thread, then delivers it and what it
+// causes: the thread itself makes those messages, so a short quiet period suffices.
 void DeliverInput() {
     const DWORD start = GetTickCount();
     while (!(HIWORD(GetQueueStatus(QS_INPUT))) && GetTickCount() - start < 250)
         MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_INPUT, MWMO_INPUTAVAILABLE);
-    PumpUntilIdle();
+    Driver::Pump(5);
 }
 
 void Send(INPUT* inputs, UINT count) {

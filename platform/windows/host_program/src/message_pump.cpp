@@ -36,9 +36,12 @@ HWND ActiveModalDialog() {
 
 namespace {
 
-// How long the queue must stay empty to count as idle: input that SendInput made and messages that Windows posts
-// on its own (activation, focus, paints after a move) arrive a little later than the call that caused them.
+// How long the queue must stay empty to count as idle once something moved: messages that Windows posts on its
+// own (activation, focus, paints after a move) arrive a little later than the call that caused them.
 constexpr DWORD kQuietMs = 25;
+// A queue that is empty from the start is asked only this long: a step that delivered nothing caused nothing
+// (the driver's input calls wait for their input to arrive before they pump).
+constexpr DWORD kEmptyQuietMs = 3;
 // No pump runs longer than this, whatever keeps the queue busy (a window that never validates, a fast timer).
 constexpr DWORD kPumpLimitMs = 10000;
 // Everything but timers wakes the wait: a repeating timer alone does not keep the pump going.
@@ -66,18 +69,26 @@ bool DeliverQueued(int& delivered, DWORD start) {
 
 } // namespace
 
-int PumpUntilIdle() {
-    Driver::EnsurePromptHooks();
+namespace Driver {
+
+int Pump(DWORD quietMs) {
+    EnsurePromptHooks();
     const DWORD start = GetTickCount();
     int delivered = 0;
-    while (DeliverQueued(delivered, start)) {
-        if (MsgWaitForMultipleObjectsEx(0, nullptr, kQuietMs, kWakeMask, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT)
+    if (!DeliverQueued(delivered, start))
+        return delivered;
+    DWORD quiet = delivered ? quietMs : std::min(quietMs, kEmptyQuietMs);
+    while (MsgWaitForMultipleObjectsEx(0, nullptr, quiet, kWakeMask, MWMO_INPUTAVAILABLE) != WAIT_TIMEOUT) {
+        if (!DeliverQueued(delivered, start) || GetTickCount() - start > kPumpLimitMs)
             break;
-        if (GetTickCount() - start > kPumpLimitMs)
-            break;
+        quiet = quietMs;
     }
     return delivered;
 }
+
+} // namespace Driver
+
+int PumpUntilIdle() { return Driver::Pump(kQuietMs); }
 
 void AdvanceTime(DWORD ms) {
     const DWORD start = GetTickCount();

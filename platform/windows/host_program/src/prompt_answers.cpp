@@ -7,6 +7,7 @@
 #include "prompt_hooks.h"
 #include "win32_test.h"
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -51,10 +52,10 @@ Answer* Next(PromptKind kind, const std::wstring& text) {
     return a.expect.empty() || text.find(a.expect) != std::wstring::npos ? &a : nullptr;
 }
 
-std::wstring ClassOf(HWND hwnd) {
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
+bool IsClass(HWND hwnd, const wchar_t* name) {
+    wchar_t actual[64] = {};
+    GetClassNameW(hwnd, actual, 64);
+    return lstrcmpiW(actual, name) == 0;
 }
 
 std::wstring TextOf(HWND hwnd) {
@@ -66,9 +67,13 @@ std::wstring TextOf(HWND hwnd) {
 }
 
 bool IsMessageBox(HWND box) {
-    // A message box is user32's own dialog; the module's dialogs come from the module's resources.
-    return HINSTANCE(GetWindowLongPtrW(box, GWLP_HINSTANCE)) == GetModuleHandleW(L"user32.dll") ||
-           GetDlgItem(box, 0xFFFF) != nullptr;
+    // A message box is the system's own dialog (Wine gives it no instance, Windows user32's) with its text in a
+    // static control of id 0xFFFF; the module's and the host's dialogs come from their DLLs' resources, where
+    // 0xFFFF is the id of every label.
+    const HINSTANCE instance = HINSTANCE(GetWindowLongPtrW(box, GWLP_HINSTANCE));
+    HWND text = GetDlgItem(box, 0xFFFF);
+    return (!instance || instance == GetModuleHandleW(L"user32.dll") || instance == GetModuleHandleW(nullptr)) &&
+           text && IsClass(text, L"Static");
 }
 
 bool IsSaveAs(HWND dialog) {
@@ -91,7 +96,7 @@ void DescribeMessageBox(HWND box, PromptRecord& rec) {
     std::wstring longest;
     UINT icon = 0;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) != L"Static")
+        if (!IsClass(child, L"Static"))
             continue;
         if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             HICON shown = HICON(SendMessageW(child, STM_GETICON, 0, 0));
@@ -242,13 +247,25 @@ void AnswerWindow(HWND window) {
         AnswerDialog(window);
 }
 
-// Runs inside the prompt's modal loop; a prompt that comes up while one is answered gets a timer of its own.
+// Runs inside the prompt's modal loop; a prompt that comes up while one is answered gets a timer of its own. A
+// dialog can be active before it is shown (its modal loop shows it once its queue is first empty, later when the
+// machine is busy): it is answered once it shows.
 void CALLBACK AnswerWaiting(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
+    std::vector<HWND> hidden;
     while (!P().waiting.empty()) {
         HWND window = P().waiting.front();
         P().waiting.erase(P().waiting.begin());
-        AnswerWindow(window);
+        if (!IsWindow(window))
+            continue;
+        if (!IsWindowVisible(window))
+            hidden.push_back(window);
+        else
+            AnswerWindow(window);
+    }
+    if (!hidden.empty()) {
+        P().waiting.insert(P().waiting.end(), hidden.begin(), hidden.end());
+        SetTimer(nullptr, 0, 10, AnswerWaiting);
     }
 }
 
@@ -347,19 +364,21 @@ void CALLBACK MenuTick(HWND, UINT, UINT_PTR timer, DWORD) {
 LRESULT CALLBACK PromptWatch(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         HWND window = HWND(wParam);
-        if (ClassOf(window) == L"#32770" && !P().answered.count(window)) {
+        if (IsClass(window, L"#32770") && !P().answered.count(window)) {
             P().answered.insert(window);
             P().waiting.push_back(window);
             SetTimer(nullptr, 0, 10, AnswerWaiting);
         }
     } else if (code == HCBT_CREATEWND) {
         HWND window = HWND(wParam);
-        if (ClassOf(window) == L"#32768") {
+        if (IsClass(window, L"#32768")) {
             P().menuWindow = window;
             SetTimer(nullptr, 0, 20, MenuTick);
         }
     } else if (code == HCBT_DESTROYWND) {
         P().answered.erase(HWND(wParam));
+        auto& waiting = P().waiting;
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), HWND(wParam)), waiting.end());
         if (P().menuWindow == HWND(wParam))
             P().menuWindow = nullptr;
     }
