@@ -29,6 +29,38 @@ void StoreLE32(unsigned char* b, ULONG v) {
     b[3] = BYTE(v >> 24);
 }
 
+// Leaves target on the shared empty text; one that is already there (every new table cell) is left alone, which
+// spares the counting of a temporary.
+void MakeEmpty(String& target) {
+    if (target.GetIQorString() != String::EmptyRep())
+        target = String();
+}
+
+// Texts of at most this many stored code units are decoded on the stack.
+constexpr unsigned kShortTextUnits = 256;
+
+// The text of n stored UTF-16LE code units (terminator included), n <= kShortTextUnits, into target.
+void DecodeShortText(const unsigned char* bytes, unsigned n, String& target) {
+    // Most stored texts of a table are empty: the terminator alone.
+    if (n == 0 || (n == 1 && bytes[0] == 0 && bytes[1] == 0)) {
+        MakeEmpty(target);
+        return;
+    }
+    char16_t units[kShortTextUnits];
+    for (unsigned i = 0; i < n; ++i)
+        units[i] = Utf16LEUnit(bytes, i);
+    const std::size_t textUnits = (n > 0 && units[n - 1] == 0) ? n - 1 : n;
+    wchar_t text[kShortTextUnits];
+    // The text ends at its first 0, as a string made from characters does.
+    const std::size_t decoded = FromUtf16(units, textUnits, text);
+    const std::size_t length = std::find(text, text + decoded, L'\0') - text;
+    // The new text's representation goes straight into the target: no temporary string to count.
+    if (length == 0)
+        MakeEmpty(target);
+    else
+        target.AdoptRep(QorString::StringRep::Create(text, uint32_t(length)));
+}
+
 } // namespace
 
 BinStream::~BinStream() {
@@ -162,25 +194,13 @@ bool BinIStream::ReadGrowing(unsigned long long count, std::vector<unsigned char
 void BinIStream::ReadUtf16Text(String& target, unsigned n) {
     RequireBytesLeft(2ull * n);
     // Short texts (nearly every stored one) are decoded on the stack: only the string itself is allocated.
-    constexpr unsigned kShortUnits = 256;
-    if (n <= kShortUnits) {
-        unsigned char shortBytes[2 * kShortUnits];
+    if (n <= kShortTextUnits) {
+        unsigned char shortBytes[2 * kShortTextUnits];
         if (n && GetBytes(shortBytes, 2 * n) < 2 * n) {
-            target = String();
+            MakeEmpty(target);
             return;
         }
-        // Most stored texts of a table are empty: the terminator alone.
-        if (n == 0 || (n == 1 && shortBytes[0] == 0 && shortBytes[1] == 0)) {
-            target = String();
-            return;
-        }
-        char16_t shortUnits[kShortUnits];
-        for (unsigned i = 0; i < n; ++i)
-            shortUnits[i] = Utf16LEUnit(shortBytes, i);
-        const std::size_t shortTextUnits = (n > 0 && shortUnits[n - 1] == 0) ? n - 1 : n;
-        wchar_t shortText[kShortUnits];
-        const std::size_t length = FromUtf16(shortUnits, shortTextUnits, shortText);
-        target = String(shortText, int(length));
+        DecodeShortText(shortBytes, n, target);
         return;
     }
     std::vector<unsigned char> bytes;
@@ -209,32 +229,78 @@ void BinIStream::ReadAnsiText(String& target, unsigned n) {
     target = String(reinterpret_cast<const char*>(bytes.data()));
 }
 
-void BinIStream::ReadString(String& target) {
-    unsigned n = 0;
-    bool utf16 = false;
+bool BinIStream::ReadStringHeader(unsigned& n, bool& utf16) {
+    n = 0;
+    utf16 = false;
     if (m_version < kFirstCountedStringVersion) {
         n = ReadUInt32();
         if (n > kMaxOldStringBytes)
             ThrowXQor(QOR_E_CORRUPT_DATA);
     } else {
-        const unsigned marker = ReadUInt32();
-        n = ReadUInt32();
-        const unsigned check = ReadUInt32();
+        unsigned marker, check;
+        unsigned char header[12];
+        if (TakeInline(header, sizeof header)) {
+            marker = LoadLE32(header);
+            n = LoadLE32(header + 4);
+            check = LoadLE32(header + 8);
+        } else {
+            marker = ReadUInt32();
+            n = ReadUInt32();
+            check = ReadUInt32();
+        }
         if (unsigned(n + check) != 0)
             ThrowXQor(QOR_E_CORRUPT_DATA);
         utf16 = (marker & 0x80000000u) != 0;
     }
-    if (!IsGood()) {
-        target = String();
-        return;
-    }
+    if (!IsGood())
+        return false;
     // Room for n + 1 characters would wrap.
     if (n == 0xFFFFFFFFu)
         ThrowXQor(QOR_E_CORRUPT_DATA);
+    return true;
+}
+
+void BinIStream::ReadString(String& target) {
+    unsigned n = 0;
+    bool utf16 = false;
+    if (!ReadStringHeader(n, utf16)) {
+        target = String();
+        return;
+    }
     if (utf16)
         ReadUtf16Text(target, n);
     else
         ReadAnsiText(target, n);
+}
+
+void BinIStream::StoredText::MakeString(String& target) const {
+    if (m_units)
+        DecodeShortText(m_bytes, m_units, target);
+    else if (m_read)
+        target = *m_read;
+    else
+        MakeEmpty(target);
+}
+
+void BinIStream::ReadString(StoredText& text) {
+    text.m_units = 0;
+    text.m_read.reset();
+    unsigned n = 0;
+    bool utf16 = false;
+    if (!ReadStringHeader(n, utf16))
+        return; // the empty text
+    if (!utf16 || n == 0 || n > StoredText::kShortUnits) {
+        String& read = text.m_read.emplace();
+        if (utf16)
+            ReadUtf16Text(read, n);
+        else
+            ReadAnsiText(read, n);
+        return;
+    }
+    RequireBytesLeft(2ull * n);
+    if (GetBytes(text.m_bytes, 2 * n) < 2 * n)
+        return; // the empty text
+    text.m_units = n;
 }
 
 HRESULT BinIStream::QueryInterface(REFIID, void** object) {

@@ -7,16 +7,14 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <streambuf>
 #include <vector>
 
 #include <windows.h>
 
 #include "base/iqor_string.h"
-
-namespace Qor {
-class String;
-}
+#include "base/qor_string.h"
 
 // Two 32-bit words stored first word first.
 struct QorWordPair {
@@ -170,6 +168,11 @@ public:
     }
     // Raw bytes; a short read sets the state.
     void ReadBytes(char* data, unsigned count);
+    // The next count bytes in one copy when the stream is good and its buffer's get area holds them all (the
+    // fixed fields of a record); false, with nothing taken, otherwise: the caller then reads field by field.
+    bool TakeInline(void* data, std::size_t count) {
+        return m_state == kGood && m_inline && m_inline->TakeInline(data, count);
+    }
     // Eight bytes into d; after a short read, or on a bad stream, d is unspecified.
     void ReadDouble(double& d) {
         unsigned char b[8];
@@ -191,6 +194,27 @@ public:
     // or a count that cannot fit the rest of the stream throws XQor 0xA0048203; a bad stream or a short read of
     // the characters leaves the target empty.
     void ReadString(String& target);
+
+    // A stored string taken from the stream but made into a string only when asked: a reader that replaces some
+    // texts anyway spares their decoding. Short UTF-16 texts wait as their stored bytes; any other string is
+    // read at once.
+    class StoredText {
+    public:
+        StoredText() = default;
+        StoredText(const StoredText&) = delete;
+        StoredText& operator=(const StoredText&) = delete;
+        // The text ReadString would have given the target when the string was read.
+        void MakeString(String& target) const;
+
+    private:
+        friend class BinIStream;
+        static constexpr unsigned kShortUnits = 256;
+        unsigned m_units = 0; // stored code units waiting in m_bytes; 0 when m_read holds the text
+        unsigned char m_bytes[2 * kShortUnits];
+        std::optional<String> m_read; // the text of a string read at once; neither: the empty text
+    };
+    // Reads a string as ReadString does (the same bytes, the same refusals) into text, for MakeString later.
+    void ReadString(StoredText& text);
 
     // Refuses with XQor 0xA0048203 a stored count of bytes that cannot fit the rest of the stream, for readers
     // that allocate by a count they read. Does nothing when the stream cannot tell how much it holds.
@@ -248,6 +272,9 @@ private:
     void ReadDoubleBuffered(double& d);
     // Reads count bytes into bytes, which grows only as the data arrives; false on a short read.
     bool ReadGrowing(unsigned long long count, std::vector<unsigned char>& bytes);
+    // Reads a string's header: its count and whether it is UTF-16; false on a bad stream. Refuses what
+    // ReadString refuses.
+    bool ReadStringHeader(unsigned& n, bool& utf16);
     // Reads n UTF-16 code units (terminator included) into the target.
     void ReadUtf16Text(String& target, unsigned n);
     // Reads n ANSI bytes (terminator included) into the target.

@@ -63,6 +63,116 @@ bool ExpandShortest(double v, int keep, Digits& d) {
     return !(d.count == keep + 1 && d.digit[keep] == '5');
 }
 
+#ifdef __SIZEOF_INT128__
+using Wide = unsigned __int128;
+
+constexpr int kMostExactDigits = 17;
+
+struct PowersOfTen {
+    Wide power[39]; // 10^38 is the largest in 128 bits
+    constexpr PowersOfTen() : power() {
+        power[0] = 1;
+        for (int n = 1; n < 39; ++n)
+            power[n] = power[n - 1] * 10;
+    }
+};
+constexpr PowersOfTen kPowersOfTen;
+
+// "00" to "99".
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int n = 0; n < 100; ++n) {
+            text[2 * n] = char('0' + n / 10);
+            text[2 * n + 1] = char('0' + n % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
+// 10^n for 0 <= n <= 38.
+Wide PowerOfTen(int n) { return kPowersOfTen.power[n]; }
+
+// |v| rounded to `keep` significant digits, ties away from zero, in integer arithmetic: |v| is m * 2^e exactly,
+// so |v| * 10^s is the fraction m * 10^s / 2^-e (or m * 2^e / 10^-s), whose quotient and remainder decide the
+// rounding without any decimal expansion. For normal values whose fraction fits 128 bits - every magnitude a
+// table or a fit shows - and up to 17 digits; false, with d untouched, otherwise.
+bool ExpandExact(double v, int keep, Digits& d) {
+    if (keep > kMostExactDigits)
+        return false;
+    unsigned long long bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int field = int((bits >> 52) & 0x7FF);
+    if (field == 0 || field == 0x7FF)
+        return false; // zero, subnormal or not finite
+    const Wide m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const int e = field - 1075; // |v| = m * 2^e, 2^52 <= m < 2^53
+    // floor(log10 2^k) for |v| in [2^k, 2^(k+1)) (78913 / 2^18 gives it exactly for every normal k): the
+    // exponent of |v| or one less.
+    int exponent = int(((long long)(field - 1023) * 78913) >> 18);
+    const Wide top = PowerOfTen(keep), bottom = PowerOfTen(keep - 1); // keep digits lie in [bottom, top)
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int s = keep - 1 - exponent;
+        if (s > 22 || s < -38)
+            return false; // 10^s * m would not fit; 10^38 is the largest power in 128 bits
+        // |v| * 10^s = numerator / denominator, or numerator / 2^shift.
+        Wide numerator = s >= 0 ? m * PowerOfTen(s) : m; // below 2^53 * 10^22 < 2^127
+        Wide denominator = s >= 0 ? 1 : PowerOfTen(-s);
+        int shift = 0;
+        if (e >= 0) {
+            if (e > 126 || (numerator >> (127 - e)) != 0)
+                return false;
+            numerator <<= e;
+        } else if (denominator == 1) {
+            if (-e > 126)
+                return false;
+            shift = -e;
+        } else {
+            if (-e > 126 || (denominator >> (127 + e)) != 0)
+                return false;
+            denominator <<= -e;
+        }
+        Wide quotient, remainder, half;
+        if (shift > 0) {
+            quotient = numerator >> shift;
+            remainder = numerator & ((Wide(1) << shift) - 1);
+            half = Wide(1) << (shift - 1);
+        } else {
+            quotient = numerator / denominator;
+            remainder = numerator % denominator;
+            half = denominator - remainder; // remainder >= half: 2 * remainder >= denominator
+        }
+        // Before rounding the quotient has keep digits exactly when the exponent is right.
+        if (quotient >= top) {
+            ++exponent;
+            continue;
+        }
+        if (remainder >= half)
+            ++quotient;
+        if (quotient == top) {
+            quotient = bottom; // 9.995 to 3 digits: 10.0
+            ++exponent;
+        }
+        // Two digits a division, from the last.
+        unsigned long long q = (unsigned long long)quotient;
+        int i = keep;
+        for (; i >= 2; i -= 2, q /= 100) {
+            const unsigned pair = unsigned(q % 100);
+            d.digit[i - 2] = kDigitPairs.text[2 * pair];
+            d.digit[i - 1] = kDigitPairs.text[2 * pair + 1];
+        }
+        if (i == 1)
+            d.digit[0] = char('0' + q);
+        d.count = keep;
+        d.exponent = exponent;
+        return true;
+    }
+    return false;
+}
+#else
+bool ExpandExact(double, int, Digits&) { return false; }
+#endif
+
 // Digits enough to round |v| to `keep` significant digits exactly as the full expansion would: 20 guard digits
 // decide every case but a "5" followed by zeros only, which may be a true tie or a rounded-up tail; that case
 // takes all the digits.
@@ -71,7 +181,7 @@ void Expand(double v, Digits& d, int keep = kAllDigits) {
         ExpandWith(v, kAllDigits, d);
         return;
     }
-    if (ExpandShortest(v, keep, d))
+    if (ExpandExact(v, keep, d) || ExpandShortest(v, keep, d))
         return;
     ExpandWith(v, keep + 20, d);
     if (d.count > keep && d.digit[keep] == '5' &&

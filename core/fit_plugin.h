@@ -6,6 +6,8 @@
 
 #include <lmmin.h>
 
+#include <vector>
+
 namespace ExtLib {
 
 // Borrows the doses x, the responses y and the model; they must outlive the plugin.
@@ -23,7 +25,8 @@ private:
     const FitVector& x;
     const FitVector& y;
     const FunctionBase& model;
-    FitVector parameters; // the minimiser's current parameters as the model takes them, refilled per evaluation
+    std::vector<double> logDoses; // log10 of each dose, taken once for the many evaluations
+    FitVector parameters;         // the minimiser's current parameters as the model takes them, refilled per evaluation
 };
 
 } // namespace ExtLib

@@ -3,6 +3,8 @@
 
 #include "core/fit_vector.h"
 
+#include <cstddef>
+
 namespace ExtLib {
 
 class FunctionBase {
@@ -20,6 +22,17 @@ public:
     virtual void Derivatives(double x, const FitVector& params, FitVector& d) const = 0;
 
     virtual ~FunctionBase() = default;
+
+    // values[i] = Value(x[i], params) for count doses, for a caller that also holds logDoses[i] = log10 x[i], as the
+    // fit does for the doses it evaluates many times over: a model in log dose takes those instead of the logarithm.
+    virtual void Values(const double* x, const double* logDoses, std::size_t count, const FitVector& params,
+                        double* values) const;
 };
+
+inline void FunctionBase::Values(const double* x, const double*, std::size_t count, const FitVector& params,
+                                 double* values) const {
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = Value(x[i], params);
+}
 
 } // namespace ExtLib

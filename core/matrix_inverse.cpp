@@ -1,6 +1,7 @@
 #include "core/matrix_inverse.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -96,19 +97,28 @@ void SolveLU(const NormalMatrix& a, const std::size_t* pivot, double* b) {
 
 void InvertMatrix(NormalMatrix& a) {
     const std::size_t n = a.size();
-    std::vector<std::size_t> pivot(n);
-    // Work space: the row scales, one column of the inverse, then the inverse row by row (a holds the decomposition
-    // until every column is solved).
-    std::vector<double> work(2 * n + n * n);
-    double* const scale = work.data();
+    // Work space: the pivots; the row scales, one column of the inverse, then the inverse row by row (a holds the
+    // decomposition until every column is solved). A fit's normal matrix is at most 4 by 4, and a fit is cheap
+    // enough for two allocations to show, so that size keeps its work space on the stack.
+    constexpr std::size_t onStack = 4;
+    std::array<std::size_t, onStack> pivotOnStack;
+    std::array<double, 2 * onStack + onStack * onStack> workOnStack;
+    std::vector<std::size_t> pivotOnHeap;
+    std::vector<double> workOnHeap;
+    if (n > onStack) {
+        pivotOnHeap.resize(n);
+        workOnHeap.resize(2 * n + n * n);
+    }
+    std::size_t* const pivot = n > onStack ? pivotOnHeap.data() : pivotOnStack.data();
+    double* const scale = n > onStack ? workOnHeap.data() : workOnStack.data();
     double* const column = scale + n;
     double* const inverse = column + n;
 
-    DecomposeLU(a, pivot.data(), scale);
+    DecomposeLU(a, pivot, scale);
     for (std::size_t c = 0; c < n; ++c) {
         std::fill(column, column + n, 0.0);
         column[c] = 1.0;
-        SolveLU(a, pivot.data(), column);
+        SolveLU(a, pivot, column);
         for (std::size_t i = 0; i < n; ++i)
             inverse[i * n + c] = column[i];
     }

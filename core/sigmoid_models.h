@@ -17,6 +17,8 @@ public:
     void InitialGuess(const FitVector& x, const FitVector& y, FitVector& params) const override;
     double Value(double x, const FitVector& params) const override;
     void Derivatives(double x, const FitVector& params, FitVector& d) const override;
+    void Values(const double* x, const double* logDoses, std::size_t count, const FitVector& params,
+                double* values) const override;
 };
 
 // Hill slope fitted; starts at 1.0.

@@ -1,6 +1,4 @@
 // The Table View part of the document stream: version, counts, cell records column by column, end marker.
-#include <cwchar>
-
 #include "base/number_text.h"
 #include "base/xqor.h"
 #include "core/table_view_data.h"
@@ -23,8 +21,7 @@ unsigned long long MinimumRecordBytes(unsigned version) {
     return common + 2 * 28;
 }
 
-// The text a response cell shows for its result, written over the stored text where that has the room: the
-// stored one is only replaced, and a table has a text per cell.
+// The text a response cell shows for its result, in place of the stored one (which the load does not decode).
 void SetResultText(TableViewElem& cell, int significantFigures, bool scientific) {
     wchar_t shown[64];
     if (DoubleTextRoom(significantFigures) > sizeof shown / sizeof shown[0]) {
@@ -32,8 +29,7 @@ void SetResultText(TableViewElem& cell, int significantFigures, bool scientific)
         return;
     }
     const std::size_t n = WriteDoubleText(shown, cell.result, significantFigures, scientific);
-    Qor::String::WriteBuffer buffer = cell.text.GetBuffer(unsigned(n));
-    std::wmemcpy(buffer.get(), shown, n);
+    cell.text.AdoptRep(QorString::StringRep::Create(shown, uint32_t(n)));
 }
 
 } // namespace
@@ -82,7 +78,8 @@ HRESULT TableViewData::LoadTableData(Qor::BinIStream& in, bool reduced, int sign
         try {
             for (unsigned r = 0; r < rows && in.IsGood(); ++r) {
                 TableViewElem& cell = column.Append();
-                cell.Read(in, version);
+                // A response text that the result's own text replaces is not decoded.
+                cell.Read(in, version, true);
                 if (cell.hasResponse && !(cell.result == 0.0))
                     SetResultText(cell, significantFigures, scientific);
                 // After the text is final: a dose is always the number its cell shows.

@@ -36,7 +36,9 @@ public:
     void Write(Qor::BinOStream& out) const;
     // A stored record of table data version `version` (1 to 4): records before version 2 end after hasResponse,
     // version 2 carries three discarded values there, versions 3 and 4 the two baseline records.
-    void Read(Qor::BinIStream& in, unsigned version);
+    // With resultTextReplaced the caller replaces text whenever hasResponse is set and result is not 0.0 after the
+    // read: such a stored text is read past without being decoded (any other text is read as usual).
+    void Read(Qor::BinIStream& in, unsigned version, bool resultTextReplaced = false);
 
     // The response drivers: each reads the cell's channel over its window through the host and stores the
     // method's result; false when no reader could be opened or the dose-mark sample could not be read.
@@ -61,6 +63,8 @@ public:
     BYTE hasResponse = 0;
 
 private:
+    // The record's fields in order; the text goes into storedText when one is given.
+    void ReadRecord(Qor::BinIStream& in, unsigned version, Qor::BinIStream::StoredText* storedText);
     bool RunDriver(ITrazelDocument* doc, Plugin& accumulator, bool subtract);
 };
 

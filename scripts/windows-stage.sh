@@ -93,6 +93,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   step wineboot 240 "$wine" wineboot -i
   # Without a window manager a managed window waits for one on every show; unmanaged windows do not.
   "$wine" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f > /dev/null 2>&1
+  # The interface fonts and system colours the Linux stand-ins draw with, so that pictures compare.
+  step wine-prefix 60 bash "$scripts/wine-prefix.sh" "$WINEPREFIX"
   "$server" -p 2> /dev/null || true
   step windows_tests 300 "$wine" "$build/windows_tests.exe" --gtest_brief=1
   # The host program: its demo, made by both builds into folders of their own, then compared.

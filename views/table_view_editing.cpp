@@ -135,8 +135,12 @@ HRESULT TirovaTableView::OnCellEdited(ULONG flags, LONG r, ULONG c, IQorString* 
         if (r > 3 && !editText.Trimmed().IsEmpty()) {
             std::wistringstream in(editText.wstr());
             double value = 0;
-            if (!(in >> value))
-                value = 0;
+            // The text has a number's form, so the read fails only past the range of double ("1e999"): storing
+            // the 0 the stream leaves would put the responses under another dose.
+            if (!(in >> value)) {
+                ShowMessage(IDS_DOSE_NOT_NUMBER, IDS_DOSE_NOT_POSITIVE_CAPTION, MB_ICONERROR | MB_OK);
+                return S_OK;
+            }
             std::wostringstream out;
             out << value;
             editText = Qor::String(out.str());

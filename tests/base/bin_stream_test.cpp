@@ -159,6 +159,20 @@ TEST(BinStreamFormat, CurrentFormWithoutTerminatorOrWithAnsiMarker) {
     EXPECT_TRUE(ansi.in.IsGood());
 }
 
+TEST(BinStreamFormat, AZeroInsideAStoredTextEndsIt) {
+    // The text is what a C string of the units shows; the units behind the 0 are read and dropped.
+    Reader r(Cat({kHeader20, CountedString(0x80000001, 5, 0xFFFFFFFB, {'a', 0, 'b', 0, 0, 0, 'c', 0, 0, 0}),
+                  CountedString(0x80000001, 3, 0xFFFFFFFD, {0, 0, 'c', 0, 0, 0}), Le32(0x1234)}));
+    Qor::String s(L"previous");
+    r.in.ReadString(s);
+    EXPECT_EQ(s.Length(), 2u);
+    EXPECT_EQ(s.wstr(), L"ab");
+    r.in.ReadString(s);
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_EQ(s.GetIQorString(), Qor::String().GetIQorString()); // the shared empty text
+    EXPECT_EQ(r.in.ReadUInt32(), 0x1234u);
+}
+
 TEST(BinStreamFormat, OldFormStringsBeforeVersionTen) {
     // Headerless (version 1): count and ANSI bytes.
     Reader headerless(Cat({Le32(3), {'a', 'b', 0x80}, Le32(0)}));

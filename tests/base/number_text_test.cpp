@@ -224,6 +224,43 @@ TEST_F(NumberTextTest, DigitsAreTheExactValueRoundedWhateverTheirShortestForm) {
         }
 }
 
+// Where the digits come from integer arithmetic on the binary value, its edges: each side of every power of ten
+// (the decimal exponent is estimated from the binary one), magnitudes where the scaled value stops fitting 128
+// bits, integers beyond 2^53, and values that round up to the next power of ten.
+TEST_F(NumberTextTest, DigitsAreExactAtTheEdgesOfEveryMagnitude) {
+    std::vector<double> values;
+    for (int k = -40; k <= 40; ++k) {
+        const double power = std::pow(10.0, double(k));
+        for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), 9.5 * power / 10,
+                         9.9995 * power, 0.99995 * power, 5.0 * power / 10})
+            values.push_back(v);
+    }
+    for (int e = -140; e <= 140; ++e) {
+        values.push_back(std::ldexp(1.0, e));
+        values.push_back(std::ldexp(1.0, e) * 1.5);
+        values.push_back(std::nextafter(std::ldexp(1.0, e), 0.0));
+    }
+    unsigned long long state = 0x2545F4914F6CDD1Dull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        // Any mantissa at binary exponents from 2^-100 to 2^100.
+        const unsigned long long mantissa = (next() & ((1ull << 52) - 1)) | (1ull << 52);
+        values.push_back(std::ldexp(double(mantissa), int(next() % 201) - 152));
+    }
+    for (const double v : values)
+        for (int p = 1; p <= 17; ++p) {
+            const std::wstring shown = D(v, p, true);
+            if (shown != ExactScientific(v, p))
+                FAIL() << "value " << std::setprecision(17) << v << " at " << p << " digits shows "
+                       << std::string(shown.begin(), shown.end());
+        }
+}
+
 TEST_F(NumberTextTest, NonFiniteValues) {
     for (bool sci : {false, true}) {
         EXPECT_EQ(L"infinity", D(std::numeric_limits<double>::infinity(), 4, sci));

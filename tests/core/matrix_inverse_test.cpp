@@ -55,6 +55,19 @@ TEST(InvertMatrix, InvertsWellConditionedMatrices) {
     const NormalMatrix normalBefore = normal;
     InvertMatrix(normal);
     ExpectMatrixNear(Multiply(normalBefore, normal), Identity(4), 1e-12);
+
+    // Larger than any fit's, with row exchanges: the inversion sizes its work space to the matrix.
+    for (std::size_t n : {5, 6, 9}) {
+        NormalMatrix big(n, std::vector<double>(n, 0.0));
+        for (std::size_t i = 0; i < n; ++i) {
+            big[i][(i + 1) % n] = 4.0 + static_cast<double>(i); // the dominant entry off the diagonal
+            big[i][i] = 1.0;
+            big[i][(i + 2) % n] += 0.5;
+        }
+        const NormalMatrix bigBefore = big;
+        InvertMatrix(big);
+        ExpectMatrixNear(Multiply(bigBefore, big), Identity(n), 1e-13);
+    }
 }
 
 TEST(InvertMatrix, RowOfZerosIsSingular) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -143,4 +145,71 @@ TEST(SigmoidModels, InitialGuess) {
         EXPECT_DOUBLE_EQ(p4[2], c.logEC50);
         EXPECT_EQ(p4[3], 1.0);
     }
+}
+
+namespace {
+
+// Only Value of its own: the many-dose evaluation falls back to it.
+class ValueOnlyModel : public ExtLib::FunctionBase {
+public:
+    int NumParams() const override { return 2; }
+    void InitialGuess(const FitVector&, const FitVector&, FitVector&) const override {}
+    double Value(double x, const FitVector& p) const override { return p[0] + p[1] * x; }
+    void Derivatives(double, const FitVector&, FitVector&) const override {}
+};
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+} // namespace
+
+// The fit evaluates all doses at once over their logarithms; each value must be Value's to the bit, and a model
+// without a log-dose form of its own still answers through Value.
+TEST(SigmoidModels, ManyDoseValuesAreValueToTheBit) {
+    const std::vector<double> doses = {1e-11, 3e-9, 1e-8, 7.7e-7, 1e-6, 5e-5, 2.0, 300.0};
+    std::vector<double> logDoses;
+    for (double x : doses)
+        logDoses.push_back(std::log10(x));
+    const std::vector<std::vector<double>> parameterSets = {
+        {100.0, 0.0, -6.0}, {97.5, 3.2, -7.3, 0.7}, {12.0, 88.0, -5.1, 2.4}, {-4.0, 3.0, 1.5, 1.0}};
+    for (const auto& set : parameterSets) {
+        const FitVector params = Vec(set);
+        for (const ExtLib::FunctionBase* model : {static_cast<const ExtLib::FunctionBase*>(&threeParam),
+                                                  static_cast<const ExtLib::FunctionBase*>(&fourParam)}) {
+            std::vector<double> values(doses.size(), -1.0);
+            model->Values(doses.data(), logDoses.data(), doses.size(), params, values.data());
+            for (std::size_t i = 0; i < doses.size(); ++i)
+                EXPECT_EQ(Bits(values[i]), Bits(model->Value(doses[i], params)))
+                    << "x " << doses[i] << ", " << set.size() << " parameters";
+        }
+    }
+
+    const ValueOnlyModel line;
+    const FitVector p = Vec({1.5, 2.0});
+    std::vector<double> values(3, 0.0);
+    const double x[] = {1.0, 2.0, 4.0}, unused[] = {99.0, 99.0, 99.0};
+    line.Values(x, unused, 3, p, values.data());
+    EXPECT_EQ(values, (std::vector<double>{3.5, 5.5, 9.5}));
+}
+
+// Derivatives at one parameter vector do not depend on which vector was asked for before.
+TEST(SigmoidModels, DerivativesDoNotDependOnThePreviousParameters) {
+    const FitVector a = Vec({100.0, 0.0, -6.0, 1.3});
+    const FitVector b = Vec({100.0, 0.0, -7.5, 1.3});
+    const FitVector zero = Vec({100.0, 0.0, 0.0, 1.3});
+    const FitVector negativeZero = Vec({100.0, 0.0, -0.0, 1.3});
+    const double x = 2e-7;
+    auto at = [&](const FitVector& p) {
+        FitVector d = Vec({0.0, 0.0, 0.0, 0.0});
+        fourParam.Derivatives(x, p, d);
+        return std::vector<double>{d[0], d[1], d[2], d[3]};
+    };
+    const std::vector<double> alone = at(a);
+    at(b);
+    const std::vector<double> afterB = at(a);
+    const std::vector<double> bAfterA = at(b);
+    EXPECT_EQ(alone, afterB);
+    EXPECT_NE(alone, bAfterA);
+    EXPECT_EQ(at(zero), at(negativeZero));
+    // 10^LOGEC50 / x = u exactly where the power is exact: d[TOP] = 1 / (1 + u^h).
+    EXPECT_EQ(at(zero)[0], 1.0 / (1.0 + std::pow(1.0 / x, 1.3)));
 }

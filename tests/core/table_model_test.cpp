@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "base/bin_stream.h"
 #include "base/locale_info.h"
 #include "base/number_text.h"
+#include "base/storage_stream.h"
 #include "core/table_view_data.h"
 
 using namespace Tirova;
@@ -480,4 +483,127 @@ TEST_F(TableModel, ADoseCellWithAResponseTakesItsValueFromTheTextItShows) {
     MemoryIn reread(again.Bytes());
     ASSERT_EQ(data->LoadTableData(reread.in, false, 4, false), S_OK);
     EXPECT_EQ(matrix->GetCell(4, 1)->value, 2.5);
+}
+
+namespace {
+
+// A cell record written field by field in the stored order, from the cell itself.
+void WriteCellFieldByField(Qor::BinOStream& out, const TableViewElem& cell) {
+    out.WriteString(cell.doseText);
+    out.WriteDouble(cell.value);
+    out.WriteUInt32(unsigned(cell.channel));
+    for (const RecordPosition& p : {cell.windowStart, cell.windowEnd, cell.doseMark}) {
+        out.WriteUInt32(unsigned(p.record));
+        out.WriteUInt32(unsigned(p.sample));
+    }
+    out.WriteString(cell.text);
+    out.WriteDouble(cell.result);
+    out.WriteUInt32(cell.attribute);
+    out.WriteUInt32(cell.marked ? 1 : 0);
+    out.WriteUInt32(cell.hasResponse ? 1 : 0);
+    for (const BaselineLine& line : {cell.doseBaseline, cell.explicitBaseline}) {
+        out.WriteUInt32(1);
+        out.WriteDouble(line.level);
+        out.WriteDouble(line.slope);
+        out.WriteDouble(line.set ? 1.0 : 0.0);
+    }
+}
+
+// Every field of a cell, for comparing two loads.
+std::wstring CellFields(const TableViewElem& c) {
+    std::wostringstream s;
+    s << c.doseText.wstr() << L'|' << c.value << L'|' << c.channel << L'|' << c.windowStart.record << L','
+      << c.windowStart.sample << L'|' << c.windowEnd.record << L',' << c.windowEnd.sample << L'|' << c.doseMark.record
+      << L',' << c.doseMark.sample << L'|' << c.text.wstr() << L'|' << c.result << L'|' << c.attribute << L'|'
+      << int(c.marked) << int(c.hasResponse) << L'|' << int(c.doseBaseline.set) << c.doseBaseline.level << L','
+      << c.doseBaseline.slope << L'|' << int(c.explicitBaseline.set) << c.explicitBaseline.level << L','
+      << c.explicitBaseline.slope;
+    return s.str();
+}
+
+} // namespace
+
+// The document's streams hand the table their buffer, from which a record's fixed fields are written and read in
+// one copy, except where a record crosses the end of the buffer; any other stream goes field by field. Records of
+// every length, at every offset from the buffer's ends: the same bytes, and the same cells read back either way.
+TEST_F(TableModel, RecordsReadAndWriteTheSameThroughTheStorageBufferAsFieldByField) {
+    const unsigned columns = 5, rows = 60;
+    while (matrix->GetColumnCount() < columns)
+        data->AppendColumn();
+    while (matrix->GetRowCount() < rows)
+        matrix->AppendRow();
+    for (unsigned c = 0; c < columns; ++c)
+        for (unsigned r = 0; r < rows; ++r) {
+            TableViewElem& cell = *matrix->GetCell(int(r), int(c));
+            const unsigned k = c * rows + r;
+            cell.doseText = Qor::String(std::wstring(k % 7, L'd'));
+            cell.value = 0.25 * k - 3;
+            cell.channel = LONG(k % 5) - 1;
+            cell.windowStart = RecordPosition(LONG(1000 + k), LONG(k % 3));
+            cell.windowEnd = RecordPosition(LONG(2000 + k), LONG(k % 4));
+            cell.doseMark = RecordPosition(-LONG(k), LONG(7));
+            cell.text = Qor::String(std::wstring(k % 23, wchar_t(L'a' + k % 26)));
+            // Results that replace the stored text, a 0.0 and a response without result that keep it.
+            cell.result = k % 4 == 0 ? 0.0 : 1.0 / (k + 1);
+            cell.hasResponse = k % 3 != 0;
+            cell.marked = k % 2;
+            cell.attribute = r < 4 ? 0x10 + k % 3 : 0x81 + k % 2;
+            cell.doseBaseline = {BYTE(k % 2), 0.5 * k, -0.125 * k};
+            cell.explicitBaseline = {BYTE((k + 1) % 2), -1.0 * k, 0.0625};
+        }
+
+    MemoryOut fieldByField;
+    fieldByField.out.WriteUInt32(TableViewData::kStreamVersion);
+    fieldByField.out.WriteUInt32(columns);
+    fieldByField.out.WriteUInt32(rows);
+    for (unsigned c = 0; c < columns; ++c)
+        for (unsigned r = 0; r < rows; ++r)
+            WriteCellFieldByField(fieldByField.out, *matrix->GetCell(int(r), int(c)));
+    fieldByField.out.WriteUInt32(TableViewData::kEndMarker);
+    const std::string expected = fieldByField.Bytes();
+
+    MemoryOut plain;
+    ASSERT_EQ(data->SaveTableData(plain.out, false), S_OK);
+    EXPECT_EQ(plain.Bytes(), expected);
+
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    {
+        StorageBinOStreamLite out(stream, 0);
+        ASSERT_EQ(data->SaveTableData(out, false), S_OK);
+        ASSERT_EQ(out.Close(), S_OK);
+    }
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::string stored(size_t(stat.cbSize.QuadPart), '\0');
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG got = 0;
+    stream->Read(stored.data(), ULONG(stored.size()), &got);
+    EXPECT_EQ(stored, expected);
+
+    MemoryIn in(expected);
+    ASSERT_EQ(data->LoadTableData(in.in, false, 4, false), S_OK);
+    std::vector<std::wstring> readFieldByField;
+    for (unsigned c = 0; c < columns; ++c)
+        for (unsigned r = 0; r < rows; ++r)
+            readFieldByField.push_back(CellFields(*matrix->GetCell(int(r), int(c))));
+
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    {
+        StorageBinIStreamLite storage(stream);
+        ASSERT_EQ(data->LoadTableData(storage, false, 4, false), S_OK);
+    }
+    stream->Release();
+    for (unsigned c = 0, i = 0; c < columns; ++c)
+        for (unsigned r = 0; r < rows; ++r, ++i) {
+            const TableViewElem& cell = *matrix->GetCell(int(r), int(c));
+            ASSERT_EQ(CellFields(cell), readFieldByField[i]) << "row " << r << ", column " << c;
+            const unsigned k = c * rows + r;
+            if (cell.hasResponse && cell.result != 0.0) {
+                EXPECT_EQ(cell.text, DoubleToText(cell.result, 4, false));
+            } else {
+                EXPECT_EQ(cell.text.wstr(), std::wstring(k % 23, wchar_t(L'a' + k % 26)));
+            }
+        }
 }

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <owl/dc.h>
+#include <owl/owl_test.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
+#include "caption_fit.h"
 #include "plot_fixture.h"
 
 #include "core/fitted_params_data.h"
@@ -676,6 +679,49 @@ TEST_F(ResultsViewTest, LayoutFollowsTheWidth) {
     view->OnPreferredSize(size);
     EXPECT_EQ(size[0], 512);
     EXPECT_EQ(size[1], 196);
+}
+
+// Every caption the two views lay out fits its control in the control's font: a check box's text beside its box, a
+// button's inside its focus rectangle, a label's in its rectangle; a caption that did not would be clipped ("Normalize
+// graph"). The Results View is as narrow as it gets with all its options shown.
+TEST_F(ResultsViewTest, EveryCaptionOfTheViewsFitsItsControl) {
+    OpenRecording();
+    FillDemo();
+    TirovaResultsView* view = MakeView();
+    TirovaTableView* table = MakeTableView();
+    for (int width : {246, 900}) {
+        view->MoveWindow(0, 0, width, 500, true);
+        Win32Test::PumpUntilIdle();
+        SCOPED_TRACE(width);
+        std::vector<ViewsTest::CaptionSpace> captions = ViewsTest::Captions(view->GetHandle());
+        std::vector<std::wstring> texts;
+        for (const auto& c : captions)
+            texts.push_back(c.text);
+        for (const wchar_t* expected : {L"Normalize graphs", L"Fix Hill slope at 1.0", L"Runs:"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "not measured";
+        auto tooBig = ViewsTest::ThoseThatDoNotFit(captions);
+        EXPECT_TRUE(tooBig.empty()) << ViewsTest::Describe(tooBig);
+    }
+    auto buttonsFit = [](TirovaTableView* tableView, std::vector<const wchar_t*> expected) {
+        std::vector<ViewsTest::CaptionSpace> buttons = ViewsTest::Captions(tableView->GetHandle());
+        std::vector<std::wstring> texts;
+        for (const auto& c : buttons)
+            texts.push_back(c.text);
+        for (const wchar_t* text : expected)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << "not measured";
+        auto tooBig = ViewsTest::ThoseThatDoNotFit(buttons);
+        EXPECT_TRUE(tooBig.empty()) << ViewsTest::Describe(tooBig);
+    };
+    buttonsFit(table, {L"Settings...", L"Mark Dose", L"Add Response", L"Delete", L"Recalculate"});
+    // The German texts in the same buttons.
+    ::DestroyWindow(table->GetHandle());
+    delete table;
+    VelmoraTest::SetUILanguage(0x0407);
+    OwlTest::SetApplicationLanguage(0x0407);
+    table = tableView_ = MakeTableView();
+    buttonsFit(table, {L"Optionen...", L"Dosis markieren", L"Antwort hinzuf\u00fcgen", L"L\u00f6schen", L"Berechnen"});
+    VelmoraTest::SetUILanguage(0x0409);
+    OwlTest::RemoveTestApplication();
 }
 
 TEST_F(ResultsViewTest, TheHostsDisplayNotificationRestylesTheGraphsGrid) {

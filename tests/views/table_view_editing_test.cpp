@@ -121,12 +121,13 @@ TEST_F(TableViewEditing, DoseTextsThatAreNotWhollyANumberAreRefused) {
         Box box;
     };
     const Case cases[] = {
-        {L"en-US", L"1,5", L"2", NotANumber},  {L"en-US", L"1.5", L"1.5", None},
-        {L"en-US", L" 4 ", L"4", None},        {L"en-US", L"2.50", L"2.5", None},
-        {L"en-US", L"abc", L"2", NotANumber},  {L"en-US", L"2x", L"2", NotANumber},
-        {L"en-US", L"inf", L"2", NotANumber},  {L"en-US", L"1e", L"2", NotANumber},
-        {L"en-US", L"-2", L"-2", NotPositive}, {L"en-US", L"0", L"0", NotPositive},
-        {L"de-DE", L"1.5", L"2", NotANumber},  {L"de-DE", L"1,5", L"1,5", None},
+        {L"en-US", L"1,5", L"2", NotANumber},   {L"en-US", L"1.5", L"1.5", None},
+        {L"en-US", L" 4 ", L"4", None},         {L"en-US", L"2.50", L"2.5", None},
+        {L"en-US", L"abc", L"2", NotANumber},   {L"en-US", L"2x", L"2", NotANumber},
+        {L"en-US", L"inf", L"2", NotANumber},   {L"en-US", L"1e", L"2", NotANumber},
+        {L"en-US", L"1e999", L"2", NotANumber}, {L"en-US", L"-1e999", L"2", NotANumber},
+        {L"en-US", L"-2", L"-2", NotPositive},  {L"en-US", L"0", L"0", NotPositive},
+        {L"de-DE", L"1.5", L"2", NotANumber},   {L"de-DE", L"1,5", L"1,5", None},
     };
     Open();
     TwoRuns();

@@ -565,8 +565,8 @@ bool SaveDocumentFile(Recording* recording, const std::string& path, std::wstrin
 }
 
 Recording* OpenDocumentFile(const std::string& path, std::wstring& error, std::vector<std::wstring>* warnings) {
-    std::string data;
-    if (!ReadFileBytes(path, data)) {
+    FileBlock data;
+    if (!ReadFileBlock(path, data)) {
         error = L"cannot open " + WideFromUtf8(path) + L": " + ErrnoText(errno);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace Velmora {
@@ -25,6 +26,38 @@ inline bool ReadFileBytes(const std::string& path, std::string& bytes) {
     if (size > 0 && !in.read(all.data(), size))
         return false;
     bytes = std::move(all);
+    return true;
+}
+
+// A whole file in one block that nothing fills before the read does: for a file that is only parsed (a document
+// file), a pass over memory fewer than a string of its size, which starts zeroed.
+class FileBlock {
+public:
+    const char* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    const char& operator[](size_t i) const { return bytes_[i]; }
+
+private:
+    friend bool ReadFileBlock(const std::string& path, FileBlock& block);
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+};
+
+// False when the file cannot be opened or read (errno tells why).
+inline bool ReadFileBlock(const std::string& path, FileBlock& block) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    in.seekg(0);
+    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(size_t(size) + 1);
+    if (size > 0 && !in.read(bytes.get(), size))
+        return false;
+    block.bytes_ = std::move(bytes);
+    block.size_ = size_t(size);
     return true;
 }
 

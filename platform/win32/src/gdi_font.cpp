@@ -1,6 +1,7 @@
-// Fonts: every face maps to a DejaVu file found through fontconfig (Sans, Sans Condensed or Sans Mono); sizes, metrics
-// and advances come from the font tables through FreeType in whole device pixels, so measurement is deterministic and
-// equals what is drawn.
+// Fonts: every face maps to a DejaVu file found through fontconfig (Sans, Sans Condensed or Sans Mono); sizes and
+// metrics come from the font tables, advances from the hinted outlines at the font's pixel size (as Windows and Wine
+// measure a TrueType font), all through FreeType in whole device pixels, so measurement is deterministic and equals
+// what is drawn.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -11,7 +12,9 @@
 #include <cmath>
 #include <cwctype>
 #include <map>
+#include <mutex>
 #include <tuple>
+#include <unordered_map>
 
 #include "gdi_objects.h"
 
@@ -22,8 +25,11 @@ struct FontInstance {
     cairo_scaled_font_t* scaled = nullptr;
     int ppem = 0;
     int escapement = 0;
-    bool underline = false, strike = false;
+    bool underline = false, strike = false, smoothed = true;
     FontMetrics metrics{};
+    FT_Face measureFace = nullptr;                     // the face's twin that only measures; cairo sizes `face`
+    mutable std::unordered_map<FT_UInt, int> advances; // hinted advances at ppem, filled as glyphs are asked for
+    mutable std::unordered_map<FT_UInt, GlyphCoverage> coverage; // rendered as glyphs are drawn
     ~FontInstance() {
         if (scaled)
             cairo_scaled_font_destroy(scaled);
@@ -34,6 +40,7 @@ namespace {
 
 struct FaceEntry {
     FT_Face face = nullptr;
+    FT_Face measureFace = nullptr;
     cairo_font_face_t* cairoFace = nullptr;
 };
 
@@ -90,8 +97,12 @@ const FaceEntry* Face(Family family, bool bold, bool italic) {
     std::string file = FindFile(family, bold, italic);
     if (FT_New_Face(Library(), file.c_str(), 0, &e.face) != 0)
         e.face = nullptr;
-    if (e.face)
+    if (e.face) {
         e.cairoFace = cairo_ft_font_face_create_for_ft_face(e.face, 0);
+        // Cairo keeps the size it last set on its face: hinted measurement sizes a face of its own.
+        if (FT_New_Face(Library(), file.c_str(), 0, &e.measureFace) != 0)
+            e.measureFace = nullptr;
+    }
     auto& slot = (*cache)[key] = e;
     return slot.face ? &slot : nullptr;
 }
@@ -172,10 +183,12 @@ std::shared_ptr<FontInstance> FindFontInstance(const LOGFONTW& lf, double sy) {
 
     auto fi = std::make_shared<FontInstance>();
     fi->face = face;
+    fi->measureFace = fe->measureFace;
     fi->ppem = ppem;
     fi->escapement = lf.lfEscapement;
     fi->underline = lf.lfUnderline != 0;
     fi->strike = lf.lfStrikeOut != 0;
+    fi->smoothed = !aliased;
     double scale = ppem / upem;
     FontMetrics& m = fi->metrics;
     m.emSize = ppem;
@@ -208,14 +221,63 @@ std::shared_ptr<FontInstance> FindFontInstance(const LOGFONTW& lf, double sy) {
 
 FontMetrics MetricsOf(const FontInstance& f) { return f.metrics; }
 
-ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra) {
-    ShapedText st;
-    double scale = (double)f.ppem / f.face->units_per_EM;
-    for (wchar_t ch : text) {
-        FT_UInt gi = FT_Get_Char_Index(f.face, (FT_ULong)ch);
+namespace {
+
+// A glyph's advance in whole pixels: the hinted outline's at the font's pixel size, else the design advance scaled.
+std::mutex& MeasureLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+int Advance(const FontInstance& f, FT_UInt gi) {
+    std::lock_guard<std::mutex> guard(MeasureLock());
+    auto it = f.advances.find(gi);
+    if (it != f.advances.end())
+        return it->second;
+    int a;
+    if (f.measureFace && FT_Set_Pixel_Sizes(f.measureFace, 0, (FT_UInt)f.ppem) == 0 &&
+        FT_Load_Glyph(f.measureFace, gi, FT_LOAD_DEFAULT) == 0) {
+        a = (int)((f.measureFace->glyph->advance.x + 32) >> 6);
+    } else {
         FT_Fixed adv = 0;
         FT_Get_Advance(f.face, gi, FT_LOAD_NO_SCALE, &adv);
-        int a = (int)std::lround(adv * scale) + charExtra;
+        a = (int)std::lround(adv * (double)f.ppem / f.face->units_per_EM);
+    }
+    f.advances.emplace(gi, a);
+    return a;
+}
+
+} // namespace
+
+const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph) {
+    std::lock_guard<std::mutex> guard(MeasureLock());
+    auto it = f.coverage.find((FT_UInt)glyph);
+    if (it == f.coverage.end()) {
+        GlyphCoverage g;
+        if (f.measureFace && FT_Set_Pixel_Sizes(f.measureFace, 0, (FT_UInt)f.ppem) == 0 &&
+            FT_Load_Glyph(f.measureFace, (FT_UInt)glyph, FT_LOAD_DEFAULT) == 0 &&
+            FT_Render_Glyph(f.measureFace->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_GlyphSlot slot = f.measureFace->glyph;
+            const FT_Bitmap& b = slot->bitmap;
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            g.width = (int)b.width;
+            g.rows = (int)b.rows;
+            g.coverage.resize((size_t)g.width * g.rows);
+            for (int y = 0; y < g.rows; ++y)
+                for (int x = 0; x < g.width; ++x)
+                    g.coverage[(size_t)y * g.width + x] = b.buffer[(ptrdiff_t)y * b.pitch + x];
+        }
+        it = f.coverage.emplace((FT_UInt)glyph, std::move(g)).first;
+    }
+    return it->second.coverage.empty() ? nullptr : &it->second;
+}
+
+ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra) {
+    ShapedText st;
+    for (wchar_t ch : text) {
+        FT_UInt gi = FT_Get_Char_Index(f.face, (FT_ULong)ch);
+        int a = Advance(f, gi) + charExtra;
         st.glyphs.push_back(gi);
         st.advances.push_back(a);
         st.width += a;
@@ -226,6 +288,7 @@ ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra)
 cairo_scaled_font_t* ScaledFontOf(const FontInstance& f) { return f.scaled; }
 bool IsUnderline(const FontInstance& f) { return f.underline; }
 bool IsStrikeOut(const FontInstance& f) { return f.strike; }
+bool IsSmoothed(const FontInstance& f) { return f.smoothed; }
 int EscapementOf(const FontInstance& f) { return f.escapement; }
 
 } // namespace Win32Gdi

@@ -242,6 +242,13 @@ ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra)
 cairo_scaled_font_t* ScaledFontOf(const FontInstance& f);
 bool IsUnderline(const FontInstance& f);
 bool IsStrikeOut(const FontInstance& f);
+bool IsSmoothed(const FontInstance& f); // drawn with grey levels (not a raster or non-antialiased font)
+// A glyph's grey-level coverage at the font's size, upright, placed from its origin; null when it has none.
+struct GlyphCoverage {
+    int left = 0, top = 0, width = 0, rows = 0; // top: pixels above the baseline
+    std::vector<unsigned char> coverage;        // rows x width, 0 to 255
+};
+const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph);
 int EscapementOf(const FontInstance& f); // tenths of a degree
 int LogicalFromDeviceY(const DcObject& dc, int dy);
 int LogicalFromDeviceX(const DcObject& dc, int dx);

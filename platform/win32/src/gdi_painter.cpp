@@ -8,6 +8,7 @@
 // surfaces solid fills, single pixels, cosmetic lines and unstretched copies are written into the pixels directly,
 // as cairo would set them: a redraw makes thousands of these calls, too many for a cairo context each.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -1003,6 +1004,100 @@ COLORREF GetPixel(DcObject& dc, POINT p) {
     return Colorref(px);
 }
 
+namespace {
+
+// Grey-level text as GDI draws it on a bitmap: the glyphs' coverage in 16 steps (a pixel less than an eighth covered
+// keeps its colour), each step moving a colour channel from the background towards the text by a fixed share, a
+// larger share when the text is the lighter of the two in that channel, so that light text on a dark ground keeps
+// its weight. The shares are the ones Wine's GDI draws with, which the conformance checks compare.
+constexpr unsigned char kDarkerShare[16] = {0, 15, 22, 30, 38, 47, 56, 66, 77, 88, 101, 115, 131, 151, 178, 255};
+constexpr unsigned char kLighterShare[16] = {0,   104, 124, 140, 154, 167, 178, 189,
+                                             199, 208, 217, 225, 233, 240, 248, 255};
+
+int CoverageStep(int coverage) { return std::clamp((coverage - 1) / 15 - 1, 0, 15); }
+
+// Draws upright glyphs at whole pixels onto an image target through their coverage; false for any other target or
+// text, which cairo draws.
+bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<cairo_glyph_t>& glyphs,
+                    const RECT* clip) {
+    if (!dc.TargetIsImage() || glyphs.empty() || EscapementOf(font) != 0)
+        return false;
+    struct Placed {
+        const GlyphCoverage* g;
+        int x, y; // the coverage's top left
+    };
+    std::vector<Placed> placed;
+    RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const cairo_glyph_t& glyph : glyphs) {
+        if (glyph.x != std::floor(glyph.x) || glyph.y != std::floor(glyph.y))
+            return false;
+        const GlyphCoverage* g = CoverageOf(font, glyph.index);
+        if (!g)
+            continue;
+        Placed p{g, (int)glyph.x + g->left, (int)glyph.y - g->top};
+        box.left = std::min(box.left, (LONG)p.x), box.top = std::min(box.top, (LONG)p.y);
+        box.right = std::max(box.right, (LONG)(p.x + g->width)),
+        box.bottom = std::max(box.bottom, (LONG)(p.y + g->rows));
+        placed.push_back(p);
+    }
+    // Only what the clip lets through is worked on.
+    const DrawClip drawClip(dc);
+    for (const RECT* limit : {clip, &drawClip.box})
+        if (limit) {
+            box.left = std::max(box.left, limit->left), box.top = std::max(box.top, limit->top);
+            box.right = std::min(box.right, limit->right), box.bottom = std::min(box.bottom, limit->bottom);
+        }
+    if (placed.empty() || box.left >= box.right || box.top >= box.bottom)
+        return true;
+    // Overlapping glyphs add up, as their outlines would.
+    const int mw = box.right - box.left, mh = box.bottom - box.top;
+    thread_local std::vector<unsigned char> coverage;
+    coverage.assign((size_t)mw * mh, 0);
+    for (const Placed& p : placed)
+        for (int y = std::max(0, (int)box.top - p.y); y < p.g->rows && p.y + y < box.bottom; ++y)
+            for (int x = std::max(0, (int)box.left - p.x); x < p.g->width && p.x + x < box.right; ++x) {
+                unsigned char& c = coverage[(size_t)(p.y + y - box.top) * mw + (p.x + x - box.left)];
+                c = (unsigned char)std::min(255, c + p.g->coverage[(size_t)y * p.g->width + x]);
+            }
+    const uint32_t colour = Pixel(dc.s.textColor);
+    auto lay = [&](uint32_t& px, int x, int y) {
+        int step = CoverageStep(coverage[(size_t)(y - box.top) * mw + (x - box.left)]);
+        if (step == 0)
+            return;
+        uint32_t out = 0xFF000000u;
+        for (int shift : {16, 8, 0}) {
+            int text = (int)(colour >> shift) & 0xFF, ground = (int)(px >> shift) & 0xFF;
+            int share = text > ground ? kLighterShare[step] : kDarkerShare[step];
+            // The share's part of the way, rounded towards the text.
+            int part = (std::abs(text - ground) * share + 254) / 255;
+            out |= (uint32_t)(text < ground ? ground - part : ground + part) << shift;
+        }
+        px = out;
+    };
+    // The clip as a rectangle needs no region (text is drawn often).
+    if (!drawClip.simple) {
+        ForEachPixel(dc, box, lay);
+        return true;
+    }
+    cairo_surface_t* t = dc.Target();
+    dc.Sync(false);
+    HoldFourthBytes(dc);
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    const int stride = cairo_image_surface_get_stride(t);
+    for (int y = box.top; y < box.bottom; ++y) {
+        auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
+        for (int x = box.left; x < box.right; ++x)
+            lay(row[x + dc.originX], x, y);
+    }
+    cairo_surface_mark_dirty(t);
+    RestoreFourthBytes(dc);
+    dc.Sync(true);
+    return true;
+}
+
+} // namespace
+
 void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, double x, double y, int escapement,
           const RECT* opaque, const RECT* clip) {
     cairo_t* cr = Begin(dc);
@@ -1036,9 +1131,11 @@ void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, doub
         glyphs.push_back({shaped.glyphs[i], x + ux * pen, y + uy * pen});
         pen += shaped.advances[i];
     }
-    SetColor(cr, dc.s.textColor);
-    cairo_set_scaled_font(cr, ScaledFontOf(font));
-    cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    if (!(IsSmoothed(font) && SmoothedGlyphs(dc, font, glyphs, clip))) {
+        SetColor(cr, dc.s.textColor);
+        cairo_set_scaled_font(cr, ScaledFontOf(font));
+        cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    }
     auto bar = [&](double offset, double thickness) {
         double tx = x + vx * offset, ty = y + vy * offset;
         cairo_move_to(cr, tx, ty);

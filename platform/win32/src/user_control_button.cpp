@@ -122,17 +122,27 @@ void Paint(Window* w, HDC dc) {
             DeleteObject(pen);
         }
     }
+    // The text's space keeps one pixel clear at the far edge, where the focus rectangle of a caption that fills it
+    // goes.
     RECT tr = rc;
-    if (left)
+    if (left) {
         tr.right = b.left - 4;
-    else
+        tr.left += 1;
+    } else {
         tr.left = b.right + 4;
+        tr.right -= 1;
+    }
+    // BS_LEFT, BS_RIGHT or both (BS_CENTER) place the text in the space beside the box.
+    UINT align = (w->style & BS_CENTER) == BS_CENTER ? DT_CENTER : (w->style & BS_RIGHT) ? DT_RIGHT : DT_LEFT;
     SetTextColor(dc, textColor);
-    DrawTextW(dc, w->text.c_str(), (int)w->text.size(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, w->text.c_str(), (int)w->text.size(), &tr, align | DT_VCENTER | DT_SINGLELINE);
     if (s->focused && !w->text.empty()) {
         SIZE sz{};
         GetTextExtentPoint32W(dc, w->text.c_str(), (int)w->text.size(), &sz);
-        RECT f{tr.left - 1, (tr.top + tr.bottom - sz.cy) / 2 - 1, tr.left + sz.cx + 1, 0};
+        int x = align == DT_CENTER  ? tr.left + ((tr.right - tr.left) - sz.cx) / 2
+                : align == DT_RIGHT ? tr.right - sz.cx
+                                    : tr.left;
+        RECT f{x - 1, (tr.top + tr.bottom - sz.cy) / 2 - 1, x + sz.cx + 1, 0};
         f.bottom = f.top + sz.cy + 2;
         DrawFocusRect(dc, &f);
     }

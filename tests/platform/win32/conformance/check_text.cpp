@@ -1,5 +1,6 @@
 // Text measurement: how extents, metrics, fitting, DrawText and alignment relate to each other. The checks report
-// relations, not pixel sizes, since the two runs have different fonts; the dialog base units are the exception.
+// relations, not pixel sizes, so that they hold for any face (check_ui_text_metrics measures the module's fonts in
+// pixels); the dialog base units are the exception.
 #include "conformance.h"
 #include "../user/dialog_template_builder.h"
 
@@ -103,7 +104,8 @@ void MeasurementChecks() {
     DeleteObject(cell);
 }
 
-// Windows' 8-point MS Shell Dlg gives 6 by 13, its system font 8 by 16; Wine has none of these fonts.
+// Windows' 8-point MS Shell Dlg gives 6 by 13, its system font 8 by 16; Wine has none of these fonts, and its prefix
+// maps MS Shell Dlg to the stand-in's face.
 void DialogUnitChecks() {
     UserTest::DialogBuilder b(L"Units", WS_POPUP | WS_CAPTION, 0, 0, 100, 50);
     HWND d = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), b.Get(), nullptr, nullptr, 0);

@@ -52,6 +52,8 @@ run_wine() {
     # Without a window manager a managed window waits for one on every show; unmanaged windows do not. One
     # wineserver serves all the programs.
     "$wine" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >> "$out/wineboot.log" 2>&1
+    # The interface fonts and system colours the stand-in draws with.
+    bash "$4" "$WINEPREFIX" >> "$out/wineboot.log" 2>&1 || echo "wine-prefix.sh failed" >> "$out/wineboot.log"
     "${wine%64}server64" -p 2> /dev/null || wineserver -p 2> /dev/null || true
     : > "$out/wine.txt"
     for exe in "$dir"/check_*.exe; do
@@ -62,7 +64,7 @@ run_wine() {
       echo "run.$name = exit $code" >> "$out/wine.txt"
     done
     "${wine%64}server64" -k 2> /dev/null || wineserver -k 2> /dev/null || true
-  ' _ "$wine" "$out" "$wine_exe"
+  ' _ "$wine" "$out" "$wine_exe" "$(dirname "$(realpath "$0")")/../../../../scripts/wine-prefix.sh"
   echo "wine run: $((SECONDS - start))s ($(grep "^wineboot:" "$out/wineboot.log"))"
   rm -rf "$tmp"
 }
