@@ -10,8 +10,28 @@
 namespace Win32Test {
 namespace {
 
+// The border and edges of a child window, as its non-client paint draws them: Wine's DefWindowProc draws none
+// of them for WM_PRINT's PRF_NONCLIENT (drawn again over Windows' own, they are the same pixels).
+void DrawChildFrame(HWND window, HDC dc) {
+    const DWORD style = DWORD(GetWindowLongPtrW(window, GWL_STYLE)), ex = DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    if (!(style & WS_CHILD) || (style & (WS_THICKFRAME | WS_DLGFRAME)) || (ex & WS_EX_DLGMODALFRAME))
+        return;
+    RECT r{};
+    GetWindowRect(window, &r);
+    OffsetRect(&r, -r.left, -r.top);
+    if (ex & WS_EX_STATICEDGE)
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    if (style & WS_BORDER) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    if (ex & WS_EX_CLIENTEDGE)
+        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+}
+
 void PrintTree(HWND window, HDC dc) {
     SendMessageW(window, WM_PRINT, WPARAM(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    DrawChildFrame(window, dc);
 
     RECT windowRect{}, client{};
     GetWindowRect(window, &windowRect);

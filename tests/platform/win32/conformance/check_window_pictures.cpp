@@ -173,6 +173,20 @@ void ControlPrintChecks() {
         drawn[i] = Changed(dib, at, fill) > 200;
     }
     Report("print.button_moved_origin", "drawn_at_0_0=%s drawn_at_40_50=%s", YesNo(drawn[0]), YesNo(drawn[1]));
+    // A child's sunken client edge is non-client: WM_PRINT draws it with PRF_NONCLIENT.
+    HWND edged = CreateWindowExW(WS_EX_CLIENTEDGE, Class(L"ConfPictures", Proc), L"edged", WS_CHILD | WS_VISIBLE, 10,
+                                 50, 60, 40, top, nullptr, GetModuleHandleW(nullptr), nullptr);
+    g_names[edged] = "edged";
+    g_colours[edged] = RGB(255, 255, 255);
+    g_answersPrintClient[edged] = true;
+    Pump();
+    {
+        Dib dib(60, 40, fill);
+        SendMessageW(edged, WM_PRINT, (WPARAM)dib.dc, what);
+        GdiFlush();
+        Report("print.client_edge", "outer=%06lx inner=%06lx client=%06lx", (unsigned long)dib.At(0, 0),
+               (unsigned long)dib.At(1, 1), (unsigned long)dib.At(30, 20));
+    }
     DestroyWindow(top);
 }
 
