@@ -15,8 +15,9 @@ build=$(realpath "$1")
 out=$(realpath -m "$2")
 linux=${3:+$(realpath -m "$3")}
 scripts=$(dirname "$(realpath "$0")")
-# The pictures cannot agree yet: under Wine the UI fonts and the system colours are not those the stand-in
-# draws with. Until they are, their comparison reports its figures without failing the stage.
+# Not every picture agrees yet: Wine draws bold and rotated text, check boxes and the grids' scroll bars otherwise
+# than the stand-in, which puts the Results View just past the limit. Until they agree, the comparison reports
+# its figures without failing the stage (drop the option to make it fail).
 pictures=--pictures-report-only
 rm -rf "$out" && mkdir -p "$out"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
