@@ -71,9 +71,10 @@ windows: setup
 	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DTIROVA_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_BUILD)/deps
 	cmake --build $(WINDOWS_BUILD)/cmake -j $(JOBS)
 
-# Runs the Windows build under Wine in a fresh prefix (scripts/windows-stage.sh says what it checks).
-test-windows: windows
-	bash scripts/windows-stage.sh $(WINDOWS_BUILD)/cmake $(WINDOWS_BUILD)/stage
+# Runs the Windows build under Wine in a fresh prefix (scripts/windows-stage.sh says what it checks); the demo is
+# compared with the Linux build's.
+test-windows: windows build
+	bash scripts/windows-stage.sh $(WINDOWS_BUILD)/cmake $(WINDOWS_BUILD)/stage $(BUILD)
 
 demo: build
 	$(BUILD)/app/velmora demo $(BUILD)/demo

@@ -56,7 +56,8 @@ void PrintHelp(std::ostream& out) {
 
 // The built-in session of `velmora demo`: the sample experiment's nine doses, 60 s apart from 30 s on, each
 // response taken from 20 s to 55 s after its dose.
-std::string DemoScript(const std::filesystem::path& folder) {
+// `print`: whether the Results View is printed to PDF (a Windows machine may have no printer at all).
+std::string DemoScript(const std::filesystem::path& folder, bool print) {
     const char* doses[] = {"1e-9", "3e-9", "1e-8", "3e-8", "1e-7", "3e-7", "1e-6", "3e-6", "1e-5"};
     const char* runs[] = {"Prep 1", "Prep 2", "Prep 3"};
     auto quoted = [](const std::filesystem::path& p) { return "\"" + p.string() + "\""; };
@@ -89,7 +90,7 @@ std::string DemoScript(const std::filesystem::path& folder) {
          "table\n"
       << "save-view " << quoted(folder / "table_view.png") << "\n"
       << "results-save " << quoted(folder / "results_view.png") << "\n"
-      << "results-print " << quoted(folder / "results_view.pdf") << "\n"
+      << (print ? "results-print " + quoted(folder / "results_view.pdf") + "\n" : std::string())
       << "echo \"-- The Analysis View of the fifth dose of Prep 1\"\n"
       << "analysis-view 5 B\n"
       << "save-analysis-view " << quoted(folder / "analysis_view.png") << "\n"
@@ -118,9 +119,18 @@ int RunDemo(const char* folderArg) {
         std::cerr << "velmora: cannot make the folder " << folder.string() << "\n";
         return 1;
     }
+    bool print = true;
+#if defined(_WIN32)
+    // The print goes to the default printer; without one the demo does all the rest and says what it left out.
+    wchar_t device[256] = {};
+    GetProfileStringW(L"windows", L"device", L"", device, 256);
+    print = device[0] != 0;
+    if (!print)
+        std::cerr << "velmora: no default printer is set: the demo does not print results_view.pdf\n";
+#endif
     Session session(std::cout);
     std::cout << "Velmora sample experiment\n";
-    std::istringstream script(DemoScript(folder));
+    std::istringstream script(DemoScript(folder, print));
     return RunScript(session, script, "demo", std::cerr);
 }
 

@@ -196,7 +196,11 @@ HBITMAP PrintedWindow(HWND window) {
     HGDIOBJ old = SelectObject(memory, bitmap);
     RECT all{0, 0, width, height};
     FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+#if defined(_WIN32)
+    const bool drawn = Win32Test::PrintWindowAlone(window, memory);
+#else
     const bool drawn = PrintWindow(window, memory, 0) != FALSE;
+#endif
     SelectObject(memory, old);
     DeleteDC(memory);
     if (!drawn) {

@@ -94,8 +94,12 @@ int RunSelfTestCommand(int argc, char** argv, std::ostream& out, std::ostream& e
     }
     if (seed.empty())
         seed = std::to_string(int32_t(uint32_t(uint64_t(std::time(nullptr)))));
-    // The module's bounce tests read their seed from the environment.
+        // The module's bounce tests read their seed from the environment.
+#if defined(_WIN32)
+    _putenv_s("TIROVA_BOUNCE_SEED", seed.c_str()); // the C runtime's environment, which the module reads
+#else
     setenv("TIROVA_BOUNCE_SEED", seed.c_str(), 1);
+#endif
 
     std::string error;
     if (!session.LoadModule(error)) {

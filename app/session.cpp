@@ -34,7 +34,13 @@ std::wstring BstrText(BSTR b) {
 
 } // namespace
 
-Session::Session(std::ostream& out) : out_(out) { VelmoraTest::StartFramework(); }
+Session::Session(std::ostream& out) : out_(out) {
+    VelmoraTest::StartFramework();
+#if defined(_WIN32)
+    // The session driver's hooks are in place before the first prompt can come up (loading the module may ask).
+    Win32Test::PumpUntilIdle();
+#endif
+}
 
 Session::~Session() {
     while (!open_.empty()) {

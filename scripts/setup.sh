@@ -13,6 +13,8 @@ packages=(
   locales
   # The Windows build: the posix-threads compilers (std::mutex), windres, and dpkg-dev for `apt-get source`.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
+  # The Windows stage compares the demo's pictures with a python3 script (standard library only).
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

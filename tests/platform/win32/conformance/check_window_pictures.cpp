@@ -143,10 +143,58 @@ void PrintWindowChecks() {
     DestroyWindow(top);
 }
 
+// How many pixels of the rectangle a drawing changed from the fill colour.
+int Changed(const Dib& dib, RECT r, COLORREF fill) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += dib.At(x, y) != fill ? 1 : 0;
+    return n;
+}
+
+// A push button draws itself through WM_PRINT at the DC's origin, wherever the caller moved that origin to (as when
+// a parent's picture is composed with its children in place).
+void ControlPrintChecks() {
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, RGB(255, 255, 255));
+    HWND button = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60, 24, top,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    Pump();
+    const COLORREF fill = RGB(1, 2, 3);
+    const LPARAM what = PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND;
+    bool drawn[2] = {};
+    const POINT origins[2] = {{0, 0}, {40, 50}};
+    for (int i = 0; i < 2; ++i) {
+        const POINT origin = origins[i];
+        Dib dib(120, 100, fill);
+        SetViewportOrgEx(dib.dc, origin.x, origin.y, nullptr);
+        SendMessageW(button, WM_PRINT, (WPARAM)dib.dc, what);
+        GdiFlush();
+        const RECT at{origin.x, origin.y, origin.x + 60, origin.y + 24};
+        drawn[i] = Changed(dib, at, fill) > 200;
+    }
+    Report("print.button_moved_origin", "drawn_at_0_0=%s drawn_at_40_50=%s", YesNo(drawn[0]), YesNo(drawn[1]));
+    // A child's sunken client edge is non-client: WM_PRINT draws it with PRF_NONCLIENT.
+    HWND edged = CreateWindowExW(WS_EX_CLIENTEDGE, Class(L"ConfPictures", Proc), L"edged", WS_CHILD | WS_VISIBLE, 10,
+                                 50, 60, 40, top, nullptr, GetModuleHandleW(nullptr), nullptr);
+    g_names[edged] = "edged";
+    g_colours[edged] = RGB(255, 255, 255);
+    g_answersPrintClient[edged] = true;
+    Pump();
+    {
+        Dib dib(60, 40, fill);
+        SendMessageW(edged, WM_PRINT, (WPARAM)dib.dc, what);
+        GdiFlush();
+        Report("print.client_edge", "outer=%06lx inner=%06lx client=%06lx", (unsigned long)dib.At(0, 0),
+               (unsigned long)dib.At(1, 1), (unsigned long)dib.At(30, 20));
+    }
+    DestroyWindow(top);
+}
+
 } // namespace
 
 int main() {
     SiblingChecks();
     PrintWindowChecks();
+    ControlPrintChecks();
     return 0;
 }

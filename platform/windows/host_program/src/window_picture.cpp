@@ -1,0 +1,83 @@
+// A window's picture from that window alone: it and each visible child draw themselves through WM_PRINT, bottom
+// of the z-order first, so that what covers it (or what it covers) on the screen plays no part. The children are
+// walked here rather than left to DefWindowProc's PRF_CHILDREN, which Wine does not follow, and each draws into a
+// bitmap of its own at its own origin (Wine's buttons draw nothing into a DC whose origin was moved), which then
+// goes onto its parent's picture inside the parent's client area.
+#include "win32_test.h"
+
+#include <vector>
+
+namespace Win32Test {
+namespace {
+
+// The border and edges of a child window, as its non-client paint draws them: Wine's DefWindowProc draws none
+// of them for WM_PRINT's PRF_NONCLIENT (drawn again over Windows' own, they are the same pixels).
+void DrawChildFrame(HWND window, HDC dc) {
+    const DWORD style = DWORD(GetWindowLongPtrW(window, GWL_STYLE)), ex = DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    if (!(style & WS_CHILD) || (style & (WS_THICKFRAME | WS_DLGFRAME)) || (ex & WS_EX_DLGMODALFRAME))
+        return;
+    RECT r{};
+    GetWindowRect(window, &r);
+    OffsetRect(&r, -r.left, -r.top);
+    if (ex & WS_EX_STATICEDGE)
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    if (style & WS_BORDER) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    if (ex & WS_EX_CLIENTEDGE)
+        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+}
+
+void PrintTree(HWND window, HDC dc) {
+    SendMessageW(window, WM_PRINT, WPARAM(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    DrawChildFrame(window, dc);
+
+    RECT windowRect{}, client{};
+    GetWindowRect(window, &windowRect);
+    GetClientRect(window, &client);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(window, &clientOrigin);
+    // The parent's client area, in the coordinates of the parent's picture.
+    RECT inner = client;
+    OffsetRect(&inner, clientOrigin.x - windowRect.left, clientOrigin.y - windowRect.top);
+
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    // GW_CHILD gives the top of the z-order first.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!IsWindowVisible(*it))
+            continue;
+        RECT r{};
+        GetWindowRect(*it, &r);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        if (width <= 0 || height <= 0)
+            continue;
+        const POINT at{r.left - windowRect.left, r.top - windowRect.top};
+        HDC childDc = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+        HGDIOBJ old = SelectObject(childDc, bitmap);
+        // What the parent drew shows through where the child draws nothing.
+        BitBlt(childDc, 0, 0, width, height, dc, at.x, at.y, SRCCOPY);
+        PrintTree(*it, childDc);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+        BitBlt(dc, at.x, at.y, width, height, childDc, 0, 0, SRCCOPY);
+        RestoreDC(dc, saved);
+        SelectObject(childDc, old);
+        DeleteObject(bitmap);
+        DeleteDC(childDc);
+    }
+}
+
+} // namespace
+
+bool PrintWindowAlone(HWND window, HDC dc) {
+    if (!IsWindow(window) || !dc)
+        return false;
+    PrintTree(window, dc);
+    return true;
+}
+
+} // namespace Win32Test
