@@ -170,6 +170,17 @@ std::wstring ExactScientific(double v, int p) {
     return text;
 }
 
+// Each value at 1 to 17 digits in scientific notation against its exact expansion; stops at the first that differs.
+void ExpectExactAtEveryPrecision(const std::vector<double>& values) {
+    for (const double v : values)
+        for (int p = 1; p <= 17; ++p) {
+            const std::wstring shown = D(v, p, true);
+            if (shown != ExactScientific(v, p))
+                FAIL() << "value " << std::setprecision(17) << v << " at " << p << " digits shows "
+                       << std::string(shown.begin(), shown.end());
+        }
+}
+
 TEST_F(NumberTextTest, DigitsAreTheExactValueRoundedWhateverTheirShortestForm) {
     // Values whose shortest digits end in a 5 just behind the kept ones (true ties and near ties), values whose
     // shortest digits are fewer than those kept, carries, subnormals and the largest doubles.
@@ -215,13 +226,7 @@ TEST_F(NumberTextTest, DigitsAreTheExactValueRoundedWhateverTheirShortestForm) {
         values.push_back(std::nextafter(half, 0.0));
         values.push_back(std::nextafter(half, 1e300));
     }
-    for (const double v : values)
-        for (int p = 1; p <= 17; ++p) {
-            const std::wstring shown = D(v, p, true);
-            if (shown != ExactScientific(v, p))
-                FAIL() << "value " << std::setprecision(17) << v << " at " << p << " digits shows "
-                       << std::string(shown.begin(), shown.end());
-        }
+    ExpectExactAtEveryPrecision(values);
 }
 
 // Where the digits come from integer arithmetic on the binary value, its edges: each side of every power of ten
@@ -252,13 +257,7 @@ TEST_F(NumberTextTest, DigitsAreExactAtTheEdgesOfEveryMagnitude) {
         const unsigned long long mantissa = (next() & ((1ull << 52) - 1)) | (1ull << 52);
         values.push_back(std::ldexp(double(mantissa), int(next() % 201) - 152));
     }
-    for (const double v : values)
-        for (int p = 1; p <= 17; ++p) {
-            const std::wstring shown = D(v, p, true);
-            if (shown != ExactScientific(v, p))
-                FAIL() << "value " << std::setprecision(17) << v << " at " << p << " digits shows "
-                       << std::string(shown.begin(), shown.end());
-        }
+    ExpectExactAtEveryPrecision(values);
 }
 
 TEST_F(NumberTextTest, NonFiniteValues) {

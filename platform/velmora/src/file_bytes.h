@@ -10,17 +10,26 @@
 
 namespace Velmora {
 
-// False when the file cannot be opened or read (errno tells why). Read in one go into a string of the file's size,
-// so that a large file is held once.
-inline bool ReadFileBytes(const std::string& path, std::string& bytes) {
+// Opens the file at its start and tells its size; false (errno tells why) when it cannot be opened or measured.
+inline bool OpenMeasured(const std::string& path, std::ifstream& in, std::streamoff& size) {
     errno = 0;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    in.open(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    const std::streamoff size = in.tellg();
+    size = in.tellg();
     if (size < 0)
         return false;
     in.seekg(0);
+    return true;
+}
+
+// False when the file cannot be opened or read (errno tells why). Read in one go into a string of the file's size,
+// so that a large file is held once.
+inline bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in;
+    std::streamoff size = 0;
+    if (!OpenMeasured(path, in, size))
+        return false;
     std::string all;
     all.resize(size_t(size));
     if (size > 0 && !in.read(all.data(), size))
@@ -45,14 +54,10 @@ private:
 
 // False when the file cannot be opened or read (errno tells why).
 inline bool ReadFileBlock(const std::string& path, FileBlock& block) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    std::ifstream in;
+    std::streamoff size = 0;
+    if (!OpenMeasured(path, in, size))
         return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    in.seekg(0);
     std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(size_t(size) + 1);
     if (size > 0 && !in.read(bytes.get(), size))
         return false;
