@@ -41,6 +41,9 @@ ScrollData* DataOf(HWND hwnd, int bar) {
 
 int MaxPos(const ScrollData& d) { return d.max - std::max<int>((int)d.page - 1, 0); }
 
+// Whether the range leaves anything to scroll past the page.
+bool Needed(const ScrollData& d) { return d.max > d.min && (d.page == 0 || d.page <= UINT(d.max - d.min)); }
+
 bool Vertical(Window* w) { return (w->style & SBS_VERT) != 0; }
 
 // One bar in rectangle r: the arrows at both ends and the thumb between them.
@@ -229,9 +232,22 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     if (info->fMask & SIF_POS)
         d->pos = info->nPos;
     d->pos = std::clamp(d->pos, d->min, std::max(d->min, MaxPos(*d)));
+    const int pos = d->pos;
+    // A window's own bar shows only while there is something to scroll: once the range fits the page it goes (the
+    // client area grows), or stays disabled with SIF_DISABLENOSCROLL; a range past the page brings it back.
+    if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
+        const bool needed = Needed(*d);
+        if (!needed && (info->fMask & SIF_DISABLENOSCROLL)) {
+            d->arrows = ESB_DISABLE_BOTH;
+        } else {
+            if (needed && d->arrows == ESB_DISABLE_BOTH)
+                d->arrows = ESB_ENABLE_BOTH;
+            ShowScrollBar(hwnd, bar, needed);
+        }
+    }
     if (redraw)
         RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    return d->pos;
+    return pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
