@@ -52,7 +52,8 @@ void DrawScrollBar(HWND window, HDC dc, LONG object, bool vertical) {
     const bool disabled = !IsWindowEnabled(window) || (info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
     FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
     const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
-    const int button = std::min<int>(info.dxyLineButton, length / 2);
+    // dxyLineButton is the thumb's length; the arrow buttons are as long as the bar is thick.
+    const int button = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), length / 2);
     RECT first = bar, second = bar;
     if (vertical) {
         first.bottom = bar.top + button;
