@@ -7,18 +7,15 @@
 #
 # Steps: the module's hook-free tests (windows_tests.exe) against the real Win32, GDI and COM; then the host
 # program: `velmora.exe demo` against the Linux build's `velmora demo` (standard output, the text, XML and
-# document files byte for byte, the pictures pixel by pixel; OUT_DIR/demo-differences shows where pictures
-# differ), a session whose prompts of every kind both builds must answer alike, `velmora.exe selftest`, and a
+# document files byte for byte, the pictures pixel by pixel, each within compare-pictures.py's limit;
+# OUT_DIR/demo-differences shows where pictures differ: Wine's bold and rotated text, its check boxes' edges and the
+# Analysis View's shaded area, which Wine's display answers no blending for), a session whose prompts of every kind both builds must answer alike, `velmora.exe selftest`, and a
 # print step, which must fail clearly in a prefix without a printer.
 set -uo pipefail
 build=$(realpath "$1")
 out=$(realpath -m "$2")
 linux=${3:+$(realpath -m "$3")}
 scripts=$(dirname "$(realpath "$0")")
-# Not every picture agrees yet: Wine draws bold and rotated text, check boxes and the grids' scroll bars otherwise
-# than the stand-in, which puts the Results View just past the limit. Until they agree, the comparison reports
-# its figures without failing the stage (drop the option to make it fail).
-pictures=--pictures-report-only
 rm -rf "$out" && mkdir -p "$out"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "windows stage: no wine64 (scripts/setup.sh installs it)" >&2; exit 1; }
@@ -71,7 +68,7 @@ CHECK
 
 stage() {
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  wine="$1" out="$2" build="$3" linux="$4" scripts="$5" pictures="$6" checks="$7"
+  wine="$1" out="$2" build="$3" linux="$4" scripts="$5" checks="$6"
   server="${wine%64}server64"
   [ -x "$server" ] || server=wineserver
   fail=0
@@ -105,7 +102,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     step demo_linux 120 bash -c "\"\$1\" demo \"\$2\" > \"\$2/stdout.txt\"" _ "$linux/app/velmora" "$out/demo-linux"
     step demo 180 bash -c "\"\$1\" \"\$2\" demo \"\$3\" > \"\$4/stdout.txt\"" _ "$wine" "$build/velmora.exe" \
       "$winfolder" "$out/demo-windows"
-    step demo_compare 120 bash "$scripts/compare-demo.sh" $pictures "$out/demo-linux" "$out/demo-linux" \
+    step demo_compare 120 bash "$scripts/compare-demo.sh" "$out/demo-linux" "$out/demo-linux" \
       "$out/demo-windows" "$winfolder" "$out/demo-differences"
     step prompts_session 120 bash "$checks/prompts-check.sh" "$out" "$wine" "$build/velmora.exe" "$linux/app/velmora" \
       "$scripts/../platform/windows/host_program/prompts_session.vs"
@@ -117,7 +114,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   step print_without_printer 120 bash "$checks/print-check.sh" "$out" "$wine" "$build/velmora.exe"
   "$server" -k 2> /dev/null || true
   exit $fail
-' _ "$wine" "$out" "$build" "$linux" "$scripts" "$pictures" "$tmp"
+' _ "$wine" "$out" "$build" "$linux" "$scripts" "$tmp"
 }
 stage
 code=$?

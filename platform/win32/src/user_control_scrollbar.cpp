@@ -41,6 +41,9 @@ ScrollData* DataOf(HWND hwnd, int bar) {
 
 int MaxPos(const ScrollData& d) { return d.max - std::max<int>((int)d.page - 1, 0); }
 
+// Whether the range leaves anything to scroll past the page.
+bool Needed(const ScrollData& d) { return d.max > d.min && (d.page == 0 || d.page <= UINT(d.max - d.min)); }
+
 bool Vertical(Window* w) { return (w->style & SBS_VERT) != 0; }
 
 // One bar in rectangle r: the arrows at both ends and the thumb between them.
@@ -50,15 +53,17 @@ void DrawBar(HDC dc, const RECT& r, bool v, const ScrollData& d, bool enabled) {
     int arrow = std::min(thick, len / 2);
     RECT a1 = v ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
     RECT a2 = v ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
-    DrawEdge(dc, &a1, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-    DrawEdge(dc, &a2, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    const UINT inactive = enabled ? 0 : DFCS_INACTIVE;
+    DrawFrameControl(dc, &a1, DFC_SCROLL, (v ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+    DrawFrameControl(dc, &a2, DFC_SCROLL, (v ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
     int span = d.max - d.min + 1;
     int track = len - 2 * arrow;
     if (span <= 0 || track <= 8 || !enabled)
         return;
-    int thumb = d.page ? std::max(8, (int)((long long)track * d.page / span)) : std::min(thick, track);
+    // Rounded as the system lays its bars out (GetScrollBarInfo's thumb).
+    int thumb = d.page ? std::max(8, MulDiv(track, (int)d.page, span)) : std::min(thick, track);
     int range = std::max(1, MaxPos(d) - d.min);
-    int at = arrow + (int)((long long)(track - thumb) * (d.pos - d.min) / range);
+    int at = arrow + MulDiv(track - thumb, d.pos - d.min, range);
     RECT t = v ? RECT{r.left, r.top + at, r.right, r.top + at + thumb}
                : RECT{r.left + at, r.top, r.left + at + thumb, r.bottom};
     DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
@@ -229,9 +234,22 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     if (info->fMask & SIF_POS)
         d->pos = info->nPos;
     d->pos = std::clamp(d->pos, d->min, std::max(d->min, MaxPos(*d)));
+    const int pos = d->pos;
+    // A window's own bar shows only while there is something to scroll: once the range fits the page it goes (the
+    // client area grows), or stays disabled with SIF_DISABLENOSCROLL; a range past the page brings it back.
+    if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
+        const bool needed = Needed(*d);
+        if (!needed && (info->fMask & SIF_DISABLENOSCROLL)) {
+            d->arrows = ESB_DISABLE_BOTH;
+        } else {
+            if (needed && d->arrows == ESB_DISABLE_BOTH)
+                d->arrows = ESB_ENABLE_BOTH;
+            ShowScrollBar(hwnd, bar, needed);
+        }
+    }
     if (redraw)
         RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    return d->pos;
+    return pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {

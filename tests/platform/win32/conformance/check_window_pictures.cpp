@@ -190,11 +190,97 @@ void ControlPrintChecks() {
     DestroyWindow(top);
 }
 
+// What a rectangle of the picture holds: whether a drawing covered it, and whether it holds the shadows of a scroll
+// bar's raised buttons and thumb (a bar, rather than a fill).
+std::string Drawn(const Dib& dib, RECT r, COLORREF fill) {
+    const bool covered = Changed(dib, r, fill) > (r.right - r.left) * (r.bottom - r.top) / 2;
+    bool shadows = false;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            shadows =
+                shadows || dib.At(x, y) == GetSysColor(COLOR_3DDKSHADOW) || dib.At(x, y) == GetSysColor(COLOR_3DSHADOW);
+    return Printf("%s%s", covered ? "drawn" : "blank", shadows ? "+shadows" : "");
+}
+
+// A window's own horizontal bar: whether the style keeps it once its range fits the page, and what WM_PRINT with
+// PRF_NONCLIENT draws of it. A scroll bar control printed as a child is printed.
+void ScrollBarPrintChecks() {
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, RGB(255, 255, 255));
+    HWND barred = Make("barred", WS_CHILD | WS_VISIBLE | WS_HSCROLL, 10, 10, 120, 80, top, RGB(255, 255, 255));
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 199, 50, 20, 0};
+    SetScrollInfo(barred, SB_HORZ, &si, TRUE);
+    Pump();
+    auto hasBar = [&] { return (GetWindowLongPtrW(barred, GWL_STYLE) & WS_HSCROLL) != 0; };
+    auto clientHeight = [&] {
+        RECT c{};
+        GetClientRect(barred, &c);
+        return int(c.bottom);
+    };
+    Report("scrollbar.own.range_over_page", "style=%s client_height=%d bar_height=%d", YesNo(hasBar()), clientHeight(),
+           barHeight);
+    const COLORREF fill = RGB(1, 2, 3);
+    {
+        Dib dib(120, 80, fill);
+        SendMessageW(barred, WM_PRINT, (WPARAM)dib.dc, PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+        GdiFlush();
+        const RECT bar{barHeight + 4, 80 - barHeight, 120 - barHeight - 4, 80};
+        Report("scrollbar.own.print_nonclient", "bar=%s", Drawn(dib, bar, fill).c_str());
+    }
+    // The range now fits the page: without SIF_DISABLENOSCROLL the bar goes, with it the bar stays.
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 49, 100, 0, 0};
+    SetScrollInfo(barred, SB_HORZ, &si, TRUE);
+    Pump();
+    Report("scrollbar.own.range_fits_page", "style=%s client_height=%d", YesNo(hasBar()), clientHeight());
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 199, 50, 0, 0};
+    SetScrollInfo(barred, SB_HORZ, &si, TRUE);
+    Pump();
+    Report("scrollbar.own.range_over_page_again", "style=%s client_height=%d", YesNo(hasBar()), clientHeight());
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 49, 100, 0, 0};
+    SetScrollInfo(barred, SB_HORZ, &si, TRUE);
+    Pump();
+    Report("scrollbar.own.range_fits_page_disablenoscroll", "style=%s client_height=%d", YesNo(hasBar()),
+           clientHeight());
+
+    // A scroll bar control, as a grid keeps under its cells.
+    HWND control = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 120, 150, barHeight, top,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 199, 50, 20, 0};
+    SetScrollInfo(control, SB_CTL, &si, TRUE);
+    Pump();
+    const RECT whole{0, 0, 150, barHeight};
+    {
+        Dib dib(150, barHeight, fill);
+        SendMessageW(control, WM_PRINT, (WPARAM)dib.dc, PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+        GdiFlush();
+        Report("scrollbar.control.print", "%s", Drawn(dib, whole, fill).c_str());
+    }
+    {
+        Dib dib(150, barHeight, fill);
+        SendMessageW(control, WM_PRINTCLIENT, (WPARAM)dib.dc, PRF_CLIENT);
+        GdiFlush();
+        Report("scrollbar.control.printclient", "%s", Drawn(dib, whole, fill).c_str());
+    }
+    {
+        Dib dib(150, barHeight, fill);
+        BOOL ok = PrintWindow(control, dib.dc, 0);
+        GdiFlush();
+        Report("scrollbar.control.printwindow", "ok=%s %s", YesNo(ok), Drawn(dib, whole, fill).c_str());
+    }
+    // The control's range fits its page: SetScrollInfo leaves a control shown.
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 49, 100, 0, 0};
+    SetScrollInfo(control, SB_CTL, &si, TRUE);
+    Pump();
+    Report("scrollbar.control.range_fits_page", "visible=%s", YesNo(IsWindowVisible(control)));
+    DestroyWindow(top);
+}
+
 } // namespace
 
 int main() {
     SiblingChecks();
     PrintWindowChecks();
     ControlPrintChecks();
+    ScrollBarPrintChecks();
     return 0;
 }

@@ -258,6 +258,50 @@ TEST_F(Controls, ScrollBarKeepsItsPositionInsideRangeAndPage) {
     EXPECT_EQ(GetScrollPos(top, SB_HORZ), 20);
 }
 
+// A window's own bar goes once its range fits the page (the client area takes its place) and comes back when the
+// range outgrows the page; SIF_DISABLENOSCROLL keeps it, disabled. A scroll bar control stays as its owner left it.
+TEST_F(Controls, OwnScrollBarShowsOnlyWhileThereIsSomethingToScroll) {
+    HWND w = Control(L"Static", WS_HSCROLL, 101, L"", 10, 10, 120, 80);
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    auto shown = [&] { return (GetWindowLongPtrW(w, GWL_STYLE) & WS_HSCROLL) != 0; };
+    auto clientHeight = [&] {
+        RECT c{};
+        GetClientRect(w, &c);
+        return int(c.bottom);
+    };
+    struct Case {
+        const char* what;
+        UINT mask;
+        int min, max;
+        UINT page;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"range past the page", SIF_RANGE | SIF_PAGE, 0, 199, 50, true},
+        {"range fits the page", SIF_RANGE | SIF_PAGE, 0, 49, 100, false},
+        {"range outgrows the page again", SIF_RANGE | SIF_PAGE, 0, 199, 50, true},
+        {"page exactly the range", SIF_RANGE | SIF_PAGE, 0, 49, 50, false},
+        {"empty range, no page", SIF_RANGE | SIF_PAGE, 0, 0, 0, false},
+        {"range without a page", SIF_RANGE | SIF_PAGE, 0, 10, 0, true},
+        {"fits, but kept disabled", SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 49, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCROLLINFO si{sizeof si, c.mask, c.min, c.max, c.page, 0, 0};
+        SetScrollInfo(w, SB_HORZ, &si, TRUE);
+        EXPECT_EQ(shown(), c.shown) << c.what;
+        EXPECT_EQ(clientHeight(), c.shown ? 80 - bar : 80) << c.what;
+    }
+    // SetScrollRange with equal ends hides the bar as well.
+    SetScrollRange(w, SB_HORZ, 0, 100, TRUE);
+    EXPECT_TRUE(shown());
+    SetScrollRange(w, SB_HORZ, 5, 5, TRUE);
+    EXPECT_FALSE(shown());
+    HWND control = Control(L"ScrollBar", SBS_HORZ, 102, L"", 10, 100, 150, bar);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 49, 100, 0, 0};
+    SetScrollInfo(control, SB_CTL, &si, TRUE);
+    EXPECT_TRUE(IsWindowVisible(control));
+}
+
 TEST_F(Controls, TooltipShowsOnPopupAndItsOwnTimerHidesIt) {
     HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, top, nullptr,
                                nullptr, nullptr);
