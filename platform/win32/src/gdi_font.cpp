@@ -291,6 +291,10 @@ const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph) {
                 extent(g.coverage.data() + (size_t)y * g.width, r.inkFirst, r.inkEnd);
                 extent(g.steps.data() + (size_t)y * g.width, r.stepFirst, r.stepEnd);
             }
+            g.inkLeft = g.width, g.inkRight = 0;
+            for (const GlyphCoverage::RowSpans& r : g.spans)
+                if (r.inkFirst < r.inkEnd)
+                    g.inkLeft = std::min(g.inkLeft, r.inkFirst), g.inkRight = std::max(g.inkRight, r.inkEnd);
         }
         it = f.coverage.emplace((FT_UInt)glyph, std::move(g)).first;
     }

@@ -254,6 +254,7 @@ struct GlyphCoverage {
         int stepFirst = 0, stepEnd = 0;
     };
     std::vector<RowSpans> spans;
+    int inkLeft = 0, inkRight = 0; // the columns [inkLeft, inkRight) with any coverage, over all rows
 };
 const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph);
 // The grey step a pixel of a coverage (0 to 255) is laid at: 16 steps, a pixel less than an eighth covered keeps its

@@ -1027,15 +1027,23 @@ constexpr std::array<unsigned char, 256> kCoverageStep = [] {
 // is mostly drawn on a plain ground, where each pixel then costs one comparison.
 class StepLayer {
 public:
-    explicit StepLayer(uint32_t colour) : colour_(colour) {}
+    explicit StepLayer(uint32_t colour) : colour_(colour) {
+        for (uint32_t& g : grounds_)
+            g = 0xFFFFFFFFu; // no ground yet: never a 24-bit colour
+    }
     void Lay(uint32_t& px, int step) {
-        Memo& m = memo_[step];
         const uint32_t ground = px & 0x00FFFFFFu;
-        if (m.ground != ground) {
-            m.ground = ground;
-            m.out = Blend(ground, step);
+        if (grounds_[step] != ground) {
+            grounds_[step] = ground;
+            outs_[step] = Blend(ground, step);
         }
-        px = m.out;
+        px = outs_[step];
+    }
+    // Lays n pixels from their steps (0: left alone).
+    void LaySpan(uint32_t* px, const unsigned char* steps, int n) {
+        for (int k = 0; k < n; ++k)
+            if (const int step = steps[k])
+                Lay(px[k], step);
     }
 
 private:
@@ -1050,12 +1058,9 @@ private:
         }
         return out;
     }
-    struct Memo {
-        uint32_t ground = 0xFFFFFFFFu; // no ground yet: never a 24-bit colour
-        uint32_t out = 0;
-    };
     uint32_t colour_;
-    Memo memo_[16];
+    uint32_t grounds_[16];
+    uint32_t outs_[16] = {};
 };
 
 // Draws upright glyphs at whole pixels onto an image target through their coverage; false for any other target or
@@ -1098,7 +1103,24 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
     // Glyphs whose coverage does not meet (the common case: side by side, left to right) are laid each from its
     // own steps, with no coverage to add up.
     bool apart = drawClip.simple;
-    if (apart && placed.size() > 1) {
+    // Most often each glyph's coverage starts right of all but the one before it, and right of that one's in every
+    // row (a glyph's corner may reach over its neighbour's); else all glyphs are compared row by row.
+    bool inOrder = true;
+    int farRight = INT_MIN; // where the coverage of the glyphs before the previous one ends
+    for (size_t i = 1; apart && inOrder && i < placed.size(); ++i) {
+        const Placed &before = placed[i - 1], &p = placed[i];
+        inOrder = p.x + p.g->inkLeft >= farRight;
+        if (inOrder && p.x + p.g->inkLeft < before.x + before.g->inkRight) {
+            const int y0 = std::max(p.y, before.y), y1 = std::min(p.y + p.g->rows, before.y + before.g->rows);
+            for (int y = y0; apart && y < y1; ++y) {
+                const GlyphCoverage::RowSpans &a = before.g->spans[(size_t)(y - before.y)],
+                                              &b = p.g->spans[(size_t)(y - p.y)];
+                apart = a.inkFirst == a.inkEnd || b.inkFirst == b.inkEnd || before.x + a.inkEnd <= p.x + b.inkFirst;
+            }
+        }
+        farRight = std::max(farRight, before.x + before.g->inkRight);
+    }
+    if (apart && !inOrder) {
         int top = INT_MAX, bottom = INT_MIN;
         for (const Placed& p : placed)
             top = std::min(top, p.y), bottom = std::max(bottom, p.y + p.g->rows);
@@ -1130,13 +1152,13 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
             const int x0 = std::max(p.x, (int)box.left), x1 = std::min(p.x + p.g->width, (int)box.right);
             const int y0 = std::max(p.y, (int)box.top), y1 = std::min(p.y + p.g->rows, (int)box.bottom);
             for (int y = y0; y < y1; ++y) {
-                auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
-                const int at = dc.originX + p.x; // the glyph's first column in the row
-                const unsigned char* steps = p.g->steps.data() + (size_t)(y - p.y) * p.g->width;
                 const GlyphCoverage::RowSpans& r = p.g->spans[(size_t)(y - p.y)];
-                for (int x = std::max(x0 - p.x, r.stepFirst), end = std::min(x1 - p.x, r.stepEnd); x < end; ++x)
-                    if (int step = steps[x])
-                        layer.Lay(row[at + x], step);
+                const int first = std::max(x0 - p.x, r.stepFirst), end = std::min(x1 - p.x, r.stepEnd);
+                if (first >= end)
+                    continue;
+                auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
+                layer.LaySpan(row + dc.originX + p.x + first,
+                              p.g->steps.data() + (size_t)(y - p.y) * p.g->width + first, end - first);
             }
         }
         cairo_surface_mark_dirty(t);
