@@ -1157,7 +1157,7 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
                 if (first >= end)
                     continue;
                 auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
-                layer.LaySpan(row + dc.originX + p.x + first,
+                layer.LaySpan(row + (dc.originX + p.x + first),
                               p.g->steps.data() + (size_t)(y - p.y) * p.g->width + first, end - first);
             }
         }
@@ -1176,9 +1176,10 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
         const int y0 = std::max(0, (int)box.top - p.y), y1 = std::min(p.g->rows, (int)box.bottom - p.y);
         for (int y = y0; y < y1; ++y) {
             const unsigned char* from = p.g->coverage.data() + (size_t)y * p.g->width;
-            unsigned char* to = coverage.data() + (size_t)(p.y + y - box.top) * mw + (p.x - box.left);
+            unsigned char* to = coverage.data() + (size_t)(p.y + y - box.top) * mw;
+            const int at = p.x - box.left; // the glyph's first column in the run's box
             for (int x = x0; x < x1; ++x)
-                to[x] = (unsigned char)std::min(255, to[x] + from[x]);
+                to[at + x] = (unsigned char)std::min(255, to[at + x] + from[x]);
         }
     }
     // The clip as a rectangle needs no region (text is drawn often).
