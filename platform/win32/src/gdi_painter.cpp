@@ -1023,8 +1023,8 @@ constexpr std::array<unsigned char, 256> kCoverageStep = [] {
     return steps;
 }();
 
-// Lays the text colour on one pixel at a coverage step, remembering the last ground each step was laid on: text
-// is mostly drawn on a plain ground, where each pixel then costs one comparison.
+// Lays a text colour on one pixel at a coverage step, remembering the last ground each step was laid on: text is
+// mostly drawn on a plain ground, where each pixel then costs one comparison.
 class StepLayer {
 public:
     explicit StepLayer(uint32_t colour) : colour_(colour) {
@@ -1039,6 +1039,7 @@ public:
         }
         px = outs_[step];
     }
+    uint32_t Colour() const { return colour_; }
     // Lays n pixels from their steps (0: left alone).
     void LaySpan(uint32_t* px, const unsigned char* steps, int n) {
         for (int k = 0; k < n; ++k)
@@ -1063,6 +1064,9 @@ private:
     uint32_t outs_[16] = {};
 };
 
+// Whether v is a whole number (without a call to floor for the usual coordinates).
+bool Whole(double v) { return std::fabs(v) < 1e9 ? v == (double)(long long)v : v == std::floor(v); }
+
 // Draws upright glyphs at whole pixels onto an image target through their coverage; false for any other target or
 // text, which cairo draws.
 bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<cairo_glyph_t>& glyphs,
@@ -1079,7 +1083,7 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
     placed.clear();
     RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const cairo_glyph_t& glyph : glyphs) {
-        if (glyph.x != std::floor(glyph.x) || glyph.y != std::floor(glyph.y))
+        if (!Whole(glyph.x) || !Whole(glyph.y))
             return false;
         const GlyphCoverage* g = CoverageOf(font, glyph.index);
         if (!g)
@@ -1099,7 +1103,14 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
         }
     if (placed.empty() || box.left >= box.right || box.top >= box.bottom)
         return true;
-    StepLayer layer(Pixel(dc.s.textColor));
+    // The colours laid are kept from call to call while the text colour stays (a redraw draws many short runs).
+    thread_local StepLayer kept(0);
+    struct KeptLayer {
+        StepLayer& slot;
+        StepLayer layer;
+        ~KeptLayer() { slot = layer; }
+    } keptLayer{kept, kept.Colour() == Pixel(dc.s.textColor) ? kept : StepLayer(Pixel(dc.s.textColor))};
+    StepLayer& layer = keptLayer.layer;
     // Glyphs whose coverage does not meet (the common case: side by side, left to right) are laid each from its
     // own steps, with no coverage to add up.
     bool apart = drawClip.simple;
@@ -1148,17 +1159,20 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
         cairo_surface_flush(t);
         unsigned char* data = cairo_image_surface_get_data(t);
         const int stride = cairo_image_surface_get_stride(t);
+        // Everything a row needs is read once into locals: the pixels written could alias it.
+        const int ox = dc.originX, oy = dc.originY;
         for (const Placed& p : placed) {
-            const int x0 = std::max(p.x, (int)box.left), x1 = std::min(p.x + p.g->width, (int)box.right);
-            const int y0 = std::max(p.y, (int)box.top), y1 = std::min(p.y + p.g->rows, (int)box.bottom);
+            const int gx = p.x, gy = p.y, gw = p.g->width;
+            const unsigned char* steps = p.g->steps.data();
+            const GlyphCoverage::RowSpans* spans = p.g->spans.data();
+            const int x0 = std::max(gx, (int)box.left) - gx, x1 = std::min(gx + gw, (int)box.right) - gx;
+            const int y0 = std::max(gy, (int)box.top), y1 = std::min(gy + p.g->rows, (int)box.bottom);
             for (int y = y0; y < y1; ++y) {
-                const GlyphCoverage::RowSpans& r = p.g->spans[(size_t)(y - p.y)];
-                const int first = std::max(x0 - p.x, r.stepFirst), end = std::min(x1 - p.x, r.stepEnd);
-                if (first >= end)
-                    continue;
-                auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
-                layer.LaySpan(row + (dc.originX + p.x + first),
-                              p.g->steps.data() + (size_t)(y - p.y) * p.g->width + first, end - first);
+                const GlyphCoverage::RowSpans r = spans[y - gy];
+                const int first = std::max(x0, r.stepFirst), end = std::min(x1, r.stepEnd);
+                if (first < end)
+                    layer.LaySpan((uint32_t*)(data + (size_t)(y + oy) * stride) + (ox + gx + first),
+                                  steps + (size_t)(y - gy) * gw + first, end - first);
             }
         }
         cairo_surface_mark_dirty(t);
