@@ -303,6 +303,9 @@ TEST(GdiText, GreyTextTakesEachPixelsOwnGround) {
             DrawGreyCase(onDark, g, colour);
             const auto lightPx = onLight.Pixels(), darkPx = onDark.Pixels();
             ASSERT_NE(lightPx, std::vector<COLORREF>((size_t)w * h, light)) << "no text drawn";
+            // Fully covered pixels take the text colour itself, whatever colour the text before was drawn in.
+            EXPECT_NE(std::count(lightPx.begin(), lightPx.end(), colour), 0) << std::hex << colour;
+            EXPECT_NE(std::count(darkPx.begin(), darkPx.end(), colour), 0) << std::hex << colour;
             for (const auto& ground : grounds) {
                 Canvas mixed(w, h, light);
                 for (int y = 0; y < h; ++y)
