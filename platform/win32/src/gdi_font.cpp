@@ -9,6 +9,7 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <cmath>
 #include <cwctype>
 #include <map>
@@ -30,6 +31,13 @@ struct FontInstance {
     FT_Face measureFace = nullptr;                     // the face's twin that only measures; cairo sizes `face`
     mutable std::unordered_map<FT_UInt, int> advances; // hinted advances at ppem, filled as glyphs are asked for
     mutable std::unordered_map<FT_UInt, GlyphCoverage> coverage; // rendered as glyphs are drawn
+    // The glyphs and advances of the first characters, looked up once: nearly all text is made of them.
+    struct CharGlyph {
+        bool known = false;
+        FT_UInt glyph = 0;
+        int advance = 0;
+    };
+    mutable std::array<CharGlyph, 256> firstChars{};
     ~FontInstance() {
         if (scaled)
             cairo_scaled_font_destroy(scaled);
@@ -229,8 +237,8 @@ std::mutex& MeasureLock() {
     return lock;
 }
 
+// With the measuring lock held.
 int Advance(const FontInstance& f, FT_UInt gi) {
-    std::lock_guard<std::mutex> guard(MeasureLock());
     auto it = f.advances.find(gi);
     if (it != f.advances.end())
         return it->second;
@@ -267,6 +275,26 @@ const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph) {
             for (int y = 0; y < g.rows; ++y)
                 for (int x = 0; x < g.width; ++x)
                     g.coverage[(size_t)y * g.width + x] = b.buffer[(ptrdiff_t)y * b.pitch + x];
+            g.steps.resize(g.coverage.size());
+            for (size_t i = 0; i < g.coverage.size(); ++i)
+                g.steps[i] = (unsigned char)CoverageStep(g.coverage[i]);
+            g.spans.resize((size_t)g.rows);
+            auto extent = [&](const unsigned char* row, int& first, int& end) {
+                first = 0, end = g.width;
+                while (first < end && !row[first])
+                    ++first;
+                while (end > first && !row[end - 1])
+                    --end;
+            };
+            for (int y = 0; y < g.rows; ++y) {
+                GlyphCoverage::RowSpans& r = g.spans[(size_t)y];
+                extent(g.coverage.data() + (size_t)y * g.width, r.inkFirst, r.inkEnd);
+                extent(g.steps.data() + (size_t)y * g.width, r.stepFirst, r.stepEnd);
+            }
+            g.inkLeft = g.width, g.inkRight = 0;
+            for (const GlyphCoverage::RowSpans& r : g.spans)
+                if (r.inkFirst < r.inkEnd)
+                    g.inkLeft = std::min(g.inkLeft, r.inkFirst), g.inkRight = std::max(g.inkRight, r.inkEnd);
         }
         it = f.coverage.emplace((FT_UInt)glyph, std::move(g)).first;
     }
@@ -275,9 +303,27 @@ const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph) {
 
 ShapedText Shape(const FontInstance& f, const std::wstring& text, int charExtra) {
     ShapedText st;
+    st.glyphs.reserve(text.size());
+    st.advances.reserve(text.size());
+    std::lock_guard<std::mutex> guard(MeasureLock());
     for (wchar_t ch : text) {
-        FT_UInt gi = FT_Get_Char_Index(f.face, (FT_ULong)ch);
-        int a = Advance(f, gi) + charExtra;
+        FT_UInt gi;
+        int a;
+        const auto code = (unsigned long)ch;
+        if (code < f.firstChars.size()) {
+            FontInstance::CharGlyph& c = f.firstChars[code];
+            if (!c.known) {
+                c.known = true;
+                c.glyph = FT_Get_Char_Index(f.face, (FT_ULong)code);
+                c.advance = Advance(f, c.glyph);
+            }
+            gi = c.glyph;
+            a = c.advance;
+        } else {
+            gi = FT_Get_Char_Index(f.face, (FT_ULong)code);
+            a = Advance(f, gi);
+        }
+        a += charExtra;
         st.glyphs.push_back(gi);
         st.advances.push_back(a);
         st.width += a;

@@ -247,8 +247,19 @@ bool IsSmoothed(const FontInstance& f); // drawn with grey levels (not a raster 
 struct GlyphCoverage {
     int left = 0, top = 0, width = 0, rows = 0; // top: pixels above the baseline
     std::vector<unsigned char> coverage;        // rows x width, 0 to 255
+    std::vector<unsigned char> steps;           // rows x width: the grey step (0 to 15) each coverage is laid at
+    // Per row, the columns [first, end) with any coverage and those with a step (empty ranges if none).
+    struct RowSpans {
+        int inkFirst = 0, inkEnd = 0;
+        int stepFirst = 0, stepEnd = 0;
+    };
+    std::vector<RowSpans> spans;
+    int inkLeft = 0, inkRight = 0; // the columns [inkLeft, inkRight) with any coverage, over all rows
 };
 const GlyphCoverage* CoverageOf(const FontInstance& f, unsigned long glyph);
+// The grey step a pixel of a coverage (0 to 255) is laid at: 16 steps, a pixel less than an eighth covered keeps its
+// colour.
+constexpr int CoverageStep(int coverage) { return std::clamp((coverage - 1) / 15 - 1, 0, 15); }
 int EscapementOf(const FontInstance& f); // tenths of a degree
 int LogicalFromDeviceY(const DcObject& dc, int dy);
 int LogicalFromDeviceX(const DcObject& dc, int dx);

@@ -8,6 +8,7 @@
 // surfaces solid fills, single pixels, cosmetic lines and unstretched copies are written into the pixels directly,
 // as cairo would set them: a redraw makes thousands of these calls, too many for a cairo context each.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -1014,7 +1015,57 @@ constexpr unsigned char kDarkerShare[16] = {0, 15, 22, 30, 38, 47, 56, 66, 77, 8
 constexpr unsigned char kLighterShare[16] = {0,   104, 124, 140, 154, 167, 178, 189,
                                              199, 208, 217, 225, 233, 240, 248, 255};
 
-int CoverageStep(int coverage) { return std::clamp((coverage - 1) / 15 - 1, 0, 15); }
+// The step of each coverage value, looked up per pixel where glyphs overlap.
+constexpr std::array<unsigned char, 256> kCoverageStep = [] {
+    std::array<unsigned char, 256> steps{};
+    for (int c = 0; c < 256; ++c)
+        steps[(size_t)c] = CoverageStep(c);
+    return steps;
+}();
+
+// Lays a text colour on one pixel at a coverage step, remembering the last ground each step was laid on: text is
+// mostly drawn on a plain ground, where each pixel then costs one comparison.
+class StepLayer {
+public:
+    explicit StepLayer(uint32_t colour) : colour_(colour) {
+        for (uint32_t& g : grounds_)
+            g = 0xFFFFFFFFu; // no ground yet: never a 24-bit colour
+    }
+    void Lay(uint32_t& px, int step) {
+        const uint32_t ground = px & 0x00FFFFFFu;
+        if (grounds_[step] != ground) {
+            grounds_[step] = ground;
+            outs_[step] = Blend(ground, step);
+        }
+        px = outs_[step];
+    }
+    uint32_t Colour() const { return colour_; }
+    // Lays n pixels from their steps (0: left alone).
+    void LaySpan(uint32_t* px, const unsigned char* steps, int n) {
+        for (int k = 0; k < n; ++k)
+            if (const int step = steps[k])
+                Lay(px[k], step);
+    }
+
+private:
+    uint32_t Blend(uint32_t ground, int step) const {
+        uint32_t out = 0xFF000000u;
+        for (int shift : {16, 8, 0}) {
+            int text = (int)(colour_ >> shift) & 0xFF, back = (int)(ground >> shift) & 0xFF;
+            int share = text > back ? kLighterShare[step] : kDarkerShare[step];
+            // The share's part of the way, rounded towards the text.
+            int part = (std::abs(text - back) * share + 254) / 255;
+            out |= (uint32_t)(text < back ? back - part : back + part) << shift;
+        }
+        return out;
+    }
+    uint32_t colour_;
+    uint32_t grounds_[16];
+    uint32_t outs_[16] = {};
+};
+
+// Whether v is a whole number (without a call to floor for the usual coordinates).
+bool Whole(double v) { return std::fabs(v) < 1e9 ? v == (double)(long long)v : v == std::floor(v); }
 
 // Draws upright glyphs at whole pixels onto an image target through their coverage; false for any other target or
 // text, which cairo draws.
@@ -1026,10 +1077,13 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
         const GlyphCoverage* g;
         int x, y; // the coverage's top left
     };
-    std::vector<Placed> placed;
+    // Kept from call to call: text is drawn often, in short runs.
+    thread_local std::vector<Placed> placedKept;
+    std::vector<Placed>& placed = placedKept;
+    placed.clear();
     RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const cairo_glyph_t& glyph : glyphs) {
-        if (glyph.x != std::floor(glyph.x) || glyph.y != std::floor(glyph.y))
+        if (!Whole(glyph.x) || !Whole(glyph.y))
             return false;
         const GlyphCoverage* g = CoverageOf(font, glyph.index);
         if (!g)
@@ -1049,34 +1103,105 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
         }
     if (placed.empty() || box.left >= box.right || box.top >= box.bottom)
         return true;
+    // The colours laid are kept from call to call while the text colour stays (a redraw draws many short runs).
+    thread_local StepLayer kept(0);
+    struct KeptLayer {
+        StepLayer& slot;
+        StepLayer layer;
+        ~KeptLayer() { slot = layer; }
+    } keptLayer{kept, kept.Colour() == Pixel(dc.s.textColor) ? kept : StepLayer(Pixel(dc.s.textColor))};
+    StepLayer& layer = keptLayer.layer;
+    // Glyphs whose coverage does not meet (the common case: side by side, left to right) are laid each from its
+    // own steps, with no coverage to add up.
+    bool apart = drawClip.simple;
+    // Most often each glyph's coverage starts right of all but the one before it, and right of that one's in every
+    // row (a glyph's corner may reach over its neighbour's); else all glyphs are compared row by row.
+    bool inOrder = true;
+    int farRight = INT_MIN; // where the coverage of the glyphs before the previous one ends
+    for (size_t i = 1; apart && inOrder && i < placed.size(); ++i) {
+        const Placed &before = placed[i - 1], &p = placed[i];
+        inOrder = p.x + p.g->inkLeft >= farRight;
+        if (inOrder && p.x + p.g->inkLeft < before.x + before.g->inkRight) {
+            const int y0 = std::max(p.y, before.y), y1 = std::min(p.y + p.g->rows, before.y + before.g->rows);
+            for (int y = y0; apart && y < y1; ++y) {
+                const GlyphCoverage::RowSpans &a = before.g->spans[(size_t)(y - before.y)],
+                                              &b = p.g->spans[(size_t)(y - p.y)];
+                apart = a.inkFirst == a.inkEnd || b.inkFirst == b.inkEnd || before.x + a.inkEnd <= p.x + b.inkFirst;
+            }
+        }
+        farRight = std::max(farRight, before.x + before.g->inkRight);
+    }
+    if (apart && !inOrder) {
+        int top = INT_MAX, bottom = INT_MIN;
+        for (const Placed& p : placed)
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y + p.g->rows);
+        // Per row, where the coverage of the glyphs so far ends.
+        thread_local std::vector<int> inkEndKept;
+        std::vector<int>& inkEnd = inkEndKept;
+        inkEnd.assign((size_t)(bottom - top), INT_MIN);
+        for (const Placed& p : placed) {
+            for (int y = 0; apart && y < p.g->rows; ++y) {
+                const GlyphCoverage::RowSpans& r = p.g->spans[(size_t)y];
+                if (r.inkFirst == r.inkEnd)
+                    continue;
+                int& end = inkEnd[(size_t)(p.y + y - top)];
+                apart = p.x + r.inkFirst >= end;
+                end = p.x + r.inkEnd;
+            }
+            if (!apart)
+                break;
+        }
+    }
+    if (apart) {
+        cairo_surface_t* t = dc.Target();
+        dc.Sync(false);
+        HoldFourthBytes(dc);
+        cairo_surface_flush(t);
+        unsigned char* data = cairo_image_surface_get_data(t);
+        const int stride = cairo_image_surface_get_stride(t);
+        // Everything a row needs is read once into locals: the pixels written could alias it.
+        const int ox = dc.originX, oy = dc.originY;
+        for (const Placed& p : placed) {
+            const int gx = p.x, gy = p.y, gw = p.g->width;
+            const unsigned char* steps = p.g->steps.data();
+            const GlyphCoverage::RowSpans* spans = p.g->spans.data();
+            const int x0 = std::max(gx, (int)box.left) - gx, x1 = std::min(gx + gw, (int)box.right) - gx;
+            const int y0 = std::max(gy, (int)box.top), y1 = std::min(gy + p.g->rows, (int)box.bottom);
+            for (int y = y0; y < y1; ++y) {
+                const GlyphCoverage::RowSpans r = spans[y - gy];
+                const int first = std::max(x0, r.stepFirst), end = std::min(x1, r.stepEnd);
+                if (first < end)
+                    layer.LaySpan((uint32_t*)(data + (size_t)(y + oy) * stride) + (ox + gx + first),
+                                  steps + (size_t)(y - gy) * gw + first, end - first);
+            }
+        }
+        cairo_surface_mark_dirty(t);
+        RestoreFourthBytes(dc);
+        dc.Sync(true);
+        return true;
+    }
     // Overlapping glyphs add up, as their outlines would.
     const int mw = box.right - box.left, mh = box.bottom - box.top;
-    thread_local std::vector<unsigned char> coverage;
+    thread_local std::vector<unsigned char> coverageKept;
+    std::vector<unsigned char>& coverage = coverageKept;
     coverage.assign((size_t)mw * mh, 0);
-    for (const Placed& p : placed)
-        for (int y = std::max(0, (int)box.top - p.y); y < p.g->rows && p.y + y < box.bottom; ++y)
-            for (int x = std::max(0, (int)box.left - p.x); x < p.g->width && p.x + x < box.right; ++x) {
-                unsigned char& c = coverage[(size_t)(p.y + y - box.top) * mw + (p.x + x - box.left)];
-                c = (unsigned char)std::min(255, c + p.g->coverage[(size_t)y * p.g->width + x]);
-            }
-    const uint32_t colour = Pixel(dc.s.textColor);
-    auto lay = [&](uint32_t& px, int x, int y) {
-        int step = CoverageStep(coverage[(size_t)(y - box.top) * mw + (x - box.left)]);
-        if (step == 0)
-            return;
-        uint32_t out = 0xFF000000u;
-        for (int shift : {16, 8, 0}) {
-            int text = (int)(colour >> shift) & 0xFF, ground = (int)(px >> shift) & 0xFF;
-            int share = text > ground ? kLighterShare[step] : kDarkerShare[step];
-            // The share's part of the way, rounded towards the text.
-            int part = (std::abs(text - ground) * share + 254) / 255;
-            out |= (uint32_t)(text < ground ? ground - part : ground + part) << shift;
+    for (const Placed& p : placed) {
+        const int x0 = std::max(0, (int)box.left - p.x), x1 = std::min(p.g->width, (int)box.right - p.x);
+        const int y0 = std::max(0, (int)box.top - p.y), y1 = std::min(p.g->rows, (int)box.bottom - p.y);
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* from = p.g->coverage.data() + (size_t)y * p.g->width;
+            unsigned char* to = coverage.data() + (size_t)(p.y + y - box.top) * mw;
+            const int at = p.x - box.left; // the glyph's first column in the run's box
+            for (int x = x0; x < x1; ++x)
+                to[at + x] = (unsigned char)std::min(255, to[at + x] + from[x]);
         }
-        px = out;
-    };
+    }
     // The clip as a rectangle needs no region (text is drawn often).
     if (!drawClip.simple) {
-        ForEachPixel(dc, box, lay);
+        ForEachPixel(dc, box, [&](uint32_t& px, int x, int y) {
+            if (int step = kCoverageStep[coverage[(size_t)(y - box.top) * mw + (x - box.left)]])
+                layer.Lay(px, step);
+        });
         return true;
     }
     cairo_surface_t* t = dc.Target();
@@ -1086,9 +1211,11 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
     unsigned char* data = cairo_image_surface_get_data(t);
     const int stride = cairo_image_surface_get_stride(t);
     for (int y = box.top; y < box.bottom; ++y) {
-        auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
-        for (int x = box.left; x < box.right; ++x)
-            lay(row[x + dc.originX], x, y);
+        auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride) + dc.originX;
+        const unsigned char* cov = coverage.data() + (size_t)(y - box.top) * mw;
+        for (int x = 0; x < mw; ++x)
+            if (int step = kCoverageStep[cov[x]])
+                layer.Lay(row[box.left + x], step);
     }
     cairo_surface_mark_dirty(t);
     RestoreFourthBytes(dc);
@@ -1126,6 +1253,7 @@ void Text(DcObject& dc, const FontInstance& font, const ShapedText& shaped, doub
         cairo_fill(cr);
     }
     std::vector<cairo_glyph_t> glyphs;
+    glyphs.reserve(shaped.glyphs.size());
     double pen = 0;
     for (size_t i = 0; i < shaped.glyphs.size(); ++i) {
         glyphs.push_back({shaped.glyphs[i], x + ux * pen, y + uy * pen});

@@ -247,3 +247,102 @@ TEST(GdiText, InterfaceFacesGiveTheDialogBaseUnitsOfWindows) {
     EXPECT_EQ(LOWORD(units), 8);
     EXPECT_EQ(HIWORD(units), 16);
 }
+
+// Grey-level text: each pixel comes from its own ground and the coverage over it, whatever the ground around it and
+// however the text's glyphs meet. Each case is drawn once on plain grounds and once in a harder setting; the pixels
+// must agree.
+struct GreyTextCase {
+    const wchar_t* text;
+    int height;
+    int weight;
+    bool italic;
+    int charExtra; // negative: glyphs drawn over each other
+};
+
+const GreyTextCase kGreyTextCases[] = {
+    {L"r500011c10", -12, FW_NORMAL, false, 0}, // digits whose corners reach over their neighbours
+    {L"Column 7 LTy fj", -13, FW_BOLD, false, 0},
+    {L"WAVE www", -16, FW_NORMAL, false, -4}, // the glyphs overlap and their coverage adds up
+    {L"ffff Tj/W", -15, FW_NORMAL, true, 0},  // slanted glyphs reach under the next ones
+    {L"|||||", -14, FW_BOLD, false, -5},
+};
+
+void DrawGreyCase(Canvas& c, const GreyTextCase& g, COLORREF colour) {
+    LOGFONTW lf{};
+    lf.lfHeight = g.height;
+    lf.lfWeight = g.weight;
+    lf.lfItalic = g.italic;
+    wcscpy(lf.lfFaceName, L"Arial");
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(c.dc, font);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, colour);
+    SetTextCharacterExtra(c.dc, g.charExtra);
+    TextOutW(c.dc, 3, 4, g.text, (int)wcslen(g.text));
+    SelectObject(c.dc, old);
+    DeleteObject(font);
+}
+
+TEST(GdiText, GreyTextTakesEachPixelsOwnGround) {
+    const int w = 160, h = 28;
+    const COLORREF light = RGB(250, 245, 230), dark = RGB(30, 60, 140);
+    // Where the ground is dark: halves across and down the text, and single columns and pixels.
+    const struct {
+        const char* name;
+        bool (*dark)(int x, int y);
+    } grounds[] = {
+        {"right half", [](int x, int) { return x >= 40; }},
+        {"lower half", [](int, int y) { return y >= 12; }},
+        {"every other column", [](int x, int) { return x % 2 == 1; }},
+        {"checks", [](int x, int y) { return (x + y) % 2 == 0; }},
+    };
+    for (COLORREF colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(200, 30, 90)})
+        for (const GreyTextCase& g : kGreyTextCases) {
+            Canvas onLight(w, h, light), onDark(w, h, dark);
+            DrawGreyCase(onLight, g, colour);
+            DrawGreyCase(onDark, g, colour);
+            const auto lightPx = onLight.Pixels(), darkPx = onDark.Pixels();
+            ASSERT_NE(lightPx, std::vector<COLORREF>((size_t)w * h, light)) << "no text drawn";
+            // Fully covered pixels take the text colour itself, whatever colour the text before was drawn in.
+            EXPECT_NE(std::count(lightPx.begin(), lightPx.end(), colour), 0) << std::hex << colour;
+            EXPECT_NE(std::count(darkPx.begin(), darkPx.end(), colour), 0) << std::hex << colour;
+            for (const auto& ground : grounds) {
+                Canvas mixed(w, h, light);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (ground.dark(x, y))
+                            SetPixel(mixed.dc, x, y, dark);
+                DrawGreyCase(mixed, g, colour);
+                const auto px = mixed.Pixels();
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t i = (size_t)y * w + x;
+                        wrong += px[i] != (ground.dark(x, y) ? darkPx[i] : lightPx[i]);
+                    }
+                EXPECT_EQ(wrong, 0) << "ground: " << ground.name << ", text colour " << std::hex << colour;
+            }
+        }
+}
+
+TEST(GdiText, GreyTextIsTheSameUnderAClipOfManyRectangles) {
+    const int w = 160, h = 28;
+    for (COLORREF ground : {RGB(255, 255, 255), RGB(20, 20, 20)})
+        for (const GreyTextCase& g : kGreyTextCases) {
+            Canvas plain(w, h, ground), clipped(w, h, ground);
+            // Two rectangles that let the whole text through but are no single rectangle.
+            HRGN region = CreateRectRgn(0, 0, w / 2, h);
+            HRGN other = CreateRectRgn(w / 2, 0, w, h - 1);
+            CombineRgn(region, region, other, RGN_OR);
+            SelectClipRgn(clipped.dc, region);
+            DeleteObject(other);
+            DeleteObject(region);
+            DrawGreyCase(plain, g, RGB(0, 0, 0));
+            DrawGreyCase(clipped, g, RGB(0, 0, 0));
+            const auto a = plain.Pixels(), b = clipped.Pixels();
+            int differ = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+                differ += a[i] != b[i];
+            EXPECT_EQ(differ, 0) << "text of height " << g.height << " with character extra " << g.charExtra;
+        }
+}
