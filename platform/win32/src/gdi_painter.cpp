@@ -124,6 +124,37 @@ void End(DcObject& dc, cairo_t* cr) {
     dc.Sync(true);
 }
 
+// The target's pixels written straight, for the whole of the object's life: the fourth bytes are held and cairo
+// told of the change at the end. Only for image targets.
+class TargetPixels {
+public:
+    explicit TargetPixels(DcObject& dc) : dc_(dc), target_(dc.Target()) {
+        dc.Sync(false);
+        HoldFourthBytes(dc);
+        cairo_surface_flush(target_);
+        data_ = cairo_image_surface_get_data(target_);
+        stride_ = cairo_image_surface_get_stride(target_);
+        originX_ = dc.originX;
+        originY_ = dc.originY;
+    }
+    ~TargetPixels() {
+        cairo_surface_mark_dirty(target_);
+        RestoreFourthBytes(dc_);
+        dc_.Sync(true);
+    }
+    TargetPixels(const TargetPixels&) = delete;
+    TargetPixels& operator=(const TargetPixels&) = delete;
+    // Logical row y, from logical column 0.
+    uint32_t* Row(int y) const { return (uint32_t*)(data_ + (size_t)(y + originY_) * stride_) + originX_; }
+
+private:
+    DcObject& dc_;
+    cairo_surface_t* target_;
+    unsigned char* data_ = nullptr;
+    int stride_ = 0;
+    int originX_ = 0, originY_ = 0;
+};
+
 // Truth tables: a binary raster operation R2_x has the table x - 1 over (pen, dest); a ternary one has the
 // table (rop >> 16) & 0xFF over (pattern, source, dest).
 uint32_t Rop2Value(int rop2, uint32_t p, uint32_t d) {
@@ -166,23 +197,16 @@ template <class F> void ForEachPixel(DcObject& dc, RECT d, F fn) {
     cairo_surface_t* t = dc.Target();
     if (!t || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE)
         return;
-    dc.Sync(false);
-    HoldFourthBytes(dc);
+    const TargetPixels pixels(dc);
     RegionData area =
         RegionData::Combine(EffectiveClip(dc), RegionData::FromRect(d.left, d.top, d.right, d.bottom), RGN_AND);
-    cairo_surface_flush(t);
-    unsigned char* data = cairo_image_surface_get_data(t);
-    int stride = cairo_image_surface_get_stride(t);
     for (auto& b : area.bands)
         for (int y = b.top; y < b.bottom; ++y) {
-            auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride);
+            uint32_t* row = pixels.Row(y);
             for (auto& s : b.spans)
                 for (int x = s.first; x < s.second; ++x)
-                    fn(row[x + dc.originX], x, y);
+                    fn(row[x], x, y);
         }
-    cairo_surface_mark_dirty(t);
-    RestoreFourthBytes(dc);
-    dc.Sync(true);
 }
 
 cairo_pattern_t* HatchPattern(const BrushObject& b, POINT org) {
@@ -1153,14 +1177,8 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
         }
     }
     if (apart) {
-        cairo_surface_t* t = dc.Target();
-        dc.Sync(false);
-        HoldFourthBytes(dc);
-        cairo_surface_flush(t);
-        unsigned char* data = cairo_image_surface_get_data(t);
-        const int stride = cairo_image_surface_get_stride(t);
+        const TargetPixels pixels(dc);
         // Everything a row needs is read once into locals: the pixels written could alias it.
-        const int ox = dc.originX, oy = dc.originY;
         for (const Placed& p : placed) {
             const int gx = p.x, gy = p.y, gw = p.g->width;
             const unsigned char* steps = p.g->steps.data();
@@ -1171,13 +1189,9 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
                 const GlyphCoverage::RowSpans r = spans[y - gy];
                 const int first = std::max(x0, r.stepFirst), end = std::min(x1, r.stepEnd);
                 if (first < end)
-                    layer.LaySpan((uint32_t*)(data + (size_t)(y + oy) * stride) + (ox + gx + first),
-                                  steps + (size_t)(y - gy) * gw + first, end - first);
+                    layer.LaySpan(pixels.Row(y) + gx + first, steps + (size_t)(y - gy) * gw + first, end - first);
             }
         }
-        cairo_surface_mark_dirty(t);
-        RestoreFourthBytes(dc);
-        dc.Sync(true);
         return true;
     }
     // Overlapping glyphs add up, as their outlines would.
@@ -1204,22 +1218,14 @@ bool SmoothedGlyphs(DcObject& dc, const FontInstance& font, const std::vector<ca
         });
         return true;
     }
-    cairo_surface_t* t = dc.Target();
-    dc.Sync(false);
-    HoldFourthBytes(dc);
-    cairo_surface_flush(t);
-    unsigned char* data = cairo_image_surface_get_data(t);
-    const int stride = cairo_image_surface_get_stride(t);
+    const TargetPixels pixels(dc);
     for (int y = box.top; y < box.bottom; ++y) {
-        auto* row = (uint32_t*)(data + (size_t)(y + dc.originY) * stride) + dc.originX;
+        uint32_t* row = pixels.Row(y);
         const unsigned char* cov = coverage.data() + (size_t)(y - box.top) * mw;
         for (int x = 0; x < mw; ++x)
             if (int step = kCoverageStep[cov[x]])
                 layer.Lay(row[box.left + x], step);
     }
-    cairo_surface_mark_dirty(t);
-    RestoreFourthBytes(dc);
-    dc.Sync(true);
     return true;
 }
 
