@@ -21,6 +21,7 @@ namespace {
 std::filesystem::path Dir() {
     static const std::filesystem::path dir = [] {
         auto d = std::filesystem::path(::testing::TempDir()) / ("replacing_file_" + std::to_string(getpid()));
+        std::filesystem::remove_all(d); // left by an earlier process with the same id: the listings must start empty
         std::filesystem::create_directories(d);
         return d;
     }();

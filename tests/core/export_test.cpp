@@ -22,6 +22,7 @@ namespace {
 std::filesystem::path WorkDir() {
     static const std::filesystem::path dir = [] {
         auto p = std::filesystem::path(::testing::TempDir()) / ("tirova_export_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(p); // left by an earlier process with the same id: its listing must start empty
         std::filesystem::create_directories(p);
         return p;
     }();
