@@ -297,6 +297,7 @@ void BinIStream::ReadString(StoredText& text) {
             ReadAnsiText(read, n);
         return;
     }
+    static_assert(StoredText::kShortUnits <= kShortTextUnits, "a waiting text must fit the short decoder");
     RequireBytesLeft(2ull * n);
     if (GetBytes(text.m_bytes, 2 * n) < 2 * n)
         return; // the empty text

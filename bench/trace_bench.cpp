@@ -137,27 +137,31 @@ void BM_DrawTrace(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Each column's lowest and highest value, the columns found as the plotter finds them.
+// Each column's lowest and highest value, the columns found as the plotter finds them (the trace starts at the
+// plot's left edge): the plain pass the drawing is measured against.
+void PlainMinMax(const BenchTrace& data, int count, std::vector<float>& low, std::vector<float>& high) {
+    const double sx = kWidth - 1, dx = data.dx;
+    std::fill(low.begin(), low.end(), INFINITY);
+    std::fill(high.begin(), high.end(), -INFINITY);
+    const float* v = data.values.data();
+    for (int i = 0; i < count; ++i) {
+        const int column = int(i * dx * sx);
+        if (unsigned(column) >= unsigned(kWidth))
+            continue;
+        low[size_t(column)] = std::min(low[size_t(column)], v[i]);
+        high[size_t(column)] = std::max(high[size_t(column)], v[i]);
+    }
+    benchmark::DoNotOptimize(low.data());
+    benchmark::DoNotOptimize(high.data());
+    benchmark::ClobberMemory();
+}
+
 void BM_PlainMinMax(benchmark::State& state) {
     const int count = int(state.range(0));
     BenchTrace& data = TraceOf(count);
-    const double sx = kWidth - 1, ox = 0.0, x0 = 0.0, dx = data.dx;
     std::vector<float> low(kWidth), high(kWidth);
-    for (auto _ : state) {
-        std::fill(low.begin(), low.end(), INFINITY);
-        std::fill(high.begin(), high.end(), -INFINITY);
-        const float* v = data.values.data();
-        for (int i = 0; i < count; ++i) {
-            const int column = int((i * dx + x0 + ox) * sx);
-            if (unsigned(column) >= unsigned(kWidth))
-                continue;
-            low[size_t(column)] = std::min(low[size_t(column)], v[i]);
-            high[size_t(column)] = std::max(high[size_t(column)], v[i]);
-        }
-        benchmark::DoNotOptimize(low.data());
-        benchmark::DoNotOptimize(high.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        PlainMinMax(data, count, low, high);
     state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -169,7 +173,6 @@ void BM_TraceOverMinMax(benchmark::State& state) {
     BenchTrace& data = TraceOf(count);
     const bool same = SameRaster(count, penWidth);
     Scene scene(data, penWidth);
-    const double sx = kWidth - 1, dx = data.dx;
     std::vector<float> low(kWidth), high(kWidth);
     using Clock = std::chrono::steady_clock;
     Clock::duration drawing{}, plain{};
@@ -179,19 +182,7 @@ void BM_TraceOverMinMax(benchmark::State& state) {
         scene.Draw();
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        std::fill(low.begin(), low.end(), INFINITY);
-        std::fill(high.begin(), high.end(), -INFINITY);
-        const float* v = data.values.data();
-        for (int i = 0; i < count; ++i) {
-            const int column = int(i * dx * sx);
-            if (unsigned(column) >= unsigned(kWidth))
-                continue;
-            low[size_t(column)] = std::min(low[size_t(column)], v[i]);
-            high[size_t(column)] = std::max(high[size_t(column)], v[i]);
-        }
-        benchmark::DoNotOptimize(low.data());
-        benchmark::DoNotOptimize(high.data());
-        benchmark::ClobberMemory();
+        PlainMinMax(data, count, low, high);
         plain += Clock::now() - t1;
         drawing += t1 - t0;
     }

@@ -2,8 +2,10 @@
 # session driver in host_program/ stands in for the Linux stand-in's test interface: real timers and waiting,
 # SendInput, hooks that answer the prompts, PrintWindow pictures). It loads tirova.dll from its own folder.
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host_program/src/*.cpp)
-add_library(session_driver STATIC ${DRIVER_SOURCES})
+# PNG chunks carry the CRC-32 the host's document file uses: the same code, built in.
+add_library(session_driver STATIC ${DRIVER_SOURCES} ${ROOT}/platform/velmora/src/crc32.cpp)
 target_include_directories(session_driver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host_program/include)
+target_include_directories(session_driver PRIVATE ${ROOT}/platform/velmora/src)
 target_link_libraries(session_driver PUBLIC ${WIN_LIBS})
 
 set(APP ${ROOT}/app)
