@@ -2,6 +2,8 @@
 // path for longer runs, the continuation of an earlier CRC) gives the bit-by-bit CRC of zip and PNG.
 #include "platform/velmora/src/crc32.h"
 
+#include "bitwise_crc32.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,16 +12,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t BitwiseCrc32(const unsigned char* bytes, size_t size) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        c ^= bytes[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return ~c;
-}
 
 std::vector<unsigned char> RandomBytes(size_t size, unsigned seed) {
     std::mt19937 random(seed);

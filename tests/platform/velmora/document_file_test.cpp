@@ -2,6 +2,7 @@
 // again; a document that refuses the save; files that are not document files or are damaged (every chunk's
 // check sum, every single-byte change); module data that no loaded module claims kept through open and save;
 // files of the first format version, without check sums.
+#include "bitwise_crc32.h"
 #include "velmora_fixture.h"
 
 #include <cstring>
@@ -40,17 +41,6 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-// CRC-32 bit by bit, as the zip and PNG formats define it: a check independent of the host's table-driven one.
-uint32_t BitwiseCrc32(const std::string& bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return ~c;
-}
-
 uint32_t Word(const std::string& bytes, size_t at) {
     uint32_t v = 0;
     std::memcpy(&v, bytes.data() + at, 4);
@@ -87,7 +77,7 @@ std::string FirstVersionOf(const std::string& bytes) {
 // A chunk of the current version with its check sum.
 std::string CheckedChunk(const std::string& tag, const std::string& body) {
     const std::string covered = tag + WordBytes(uint32_t(body.size())) + body;
-    return covered + WordBytes(BitwiseCrc32(covered));
+    return covered + WordBytes(BitwiseCrc32(covered.data(), covered.size()));
 }
 
 // A module document whose stream is one text; it can refuse a save by throwing, as the module's documents do.
